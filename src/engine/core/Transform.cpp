@@ -1,0 +1,190 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+namespace {
+glm::vec3 Wrap360(glm::vec3 e) {
+    for (int i = 0; i < 3; ++i) {
+        e[i] = std::fmod(e[i], 360.f);
+        if (e[i] < 0.f) e[i] += 360.f;
+        if (e[i] >= 359.9995f) e[i] = 0.f;
+    }
+    return e;
+}
+// Z-X-Y order (roll, then pitch, then yaw), as a y-up engine composes Euler angles.
+glm::quat FromEuler(const glm::vec3& deg) {
+    glm::vec3 r = glm::radians(deg);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+glm::vec3 ToEuler(const glm::quat& q) {
+    // Inverse of FromEuler (Y * X * Z).
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    float sx = -m[2][1];
+    sx = std::clamp(sx, -1.f, 1.f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.f;
+    }
+    return Wrap360(glm::degrees(glm::vec3(x, y, z)));
+}
+}  // namespace
+
+glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation_ = FromEuler(d); }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                  glm::scale(glm::mat4(1.f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * m : m;
+}
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+void Transform::SetPosition(const glm::vec3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void Transform::SetRotation(const glm::quat& q) {
+    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q;
+}
+glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(FromEuler(d)); }
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    glm::vec3 v = localRotation_ * (localScale_ * p) + localPosition_;
+    return parent_ ? parent_->TransformPoint(v) : v;
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    glm::vec3 v = parent_ ? parent_->InverseTransformPoint(p) : p;
+    v = glm::inverse(localRotation_) * (v - localPosition_);
+    auto safe = [](float s) { return std::abs(s) > 1e-12f ? s : 1e-12f; };
+    return {v.x / safe(localScale_.x), v.y / safe(localScale_.y), v.z / safe(localScale_.z)};
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+void Transform::Translate(const glm::vec3& delta, bool worldSpace) {
+    if (worldSpace)
+        SetPosition(position() + delta);
+    else
+        SetPosition(position() + TransformDirection(delta));
+}
+void Transform::Rotate(const glm::vec3& euler, bool worldSpace) {
+    glm::quat q = FromEuler(euler);
+    if (worldSpace)
+        SetRotation(q * rotation());
+    else
+        localRotation_ = localRotation_ * q;
+}
+
+void Transform::DetachFromParent() {
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::find(c.begin(), c.end(), this));
+        parent_ = nullptr;
+    } else {
+        gameObject().scene().UnregisterRoot(this);
+    }
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    if (p == parent_) return;
+    if (p && (p == this || p->IsChildOf(this))) return;  // would make a cycle
+    glm::vec3 wp = position();
+    glm::quat wr = rotation();
+    glm::vec3 ws = lossyScale();
+    DetachFromParent();
+    parent_ = p;
+    if (p)
+        p->children_.push_back(this);
+    else
+        gameObject().scene().RegisterRoot(this);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.f);
+        auto safe = [](float s) { return std::abs(s) > 1e-12f ? s : 1e-12f; };
+        localScale_ = {ws.x / safe(ps.x), ws.y / safe(ps.y), ws.z / safe(ps.z)};
+    }
+    gameObject().scene().OnHierarchyChanged(&gameObject());
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : gameObject().scene().roots();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& c = parent_->children_;
+    auto it = std::find(c.begin(), c.end(), this);
+    int from = static_cast<int>(it - c.begin());
+    int to = std::clamp(index, 0, static_cast<int>(c.size()) - 1);
+    if (from == to) return;
+    // Rotate in place: no allocation, other children keep their relative order.
+    if (from < to)
+        std::rotate(c.begin() + from, c.begin() + from + 1, c.begin() + to + 1);
+    else
+        std::rotate(c.begin() + to, c.begin() + from, c.begin() + from + 1);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* ch : cur->children_)
+            if (ch->gameObject().name() == part) {
+                next = ch;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string>* g_log = nullptr;
+
+struct Probe : Behaviour {
+    std::string tag;
+    void Rec(const char* what) {
+        if (g_log) g_log->push_back(gameObject().name() + ":" + what);
+    }
+    void Awake() override { Rec("Awake"); }
+    void OnEnable() override { Rec("OnEnable"); }
+    void Start() override { Rec("Start"); }
+    void Update() override { Rec("Update"); }
+    void OnDisable() override { Rec("OnDisable"); }
+    void OnDestroy() override { Rec("OnDestroy"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    std::vector<std::string> log;
+    void SetUp() override {
+        Time::Reset();
+        g_log = &log;
+    }
+    void TearDown() override { g_log = nullptr; }
+    Probe* Make(Scene& s, const char* name, Transform* parent = nullptr) {
+        auto* go = s.CreateObject(name, parent);
+        auto* p = go->AddComponent<Probe>();
+        p->tag = name;
+        return p;
+    }
+    int Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+    int IndexOf(const std::string& entry) const {
+        auto it = std::find(log.begin(), log.end(), entry);
+        return it == log.end() ? -1 : static_cast<int>(it - log.begin());
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, SceneStartWakesEverythingBeforeAnyStart) {
+    Scene s;
+    Make(s, "a");
+    Make(s, "b");
+    s.Begin();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
+    s.Step(1 / 60.f);
+    EXPECT_LT(IndexOf("b:OnEnable"), IndexOf("a:Start"));
+    EXPECT_LT(IndexOf("b:Start"), IndexOf("a:Update"));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivationEvenIfDisabled) {
+    Scene s;
+    Probe* p = Make(s, "p");
+    p->gameObject().SetActive(false);
+    p->SetEnabled(false);
+    s.Begin();
+    EXPECT_TRUE(log.empty());
+    p->gameObject().SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"p:Awake"}));
+    s.Step(1 / 60.f);
+    EXPECT_EQ(Count("p:Start"), 0);  // disabled: never starts
+    p->SetEnabled(true);
+    s.Step(1 / 60.f);
+    EXPECT_EQ(Count("p:OnEnable"), 1);
+    EXPECT_EQ(Count("p:Start"), 1);
+    EXPECT_EQ(Count("p:Awake"), 1);
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesWholeSubtree) {
+    Scene s;
+    Probe* root = Make(s, "root");
+    Probe* child = Make(s, "child", &root->transform());
+    Probe* grand = Make(s, "grand", &child->transform());
+    s.Begin();
+    s.Step(1 / 60.f);
+    log.clear();
+    root->gameObject().SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"root:OnDisable", "child:OnDisable", "grand:OnDisable"}));
+    EXPECT_FALSE(grand->gameObject().activeInHierarchy());
+    EXPECT_TRUE(grand->gameObject().activeSelf());
+    log.clear();
+    s.Step(1 / 60.f);
+    EXPECT_TRUE(log.empty());  // no Update while inactive
+    root->gameObject().SetActive(true);
+    EXPECT_EQ(Count("grand:OnEnable"), 1);
+    EXPECT_EQ(Count("grand:Awake"), 0);
+}
+
+TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {
+    struct Spawner : Behaviour {
+        LifecycleTest* t = nullptr;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            t->Make(gameObject().scene(), "late");
+        }
+    };
+    Scene s;
+    auto* sp = s.CreateObject("spawner")->AddComponent<Spawner>();
+    sp->t = this;
+    s.Begin();
+    s.Step(1 / 60.f);
+    EXPECT_EQ(Count("late:Awake"), 1);  // woken at creation
+    EXPECT_EQ(Count("late:Update"), 0);
+    s.Step(1 / 60.f);
+    EXPECT_LT(IndexOf("late:Start"), IndexOf("late:Update"));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndRefsReadNull) {
+    Scene s;
+    Probe* p = Make(s, "p");
+    Probe* c = Make(s, "c", &p->transform());
+    s.Begin();
+    Ref<Probe> ref(p);
+    Ref<GameObject> childRef(&c->gameObject());
+    Destroy(&p->gameObject());
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    s.Step(1 / 60.f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(Count("c:OnDestroy"), 1);
+    EXPECT_EQ(Count("p:OnDisable"), 1);
+    EXPECT_EQ(s.objectCount(), 0);
+}
+
+TEST_F(LifecycleTest, DestroyWithDelayUsesScaledTime) {
+    Scene s;
+    Probe* p = Make(s, "p");
+    s.Begin();
+    Ref<Probe> ref(p);
+    Destroy(&p->gameObject(), 0.5f);
+    Time::timeScale = 0.f;
+    for (int i = 0; i < 60; ++i) s.Step(1 / 60.f);
+    EXPECT_TRUE(ref);
+    Time::timeScale = 1.f;
+    for (int i = 0; i < 31; ++i) s.Step(1 / 60.f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, InstantiateNamesCloneAndWakesTreeAtOnce) {
+    struct Finder : Behaviour {
+        bool sawSibling = false;
+        void Awake() override { sawSibling = gameObject().transform().childCount() == 1; }
+    };
+    Prefab prefab{"Mask", [](Scene& s, Transform* parent) {
+                      auto* go = s.CreateObject("Mask", parent);
+                      go->AddComponent<Finder>();
+                      s.CreateObject("Child", &go->transform());
+                      return go;
+                  }};
+    Scene s;
+    s.Begin();
+    GameObject* go = s.Instantiate(prefab);
+    EXPECT_EQ(go->name(), "Mask(Clone)");
+    EXPECT_TRUE(go->GetComponent<Finder>()->sawSibling);
+}
+
+TEST_F(LifecycleTest, SiblingMovesKeepOrder) {
+    Scene s;
+    auto* parent = s.CreateObject("parent");
+    std::vector<GameObject*> kids;
+    for (const char* n : {"a", "b", "c", "d"}) kids.push_back(s.CreateObject(n, &parent->transform()));
+    auto names = [&] {
+        std::string r;
+        for (int i = 0; i < parent->transform().childCount(); ++i) r += parent->transform().GetChild(i)->gameObject().name();
+        return r;
+    };
+    kids[2]->transform().SetAsFirstSibling();
+    EXPECT_EQ(names(), "cabd");
+    kids[2]->transform().SetAsLastSibling();
+    EXPECT_EQ(names(), "abdc");
+    kids[0]->transform().SetSiblingIndex(2);
+    EXPECT_EQ(names(), "bdac");
+    EXPECT_EQ(kids[0]->transform().GetSiblingIndex(), 2);
+    kids[1]->transform().SetParent(nullptr);
+    EXPECT_EQ(names(), "dac");
+}
+
+TEST_F(LifecycleTest, MessagesReachEnabledBehavioursOfActiveObjectsOnly) {
+    struct Hit : Behaviour {
+        int total = 0;
+        void OnMessage(Msg m, const MsgArg& a) override {
+            if (m == Msg::OnHit) total += std::get<int>(a);
+        }
+    };
+    Scene s;
+    auto* go = s.CreateObject("enemy");
+    auto* h1 = go->AddComponent<Hit>();
+    auto* h2 = go->AddComponent<Hit>();
+    s.Begin();
+    h2->SetEnabled(false);
+    go->SendMessage(Msg::OnHit, 3);
+    go->SendMessage(Msg::Init);  // ignored by a behaviour without that message
+    EXPECT_EQ(h1->total, 3);
+    EXPECT_EQ(h2->total, 0);
+    go->SetActive(false);
+    go->SendMessage(Msg::OnHit, 3);
+    EXPECT_EQ(h1->total, 3);
+}
+
+TEST_F(LifecycleTest, WorldTransformsComposeThroughParents) {
+    Scene s;
+    auto* p = s.CreateObject("p");
+    auto* c = s.CreateObject("c", &p->transform());
+    p->transform().SetLocalPosition({1, 2, 0});
+    p->transform().SetLocalScale({2, 2, 1});
+    p->transform().SetLocalEulerAngles({0, 0, 90});
+    c->transform().SetLocalPosition({1, 0, 0});
+    glm::vec3 w = c->transform().position();
+    EXPECT_NEAR(w.x, 1.f, 1e-5);
+    EXPECT_NEAR(w.y, 4.f, 1e-5);
+    c->transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(c->transform().position().x, 0.f, 1e-5);
+    EXPECT_NEAR(c->transform().position().y, 0.f, 1e-5);
+    // Euler angles read back as they were set.
+    for (glm::vec3 e : {glm::vec3(0, 0, 45), glm::vec3(0, 120, 0), glm::vec3(30, 40, 50)}) {
+        c->transform().SetLocalEulerAngles(e);
+        glm::vec3 r = c->transform().localEulerAngles();
+        EXPECT_NEAR(r.x, e.x, 1e-3);
+        EXPECT_NEAR(r.y, e.y, 1e-3);
+        EXPECT_NEAR(r.z, e.z, 1e-3);
+    }
+}
