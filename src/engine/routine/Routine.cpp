@@ -17,8 +17,9 @@ namespace {
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 64;
 std::array<std::vector<void*>, kClasses>& FramePool() {
-    static std::array<std::vector<void*>, kClasses> pool;
-    return pool;
+    // Never destroyed: frames may still be returned by objects torn down at exit.
+    static auto* pool = new std::array<std::vector<void*>, kClasses>();
+    return *pool;
 }
 std::size_t ClassOf(std::size_t size) { return (size + kClass - 1) / kClass - 1; }
 }  // namespace

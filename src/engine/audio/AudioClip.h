@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct Mix_Chunk;
+
+namespace engine {
+
+// A decoded sound. Under a device back end it holds the mixer's samples; under the null back
+// end only the length is kept.
+class AudioClip {
+public:
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    // Loads "<pathWithoutExt>.wav" (or .ogg with a device). Null with *error naming the file.
+    static std::shared_ptr<AudioClip> Load(const std::filesystem::path& pathWithoutExt, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
+    // By asset path under Resources::root() ("Sounds/click"), cached by path. A missing or
+    // unreadable sound logs one warning naming the file and gives null (also when asked again).
+    static std::shared_ptr<AudioClip> FromAssets(std::string_view path);
+    // Forgets cached asset clips (they decode for the back end current when loaded).
+    static void ClearCache();
+    // A clip that lasts `seconds` and makes no sound (tests, placeholders).
+    static std::shared_ptr<AudioClip> Silent(std::string name, float seconds);
+
+    const std::string& name() const { return name_; }
+    float length() const { return length_; }  // seconds
+    Mix_Chunk* chunk() const { return chunk_; }
+
+private:
+    AudioClip(std::string name, float length, Mix_Chunk* chunk)
+        : name_(std::move(name)), length_(length), chunk_(chunk) {}
+    std::string name_;
+    float length_ = 0.f;
+    Mix_Chunk* chunk_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/audio/AudioBackend.h"
+
+namespace engine {
+
+// No device (headless runs, tests, or when the device cannot be opened): plays nothing.
+class NullAudioBackend final : public AudioBackend {
+public:
+    const char* name() const override { return "null"; }
+    bool wantsChunks() const override { return false; }
+    AudioVoice Play(Mix_Chunk*, float, bool) override { return {}; }
+    void Stop(const AudioVoice&) override {}
+    void SetVolume(const AudioVoice&, float) override {}
+    void StopAfter(const AudioVoice&, float) override {}
+    void SetMasterVolume(float) override {}
+};
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+LogLevel FromSpdlog(spdlog::level::level_enum l) {
+    switch (l) {
+        case spdlog::level::warn:
+            return LogLevel::Warning;
+        case spdlog::level::err:
+            return LogLevel::Error;
+        case spdlog::level::critical:
+            return LogLevel::Exception;
+        default:
+            return LogLevel::Log;
+    }
+}
+
+// Keeps the recent payloads and fans them out to listeners. Listeners run outside the lock so
+// that they may log or unsubscribe.
+class RingSink final : public spdlog::sinks::sink {
+public:
+    void log(const spdlog::details::log_msg& msg) override {
+        const LogLevel level = FromSpdlog(msg.level);
+        std::string text(msg.payload.data(), msg.payload.size());
+        std::vector<std::pair<int, Log::Listener>> listeners;
+        {
+            std::lock_guard lock(mutex_);
+            recent_.push_back({level, text});
+            while (recent_.size() > Log::kRecentCapacity) recent_.pop_front();
+            if (!dispatching_) listeners = listeners_;
+        }
+        if (listeners.empty()) return;
+        dispatching_ = true;
+        for (auto& [id, fn] : listeners)
+            if (Subscribed(id)) fn(level, text);
+        dispatching_ = false;
+    }
+    void flush() override {}
+    void set_pattern(const std::string&) override {}
+    void set_formatter(std::unique_ptr<spdlog::formatter>) override {}
+
+    int Subscribe(Log::Listener fn) {
+        std::lock_guard lock(mutex_);
+        listeners_.emplace_back(++nextId_, std::move(fn));
+        return nextId_;
+    }
+    void Unsubscribe(int id) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
+    }
+    bool Subscribed(int id) {
+        std::lock_guard lock(mutex_);
+        return std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& p) { return p.first == id; });
+    }
+    std::vector<Log::Entry> Recent() {
+        std::lock_guard lock(mutex_);
+        return {recent_.begin(), recent_.end()};
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        recent_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<Log::Entry> recent_;
+    std::vector<std::pair<int, Log::Listener>> listeners_;
+    int nextId_ = 0;
+    static thread_local bool dispatching_;
+};
+
+thread_local bool RingSink::dispatching_ = false;
+
+std::shared_ptr<RingSink>& Ring() {
+    static auto ring = std::make_shared<RingSink>();
+    return ring;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Assert:
+            return "Assert";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Log:
+            return "Log";
+        case LogLevel::Exception:
+            return "Exception";
+    }
+    return "Log";
+}
+
+void Log::Init(bool toStderr) {
+    std::vector<spdlog::sink_ptr> sinks;
+    if (toStderr) sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    sinks.push_back(Ring());
+    auto logger = std::make_shared<spdlog::logger>("vexar", sinks.begin(), sinks.end());
+    logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    logger->set_level(spdlog::level::info);
+    logger->flush_on(spdlog::level::warn);
+    spdlog::set_default_logger(std::move(logger));
+}
+
+int Log::Subscribe(Listener listener) { return Ring()->Subscribe(std::move(listener)); }
+void Log::Unsubscribe(int id) { Ring()->Unsubscribe(id); }
+std::vector<Log::Entry> Log::Recent() { return Ring()->Recent(); }
+void Log::ClearRecent() { Ring()->Clear(); }
+
+}  // namespace engine

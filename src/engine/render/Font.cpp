@@ -1,0 +1,190 @@
+#include "engine/render/Font.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+std::map<std::pair<std::string, int>, std::unique_ptr<Font>>& Fonts() {
+    static std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
+    return fonts;
+}
+
+uint64_t Hash(std::string_view text, int wrap) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
+    h = (h ^ static_cast<uint32_t>(wrap)) * 1099511628211ull;
+    return h;
+}
+
+bool EnsureTtf() {
+    if (TTF_WasInit()) return true;
+    if (TTF_Init() != 0) {
+        spdlog::error("render: SDL_ttf cannot start: {}", TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+TTF_Font* Open(const std::string& path, int px) {
+    if (!std::filesystem::exists(path)) return nullptr;
+    return TTF_OpenFont(path.c_str(), px);
+}
+}  // namespace
+
+Font::Font(TTF_Font* font, std::string path, int px) : font_(font), path_(std::move(path)), px_(px) {}
+
+Font::~Font() {
+    entries_.clear();
+    index_.clear();
+    if (font_ && TTF_WasInit()) TTF_CloseFont(font_);
+}
+
+Font* Font::Get(const std::string& path, int px) {
+    if (px <= 0) px = 1;
+    auto key = std::make_pair(path, px);
+    auto& fonts = Fonts();
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
+    if (!EnsureTtf()) return nullptr;
+    std::string used = path;
+    TTF_Font* f = Open(path, px);
+    if (!f) {
+        static std::set<std::string> reported;
+        if (reported.insert(path).second)
+            spdlog::error("render: font {} cannot be opened ({}); using a fallback face", path,
+                          std::filesystem::exists(path) ? TTF_GetError() : "no such file");
+        for (const char* alt : {kDisplayFallback, kBodyPath}) {
+            if (path == alt) continue;
+            if ((f = Open(alt, px))) {
+                used = alt;
+                break;
+            }
+        }
+    }
+    if (!f) return nullptr;
+    auto font = std::make_unique<Font>(f, used, px);
+    Font* raw = font.get();
+    fonts.emplace(std::move(key), std::move(font));
+    return raw;
+}
+
+Font* Font::Display(int px) {
+    return Get(kDisplayPath, px);
+}
+
+Font* Font::Body(int px) { return Get(kBodyPath, px); }
+
+void Font::ShutdownAll() { Fonts().clear(); }
+
+int Font::lineHeight() const { return font_ ? TTF_FontLineSkip(font_) : px_; }
+int Font::ascent() const { return font_ ? TTF_FontAscent(font_) : px_; }
+
+void Font::SetCapacity(size_t n) {
+    capacity_ = n < 1 ? 1 : n;
+    while (entries_.size() > capacity_) {
+        index_.erase(entries_.back().key);
+        entries_.pop_back();
+    }
+}
+
+void Font::ClearCache() {
+    entries_.clear();
+    index_.clear();
+}
+
+glm::ivec2 Font::Measure(std::string_view utf8) const {
+    if (!font_ || utf8.empty()) return {0, utf8.empty() ? 0 : lineHeight()};
+    // The string must be NUL-terminated for SDL_ttf; measuring is not on a per-frame path that
+    // cannot afford the copy, but keep short strings on the stack.
+    char buf[256];
+    int w = 0, h = 0;
+    if (utf8.size() < sizeof buf) {
+        std::copy(utf8.begin(), utf8.end(), buf);
+        buf[utf8.size()] = '\0';
+        TTF_SizeUTF8(font_, buf, &w, &h);
+    } else {
+        std::string s(utf8);
+        TTF_SizeUTF8(font_, s.c_str(), &w, &h);
+    }
+    return {w, h};
+}
+
+glm::ivec2 Font::MeasureWrapped(std::string_view utf8, int wrapWidth) const {
+    // Greedy word wrap like SDL_ttf's: breaks at spaces, and always at '\n'.
+    int lines = 0, widest = 0;
+    size_t start = 0;
+    while (start <= utf8.size()) {
+        size_t nl = utf8.find('\n', start);
+        std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        size_t lineStart = 0;
+        do {
+            size_t end = para.size();
+            if (wrapWidth > 0 && Measure(para.substr(lineStart)).x > wrapWidth) {
+                size_t best = std::string_view::npos;
+                for (size_t sp = para.find(' ', lineStart); sp != std::string_view::npos; sp = para.find(' ', sp + 1)) {
+                    if (Measure(para.substr(lineStart, sp - lineStart)).x > wrapWidth) break;
+                    best = sp;
+                }
+                if (best != std::string_view::npos) end = best;
+            }
+            widest = std::max(widest, Measure(para.substr(lineStart, end - lineStart)).x);
+            ++lines;
+            lineStart = end < para.size() ? end + 1 : para.size();
+        } while (lineStart < para.size());
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return {widest, lines * lineHeight()};
+}
+
+Font::Rendered Font::Render(Renderer& renderer, std::string_view utf8, int wrapWidth) {
+    if (!font_ || utf8.empty()) return {};
+    if (generation_ != renderer.generation()) {
+        ClearCache();
+        generation_ = renderer.generation();
+    }
+    uint64_t key = Hash(utf8, wrapWidth);
+    if (auto it = index_.find(key); it != index_.end()) {
+        Entry& e = *it->second;
+        if (e.text == utf8 && e.wrap == wrapWidth) {
+            ++hits_;
+            entries_.splice(entries_.begin(), entries_, it->second);
+            return {e.texture.get(), e.width, e.height};
+        }
+        // A hash collision: the newer string takes the slot.
+        entries_.erase(it->second);
+        index_.erase(it);
+    }
+    ++misses_;
+    scratch_.assign(utf8);
+    const SDL_Color white{255, 255, 255, 255};
+    bool multiline = wrapWidth > 0 || scratch_.find('\n') != std::string::npos;
+    SDL_Surface* s = multiline ? TTF_RenderUTF8_Blended_Wrapped(font_, scratch_.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)))
+                               : TTF_RenderUTF8_Blended(font_, scratch_.c_str(), white);
+    if (!s) {
+        spdlog::error("render: cannot render text \"{}\" in {}: {}", scratch_, path_, TTF_GetError());
+        return {};
+    }
+    auto tex = Texture::FromSurface(renderer, s);
+    int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    if (!tex) return {};
+    entries_.push_front(Entry{key, scratch_, wrapWidth, std::move(tex), w, h});
+    index_[key] = entries_.begin();
+    while (entries_.size() > capacity_) {
+        index_.erase(entries_.back().key);
+        entries_.pop_back();
+    }
+    const Entry& e = entries_.front();
+    return {e.texture.get(), e.width, e.height};
+}
+
+}  // namespace engine

@@ -1,0 +1,405 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL2/SDL_image.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Font.h"
+#include "engine/render/RenderLayer.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/WorldRenderer.h"
+
+namespace engine {
+
+namespace {
+Renderer* g_current = nullptr;
+unsigned g_generation = 0;
+
+SDL_Color ToSdl(const glm::vec4& c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+SDL_Vertex Vert(glm::vec2 p, SDL_Color c, glm::vec2 uv) { return {{p.x, p.y}, c, {uv.x, uv.y}}; }
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+}  // namespace
+
+Renderer* Renderer::current() { return g_current; }
+void Renderer::SetCurrent(Renderer* renderer) { g_current = renderer; }
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& options) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        spdlog::error("render: cannot start the video subsystem: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w) {
+        spdlog::error("render: cannot open a window: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w, 180, 320);
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, flags);
+    if (!r) {
+        spdlog::warn("render: no accelerated renderer ({}), using software", SDL_GetError());
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        spdlog::error("render: cannot create a renderer: {}", SDL_GetError());
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> out(new Renderer());
+    out->keepAspect_ = options.keepAspect;
+    if (!out->Init(w, r, nullptr)) return nullptr;
+    return out;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        spdlog::error("render: cannot create the offscreen surface: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        spdlog::error("render: cannot create the software renderer: {}", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> out(new Renderer());
+    if (!out->Init(nullptr, r, s)) return nullptr;
+    return out;
+}
+
+bool Renderer::Init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface) {
+    window_ = window;
+    renderer_ = renderer;
+    surface_ = surface;
+    alive_ = std::make_shared<int>(0);
+    generation_ = ++g_generation;
+    if (SDL_RenderSetLogicalSize(renderer_, kCanvasWidth, kCanvasHeight) != 0)
+        spdlog::warn("render: logical size not set: {}", SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    vertexScratch_.reserve(1024);
+    indexScratch_.reserve(1536);
+    drawList_.reserve(256);
+    UpdateViewport();
+    g_current = this;
+    return true;
+}
+
+Renderer::~Renderer() {
+    if (g_current == this) g_current = nullptr;
+    alive_.reset();  // textures still held elsewhere must not free themselves after this
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+float Renderer::outputScale() const {
+    if (!window_) return 1.f;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return std::min(ow / static_cast<float>(kCanvasWidth), oh / static_cast<float>(kCanvasHeight));
+}
+
+void Renderer::UpdateViewport() {
+    if (!window_) {
+        camera_.viewport = {0.f, 0.f, float(kCanvasWidth), float(kCanvasHeight)};
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    float scale = std::min(w / float(kCanvasWidth), h / float(kCanvasHeight));
+    float vw = kCanvasWidth * scale, vh = kCanvasHeight * scale;
+    camera_.viewport = {(w - vw) * 0.5f, (h - vh) * 0.5f, vw, vh};
+}
+
+void Renderer::HandleEvent(const SDL_Event& event) {
+    if (!window_ || event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return;
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && keepAspect_) {
+        Uint32 flags = SDL_GetWindowFlags(window_);
+        if (!(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+            int w = event.window.data1, h = event.window.data2;
+            int wantW = static_cast<int>(std::lround(h * 9.0 / 16.0));
+            if (std::abs(wantW - w) > 1) SDL_SetWindowSize(window_, wantW, h);
+        }
+    }
+    UpdateViewport();
+}
+
+void Renderer::AddLayer(RenderLayer* layer) {
+    if (!layer || std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) return;
+    layers_.push_back(layer);
+}
+
+void Renderer::RemoveLayer(RenderLayer* layer) {
+    auto it = std::find(layers_.begin(), layers_.end(), layer);
+    if (it != layers_.end()) layers_.erase(it);
+}
+
+void Renderer::Clear() {
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color c = ToSdl(clearColor);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    drawCalls_ = 0;
+}
+
+void Renderer::Render(Scene* scene) {
+    UpdateViewport();
+    Clear();
+    drawList_.clear();
+    if (scene) {
+        if (auto* list = scene->GetSystem<RenderList>()) drawList_.assign(list->renderers().begin(), list->renderers().end());
+    }
+    std::sort(drawList_.begin(), drawList_.end(), [](const WorldRenderer* a, const WorldRenderer* b) {
+        if (a->isBackground() != b->isBackground()) return a->isBackground();
+        if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->drawSequence() < b->drawSequence();
+    });
+    for (WorldRenderer* r : drawList_)
+        if (r->alive()) r->Draw(*this);
+    // Insertion sort: stable, no allocation, and the list is tiny.
+    for (size_t i = 1; i < layers_.size(); ++i)
+        for (size_t j = i; j > 0 && layers_[j]->order() < layers_[j - 1]->order(); --j) std::swap(layers_[j], layers_[j - 1]);
+    for (size_t i = 0; i < layers_.size(); ++i) layers_[i]->Draw(*this);
+    while (!clips_.empty()) PopClip();
+}
+
+void Renderer::Present() {
+    if (!pendingScreenshot_.empty()) {
+        SaveScreenshot(pendingScreenshot_);
+        pendingScreenshot_.clear();
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* Renderer::CaptureFrame() {
+    // With a logical size, a null rect reads the letterboxed viewport in output pixels.
+    SDL_Rect vp;
+    SDL_RenderGetViewport(renderer_, &vp);
+    float sx = 1.f, sy = 1.f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int w = std::max(1, static_cast<int>(std::floor(vp.w * sx + 0.5f)));
+    int h = std::max(1, static_cast<int>(std::floor(vp.h * sy + 0.5f)));
+    SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!raw) return nullptr;
+    SDL_Rect saved;
+    SDL_bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderGetClipRect(renderer_, &saved);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, raw->pixels, raw->pitch);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &saved);
+    if (rc != 0) {
+        spdlog::error("render: cannot read the frame: {}", SDL_GetError());
+        SDL_FreeSurface(raw);
+        return nullptr;
+    }
+    if (w == kCanvasWidth && h == kCanvasHeight) return raw;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out) {
+        SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(raw, nullptr, out, nullptr);
+    }
+    SDL_FreeSurface(raw);
+    return out;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    SDL_Surface* frame = CaptureFrame();
+    if (!frame) return false;
+    bool ok = IMG_SavePNG(frame, path.c_str()) == 0;
+    if (!ok) spdlog::error("render: cannot write screenshot {}: {}", path, IMG_GetError());
+    SDL_FreeSurface(frame);
+    return ok;
+}
+
+void Renderer::SetBlend(SDL_Texture* texture, BlendMode blend) {
+    SDL_BlendMode m = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (texture) SDL_SetTextureBlendMode(texture, m);
+    else SDL_SetRenderDrawBlendMode(renderer_, m);
+}
+
+void Renderer::DrawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
+                            std::span<const int> indices, BlendMode blend) {
+    if (vertices.empty()) return;
+    SDL_Texture* t = texture ? texture->sdl() : nullptr;
+    SetBlend(t, blend);
+    SDL_RenderGeometry(renderer_, t, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    ++drawCalls_;
+}
+
+void Renderer::DrawQuadCanvas(const Texture* texture, const std::array<glm::vec2, 4>& c,
+                              const std::array<glm::vec2, 4>& uv, const glm::vec4& color, BlendMode blend) {
+    SDL_Color col = ToSdl(color);
+    if (col.a == 0 && blend == BlendMode::Alpha) return;
+    SDL_Vertex v[4] = {Vert(c[0], col, uv[0]), Vert(c[1], col, uv[1]), Vert(c[2], col, uv[2]), Vert(c[3], col, uv[3])};
+    DrawGeometry(texture, v, kQuadIndices, blend);
+}
+
+void Renderer::DrawQuadCanvasGradient(const Texture* texture, const std::array<glm::vec2, 4>& c,
+                              const std::array<glm::vec2, 4>& uv, const std::array<glm::vec4, 4>& colors,
+                              BlendMode blend) {
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = Vert(c[size_t(i)], ToSdl(colors[size_t(i)]), uv[size_t(i)]);
+    DrawGeometry(texture, v, kQuadIndices, blend);
+}
+
+void Renderer::DrawQuad(const Texture* texture, const std::array<glm::vec2, 4>& w,
+                        const std::array<glm::vec2, 4>& uv, const glm::vec4& color, BlendMode blend) {
+    std::array<glm::vec2, 4> c;
+    for (size_t i = 0; i < 4; ++i) c[i] = camera_.WorldToCanvas(w[i]);
+    DrawQuadCanvas(texture, c, uv, color, blend);
+}
+
+void Renderer::DrawQuadTiledCanvas(const Texture* texture, const std::array<glm::vec2, 4>& c, glm::vec2 uvMin,
+                                   glm::vec2 uvMax, const glm::vec4& color, BlendMode blend) {
+    SDL_Color col = ToSdl(color);
+    if (col.a == 0 && blend == BlendMode::Alpha) return;
+    glm::vec2 span = uvMax - uvMin;
+    if (std::abs(span.x) < 1e-6f || std::abs(span.y) < 1e-6f) return;
+    // Texture coordinates outside 0..1 do not wrap on every SDL back end, so the quad is cut
+    // at whole-texture boundaries and each piece samples inside 0..1.
+    auto cuts = [](float a, float b, float* out, int maxCuts) {
+        int n = 0;
+        out[n++] = a;
+        float k = std::floor(a) + 1.f;
+        while (k < b - 1e-5f && n < maxCuts - 1) out[n++] = k++;
+        out[n++] = b;
+        return n;
+    };
+    constexpr int kMax = 34;
+    float us[kMax], vs[kMax];
+    int nu = cuts(std::min(uvMin.x, uvMax.x), std::max(uvMin.x, uvMax.x), us, kMax);
+    int nv = cuts(std::min(uvMin.y, uvMax.y), std::max(uvMin.y, uvMax.y), vs, kMax);
+    auto at = [&](float s, float t) {
+        glm::vec2 top = c[0] + (c[1] - c[0]) * s;
+        glm::vec2 bottom = c[3] + (c[2] - c[3]) * s;
+        return top + (bottom - top) * t;
+    };
+    vertexScratch_.clear();
+    indexScratch_.clear();
+    for (int j = 0; j + 1 < nv; ++j) {
+        float cellV = std::floor((vs[j] + vs[j + 1]) * 0.5f);
+        for (int i = 0; i + 1 < nu; ++i) {
+            float cellU = std::floor((us[i] + us[i + 1]) * 0.5f);
+            float s0 = (us[i] - uvMin.x) / span.x, s1 = (us[i + 1] - uvMin.x) / span.x;
+            float t0 = (vs[j] - uvMin.y) / span.y, t1 = (vs[j + 1] - uvMin.y) / span.y;
+            glm::vec2 uv0{us[i] - cellU, vs[j] - cellV}, uv1{us[i + 1] - cellU, vs[j + 1] - cellV};
+            int base = static_cast<int>(vertexScratch_.size());
+            vertexScratch_.push_back(Vert(at(s0, t0), col, {uv0.x, uv0.y}));
+            vertexScratch_.push_back(Vert(at(s1, t0), col, {uv1.x, uv0.y}));
+            vertexScratch_.push_back(Vert(at(s1, t1), col, {uv1.x, uv1.y}));
+            vertexScratch_.push_back(Vert(at(s0, t1), col, {uv0.x, uv1.y}));
+            for (int k : kQuadIndices) indexScratch_.push_back(base + k);
+        }
+    }
+    DrawGeometry(texture, vertexScratch_, indexScratch_, blend);
+}
+
+void Renderer::DrawRectCanvas(const CanvasRect& r, const glm::vec4& color) {
+    DrawQuadCanvas(nullptr, {glm::vec2{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}},
+                   {glm::vec2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, color);
+}
+
+void Renderer::DrawSpriteCanvas(const Sprite& sprite, const CanvasRect& r, const glm::vec4& color, bool sliced,
+                                BlendMode blend) {
+    const Texture* tex = sprite.texture.get();
+    const glm::vec4& uvr = sprite.uvRect;
+    if (!sliced || !sprite.hasBorder() || sprite.size.x <= 0.f || sprite.size.y <= 0.f) {
+        DrawQuadCanvas(tex, {glm::vec2{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}},
+                       {glm::vec2{uvr.x, uvr.y}, {uvr.z, uvr.y}, {uvr.z, uvr.w}, {uvr.x, uvr.w}}, color, blend);
+        return;
+    }
+    // Borders keep their px size; if the rect is too small they shrink in proportion.
+    float l = sprite.border.x, b = sprite.border.y, rt = sprite.border.z, t = sprite.border.w;
+    float fx = (l + rt) > std::abs(r.w) ? std::abs(r.w) / (l + rt) : 1.f;
+    float fy = (t + b) > std::abs(r.h) ? std::abs(r.h) / (t + b) : 1.f;
+    float xs[4] = {r.x, r.x + l * fx, r.x + r.w - rt * fx, r.x + r.w};
+    float ys[4] = {r.y, r.y + t * fy, r.y + r.h - b * fy, r.y + r.h};
+    float du = uvr.z - uvr.x, dv = uvr.w - uvr.y;
+    float us[4] = {uvr.x, uvr.x + du * l / sprite.size.x, uvr.z - du * rt / sprite.size.x, uvr.z};
+    float vs[4] = {uvr.y, uvr.y + dv * t / sprite.size.y, uvr.w - dv * b / sprite.size.y, uvr.w};
+    SDL_Color col = ToSdl(color);
+    SDL_Vertex v[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) v[j * 4 + i] = Vert({xs[i], ys[j]}, col, {us[i], vs[j]});
+    int idx[54];
+    int n = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            int a = j * 4 + i;
+            int q[6] = {a, a + 1, a + 5, a, a + 5, a + 4};
+            for (int k : q) idx[n++] = k;
+        }
+    DrawGeometry(tex, v, idx, blend);
+}
+
+void Renderer::DrawLine(glm::vec2 a, glm::vec2 b, const glm::vec4& color, float widthPx) {
+    glm::vec2 d = b - a;
+    float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len < 1e-6f) return;
+    glm::vec2 n = glm::vec2(-d.y, d.x) / len * (widthPx * 0.5f);
+    DrawQuadCanvas(nullptr, {a + n, b + n, b - n, a - n}, {glm::vec2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, color);
+}
+
+void Renderer::DrawLineWorld(glm::vec2 a, glm::vec2 b, const glm::vec4& color, float widthPx) {
+    DrawLine(camera_.WorldToCanvas(a), camera_.WorldToCanvas(b), color, widthPx);
+}
+
+glm::vec2 Renderer::DrawText(Font& font, std::string_view utf8, glm::vec2 pos, const glm::vec4& color, glm::vec2 align,
+                             float scale, int wrapWidth) {
+    Font::Rendered r = font.Render(*this, utf8, wrapWidth);
+    if (!r.texture) return {0.f, 0.f};
+    glm::vec2 size = glm::vec2(r.width, r.height) * scale;
+    glm::vec2 tl = pos - size * align;
+    DrawQuadCanvas(r.texture, {tl, {tl.x + size.x, tl.y}, tl + size, {tl.x, tl.y + size.y}},
+                   {glm::vec2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, color);
+    return size;
+}
+
+void Renderer::PushClip(const CanvasRect& rect) {
+    CanvasRect r = rect;
+    if (!clips_.empty()) {
+        const CanvasRect& o = clips_.back();
+        float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
+        float x1 = std::min(r.x + r.w, o.x + o.w), y1 = std::min(r.y + r.h, o.y + o.h);
+        r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    }
+    clips_.push_back(r);
+    ApplyClip();
+}
+
+void Renderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+void Renderer::ApplyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const CanvasRect& c = clips_.back();
+    int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+    int x1 = static_cast<int>(std::ceil(c.x + c.w)), y1 = static_cast<int>(std::ceil(c.y + c.h));
+    // An empty SDL clip rect means "no clipping", so an empty clip becomes one off-canvas pixel.
+    SDL_Rect r = (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace engine

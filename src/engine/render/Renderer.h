@@ -1,0 +1,157 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Scene;
+class RenderLayer;
+class Font;
+class WorldRenderer;
+
+enum class BlendMode { Alpha, Additive };
+
+// A rectangle in canvas px (origin top-left, y down).
+struct CanvasRect {
+    float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+};
+
+// Owns an SDL_Renderer drawing the 720x1280 canvas, either into a resizable window (letterboxed,
+// kept at 9:16) or into an offscreen software surface for headless runs and screenshots.
+// Colours are RGBA in 0..1. Quad corners go bottom-left, bottom-right, top-right, top-left in
+// world space (y up) and top-left, top-right, bottom-right, bottom-left on the canvas (y down);
+// uvs are (0,0) at the texture's top-left.
+class Renderer {
+public:
+    static constexpr int kCanvasWidth = 720;
+    static constexpr int kCanvasHeight = 1280;
+
+    struct WindowOptions {
+        std::string title = "Vexar Raid";
+        int width = 450;   // window pixels; the canvas is letterboxed into it
+        int height = 800;
+        bool vsync = true;
+        bool keepAspect = true;  // snap resized windows back to 9:16
+    };
+
+    // Null (with a log line) when SDL cannot create it. Accelerated, falling back to software.
+    static std::unique_ptr<Renderer> CreateWindowed(const WindowOptions& options);
+    static std::unique_ptr<Renderer> CreateWindowed() { return CreateWindowed(WindowOptions{}); }
+    // Software renderer on a 720x1280 surface; needs no video driver.
+    static std::unique_ptr<Renderer> CreateOffscreen();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer textures are loaded for (the latest created, unless set otherwise).
+    static Renderer* current();
+    static void SetCurrent(Renderer* renderer);
+    // Changes whenever a renderer is created, so caches of textures can tell they are stale.
+    unsigned generation() const { return generation_; }
+    // Expires when this renderer is destroyed (textures check it before freeing themselves).
+    std::weak_ptr<void> aliveToken() const { return alive_; }
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool offscreen() const { return window_ == nullptr; }
+    Camera& camera() { return camera_; }
+    const Camera& camera() const { return camera_; }
+    glm::vec2 ScreenToCanvas(glm::vec2 windowPx) const { return camera_.ScreenToCanvas(windowPx); }
+    // Canvas px -> texture px factor of the output (window pixels per canvas px; 1 offscreen).
+    float outputScale() const;
+
+    // Window resize / display changes; keeps the 9:16 aspect and the camera viewport.
+    void HandleEvent(const SDL_Event& event);
+
+    // Overlays drawn after the world, by order(); the renderer does not own them.
+    void AddLayer(RenderLayer* layer);
+    void RemoveLayer(RenderLayer* layer);
+
+    glm::vec4 clearColor{0.04f, 0.03f, 0.10f, 1.f};
+    // Clears, then draws background quads, world renderers sorted by (sortingLayer,
+    // sortingOrder, enable order), then the overlay layers. Pass null to draw the layers only.
+    void Render(Scene* scene);
+    void Render(Scene& scene) { Render(&scene); }
+    void Clear();
+    // Shows the frame (windowed); performs a requested screenshot first.
+    void Present();
+
+    // Writes the current frame as a 720x1280 PNG; call after Render and before Present.
+    bool SaveScreenshot(const std::string& path);
+    // Saves at the next Present (for callers that do not own the frame loop).
+    void RequestScreenshot(std::string path) { pendingScreenshot_ = std::move(path); }
+    // The current frame as a 720x1280 RGBA32 surface (caller frees with SDL_FreeSurface).
+    SDL_Surface* CaptureFrame();
+
+    // Primitives. A null texture draws a flat colour.
+    void DrawQuad(const Texture* texture, const std::array<glm::vec2, 4>& worldCorners,
+                  const std::array<glm::vec2, 4>& uvs, const glm::vec4& color,
+                  BlendMode blend = BlendMode::Alpha);
+    void DrawQuadCanvas(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners,
+                        const std::array<glm::vec2, 4>& uvs, const glm::vec4& color,
+                        BlendMode blend = BlendMode::Alpha);
+    // Per-corner colours (gradients along lines).
+    void DrawQuadCanvasGradient(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners,
+                                const std::array<glm::vec2, 4>& uvs, const std::array<glm::vec4, 4>& colors,
+                                BlendMode blend = BlendMode::Alpha);
+    // Fills the quad with the texture repeated: uv spans [uvMin, uvMax] in texture units, so
+    // (0.25,0)-(1.25,1) shows the texture scrolled by a quarter with wrap.
+    void DrawQuadTiledCanvas(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners,
+                             glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color,
+                             BlendMode blend = BlendMode::Alpha);
+    // Triangles in canvas px (SDL_Vertex positions/uvs as given).
+    void DrawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
+                      std::span<const int> indices, BlendMode blend = BlendMode::Alpha);
+    void DrawRectCanvas(const CanvasRect& rect, const glm::vec4& color);
+    // A sprite into a canvas rect; 9-sliced when `sliced` and the sprite has a border.
+    void DrawSpriteCanvas(const Sprite& sprite, const CanvasRect& rect, const glm::vec4& color,
+                          bool sliced = false, BlendMode blend = BlendMode::Alpha);
+    void DrawLine(glm::vec2 canvasA, glm::vec2 canvasB, const glm::vec4& color, float widthPx = 1.f);
+    void DrawLineWorld(glm::vec2 worldA, glm::vec2 worldB, const glm::vec4& color, float widthPx = 1.f);
+    // Text at a canvas point: align (0,0) puts the top-left there, (0.5,0.5) the centre.
+    // wrapWidth > 0 wraps lines at that many px. Returns the drawn size in canvas px.
+    glm::vec2 DrawText(Font& font, std::string_view utf8, glm::vec2 canvasPos, const glm::vec4& color,
+                       glm::vec2 align = {0.f, 0.f}, float scale = 1.f, int wrapWidth = 0);
+
+    // Nested clip rects in canvas px; each is intersected with the one outside it.
+    void PushClip(const CanvasRect& rect);
+    void PopClip();
+
+    int drawCallCount() const { return drawCalls_; }  // since the last Clear
+
+private:
+    Renderer() = default;
+    bool Init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface);
+    void UpdateViewport();
+    void ApplyClip();
+    void SetBlend(SDL_Texture* texture, BlendMode blend);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target
+    bool keepAspect_ = true;
+    unsigned generation_ = 0;
+    std::shared_ptr<int> alive_;
+    Camera camera_;
+    std::vector<RenderLayer*> layers_;
+    std::vector<WorldRenderer*> drawList_;
+    std::vector<CanvasRect> clips_;
+    std::vector<SDL_Vertex> vertexScratch_;
+    std::vector<int> indexScratch_;
+    std::string pendingScreenshot_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

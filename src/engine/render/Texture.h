@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+class Renderer;
+
+// A GPU texture of one renderer. Safe to outlive its renderer (it then becomes invalid and its
+// destructor does nothing).
+class Texture {
+public:
+    Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Uploads a surface (any format) to the renderer; null with a log line on failure.
+    static std::shared_ptr<Texture> FromSurface(Renderer& renderer, SDL_Surface* surface);
+    // A 1x1 white texture, handy for flat-coloured quads.
+    static std::shared_ptr<Texture> White(Renderer& renderer);
+
+    // Null once the owning renderer is gone.
+    SDL_Texture* sdl() const;
+    bool valid() const { return sdl() != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    SDL_Texture* texture_;
+    int width_;
+    int height_;
+    std::weak_ptr<void> rendererAlive_;
+};
+
+}  // namespace engine

@@ -1,0 +1,372 @@
+#include "engine/resources/Resources.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct State {
+    fs::path root;
+    float rasterScale = 1.f;
+    unsigned generation = 0;  // renderer the sprite cache belongs to
+    std::map<std::string, SpritePtr, std::less<>> sprites;
+    std::map<std::string, Prefab, std::less<>> prefabs;
+    std::map<std::string, std::map<std::string, fs::path>, std::less<>> folderIndex;  // folder -> file name -> path
+    SpritePtr missing;
+    unsigned missingGeneration = 0;
+    bool reportedNoRenderer = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool HasExtension(std::string_view path) {
+    auto slash = path.find_last_of('/');
+    auto dot = path.find_last_of('.');
+    return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+}
+
+std::optional<std::string> ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return std::move(ss).str();
+}
+
+// Finds `name` (with extension) anywhere under root/folder; an index per folder is built once.
+std::optional<fs::path> FindInSubfolders(std::string_view folder, const std::string& name) {
+    State& s = S();
+    auto it = s.folderIndex.find(folder);
+    if (it == s.folderIndex.end()) {
+        std::map<std::string, fs::path> index;
+        std::error_code ec;
+        fs::path base = s.root / fs::path(std::string(folder));
+        if (fs::is_directory(base, ec)) {
+            std::vector<fs::path> files;
+            for (auto& e : fs::recursive_directory_iterator(base, ec))
+                if (e.is_regular_file(ec)) files.push_back(e.path());
+            std::sort(files.begin(), files.end());
+            for (auto& f : files) index.emplace(f.filename().string(), f);
+        }
+        it = s.folderIndex.emplace(std::string(folder), std::move(index)).first;
+    }
+    auto f = it->second.find(name);
+    if (f == it->second.end()) return std::nullopt;
+    return f->second;
+}
+
+// Declared size of an SVG: width/height attributes of the root element, else its viewBox.
+std::optional<glm::vec2> SvgDeclaredSize(const std::string& text) {
+    auto start = text.find("<svg");
+    if (start == std::string::npos) return std::nullopt;
+    auto end = text.find('>', start);
+    std::string tag = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    auto attr = [&](const char* name) -> std::optional<std::string> {
+        std::regex re(std::string("[\\s]") + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
+        std::smatch m;
+        if (std::regex_search(tag, m, re)) return m[1].str();
+        return std::nullopt;
+    };
+    auto number = [](const std::string& v) -> float {
+        if (v.find('%') != std::string::npos) return 0.f;
+        try {
+            return std::stof(v);
+        } catch (...) {
+            return 0.f;
+        }
+    };
+    float w = 0.f, h = 0.f;
+    if (auto a = attr("width")) w = number(*a);
+    if (auto a = attr("height")) h = number(*a);
+    if (w > 0.f && h > 0.f) return glm::vec2(w, h);
+    if (auto vb = attr("viewBox")) {
+        std::string v = *vb;
+        std::replace(v.begin(), v.end(), ',', ' ');
+        std::istringstream in(v);
+        float x, y, vw, vh;
+        if (in >> x >> y >> vw >> vh && vw > 0.f && vh > 0.f) return glm::vec2(vw, vh);
+    }
+    return std::nullopt;
+}
+
+void Desaturate(SDL_Surface*& surface) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return;
+    SDL_FreeSurface(surface);
+    surface = rgba;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        auto* row = static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            Uint8* p = row + x * 4;
+            auto l = static_cast<Uint8>(std::clamp(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2], 0.f, 255.f));
+            p[0] = p[1] = p[2] = l;
+        }
+    }
+    SDL_UnlockSurface(rgba);
+}
+
+SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
+    State& s = S();
+    Renderer* renderer = Renderer::current();
+    if (!renderer) {
+        if (!s.reportedNoRenderer) {
+            spdlog::error("resources: sprite {} requested with no renderer; sprites need a Renderer", path);
+            s.reportedNoRenderer = true;
+        }
+        return Resources::MissingSprite();
+    }
+    if (s.generation != renderer->generation()) {
+        s.sprites.clear();
+        s.generation = renderer->generation();
+    }
+    if (scale <= 0.f) scale = s.rasterScale;
+    std::string key = fmt::format("{}|{}|{}", path, scale, grey ? 1 : 0);
+    if (auto it = s.sprites.find(key); it != s.sprites.end()) return it->second;
+
+    std::optional<fs::path> file;
+    std::string p(path);
+    if (HasExtension(p)) {
+        file = Resources::Resolve(p);
+    } else {
+        for (const char* ext : {".svg", ".png"})
+            if ((file = Resources::Resolve(p + ext))) break;
+        if (!file) {
+            auto slash = p.find_last_of('/');
+            std::string folder = slash == std::string::npos ? std::string() : p.substr(0, slash);
+            std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+            for (const char* ext : {".svg", ".png"})
+                if ((file = FindInSubfolders(folder, base + ext))) break;
+        }
+    }
+    SpritePtr result;
+    if (!file) {
+        spdlog::error("resources: missing sprite \"{}\" (no .svg or .png under {})", path, s.root.string());
+    } else {
+        auto bytes = ReadFile(*file);
+        SDL_Surface* surface = nullptr;
+        glm::vec2 size{0.f};
+        bool svg = file->extension() == ".svg";
+        if (bytes) {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            if (svg) {
+                auto declared = SvgDeclaredSize(*bytes);
+                if (declared) {
+                    size = *declared;
+                    surface = IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(std::lround(size.x * scale))),
+                                                  std::max(1, static_cast<int>(std::lround(size.y * scale))));
+                } else {
+                    surface = IMG_LoadSVG_RW(rw);
+                    if (surface) size = {surface->w, surface->h};
+                }
+            } else {
+                surface = IMG_Load_RW(rw, 0);
+                if (surface) size = {surface->w, surface->h};
+            }
+            SDL_RWclose(rw);
+        }
+        if (!surface) {
+            spdlog::error("resources: cannot decode sprite {}: {}", file->string(), bytes ? IMG_GetError() : "unreadable");
+        } else {
+            if (grey) Desaturate(surface);
+            auto tex = Texture::FromSurface(*renderer, surface);
+            SDL_FreeSurface(surface);
+            if (tex) {
+                auto sp = std::make_shared<Sprite>();
+                sp->name = p;
+                sp->texture = std::move(tex);
+                sp->size = size;
+                result = sp;
+            }
+        }
+    }
+    if (!result) result = Resources::MissingSprite();
+    s.sprites.emplace(std::move(key), result);  // a failure is remembered, so it logs once
+    return result;
+}
+
+std::string ParseErrorText(const std::string& file, const std::string& text, const nlohmann::json::parse_error& e) {
+    size_t byte = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+    int line = 1, column = 1;
+    for (size_t i = 0; i < byte; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    std::string what = e.what();
+    // Keep the parser's own reason, without its exception prefix and position.
+    if (auto c = what.find("column"); c != std::string::npos) {
+        if (auto colon = what.find(": ", c); colon != std::string::npos) what = what.substr(colon + 2);
+    }
+    return fmt::format("{}: line {}, column {}: {}", file, line, column, what);
+}
+}  // namespace
+
+void Resources::SetRoot(const fs::path& assetsDir) {
+    State& s = S();
+    s.root = assetsDir;
+    s.folderIndex.clear();
+    s.sprites.clear();
+}
+
+const fs::path& Resources::root() { return S().root; }
+
+fs::path Resources::FindDefaultRoot(const char* argv0) {
+    std::vector<fs::path> bases;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) bases.push_back(self.parent_path());
+    if (argv0 && *argv0) {
+        fs::path a = fs::absolute(argv0, ec);
+        if (!ec) bases.push_back(a.parent_path());
+    }
+    std::vector<fs::path> candidates;
+    for (auto& b : bases) {
+        candidates.push_back(b / "assets");
+        candidates.push_back(b / ".." / "assets");
+        candidates.push_back(b / ".." / ".." / "assets");
+        candidates.push_back(b / ".." / "share" / "vexar-raid" / "assets");
+    }
+    // The source tree (this file is src/engine/resources/Resources.cpp).
+    candidates.push_back(fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "assets");
+    for (auto& c : candidates)
+        if (fs::is_directory(c, ec)) return fs::weakly_canonical(c, ec);
+    return {};
+}
+
+void Resources::SetRasterScale(float scale) {
+    State& s = S();
+    if (scale <= 0.f) scale = 1.f;
+    if (scale != s.rasterScale) s.rasterScale = scale;
+}
+
+float Resources::rasterScale() { return S().rasterScale; }
+
+std::optional<fs::path> Resources::Resolve(std::string_view file) {
+    std::error_code ec;
+    fs::path p = S().root / fs::path(std::string(file));
+    if (fs::is_regular_file(p, ec)) return p;
+    return std::nullopt;
+}
+
+SpritePtr Resources::LoadSprite(std::string_view path, float scale) { return LoadSpriteImpl(path, scale, false); }
+SpritePtr Resources::LoadGreySprite(std::string_view path, float scale) { return LoadSpriteImpl(path, scale, true); }
+
+SpritePtr Resources::MissingSprite() {
+    State& s = S();
+    Renderer* r = Renderer::current();
+    unsigned gen = r ? r->generation() : 0;
+    if (s.missing && s.missingGeneration == gen) return s.missing;
+    auto sp = std::make_shared<Sprite>();
+    sp->name = "missing";
+    sp->size = {64.f, 64.f};
+    sp->missing = true;
+    if (r) {
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surf) {
+            // Magenta and black checks: impossible to mistake for real art.
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    SDL_Rect px{x, y, 1, 1};
+                    bool m = ((x / 4) + (y / 4)) % 2 == 0;
+                    SDL_FillRect(surf, &px, m ? SDL_MapRGBA(surf->format, 255, 0, 255, 255) : SDL_MapRGBA(surf->format, 0, 0, 0, 255));
+                }
+            sp->texture = Texture::FromSurface(*r, surf);
+            if (sp->texture) SDL_SetTextureScaleMode(sp->texture->sdl(), SDL_ScaleModeNearest);
+            SDL_FreeSurface(surf);
+        }
+    }
+    s.missing = sp;
+    s.missingGeneration = gen;
+    return sp;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string* error) {
+    std::string file = HasExtension(path) ? std::string(path) : std::string(path) + ".txt";
+    auto p = Resolve(file);
+    std::optional<std::string> text = p ? ReadFile(*p) : std::nullopt;
+    if (!text) {
+        std::string msg = fmt::format("missing text asset {} (looked in {})", file, root().string());
+        spdlog::error("resources: {}", msg);
+        if (error) *error = msg;
+    }
+    return text;
+}
+
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view path, std::string* error) {
+    std::string file = HasExtension(path) ? std::string(path) : std::string(path) + ".json";
+    auto p = Resolve(file);
+    std::optional<std::string> text = p ? ReadFile(*p) : std::nullopt;
+    std::string msg;
+    if (!text) {
+        msg = fmt::format("missing JSON asset {} (looked in {})", file, root().string());
+    } else {
+        try {
+            return nlohmann::json::parse(*text);
+        } catch (const nlohmann::json::parse_error& e) {
+            msg = ParseErrorText(file, *text, e);
+        } catch (const std::exception& e) {
+            msg = fmt::format("{}: {}", file, e.what());
+        }
+    }
+    spdlog::error("resources: {}", msg);
+    if (error) *error = msg;
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> Resources::LoadBytes(std::string_view file, std::string* error) {
+    auto p = Resolve(file);
+    std::optional<std::string> data = p ? ReadFile(*p) : std::nullopt;
+    if (!data) {
+        std::string msg = fmt::format("missing file {} (looked in {})", file, root().string());
+        spdlog::error("resources: {}", msg);
+        if (error) *error = msg;
+        return std::nullopt;
+    }
+    return std::vector<uint8_t>(data->begin(), data->end());
+}
+
+void Resources::RegisterPrefab(std::string path, Prefab prefab) {
+    if (prefab.name.empty()) {
+        auto slash = path.find_last_of('/');
+        prefab.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    S().prefabs.insert_or_assign(std::move(path), std::move(prefab));
+}
+
+const Prefab* Resources::GetPrefab(std::string_view path) {
+    auto& m = S().prefabs;
+    if (auto it = m.find(path); it != m.end()) return &it->second;
+    spdlog::error("resources: no prefab registered as \"{}\"", path);
+    return nullptr;
+}
+
+bool Resources::HasPrefab(std::string_view path) { return S().prefabs.find(path) != S().prefabs.end(); }
+void Resources::ClearPrefabs() { S().prefabs.clear(); }
+
+void Resources::ClearCache() {
+    S().sprites.clear();
+    S().missing.reset();
+}
+
+size_t Resources::cachedSpriteCount() { return S().sprites.size(); }
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Prefab.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+// Assets by path without extension, relative to the assets root ("Sprites/coin", "Maps/Map3",
+// "Tut"). A missing or broken asset logs one line naming the file and never throws.
+// Sprites need Renderer::current(); text, JSON and bytes load without one.
+class Resources {
+public:
+    static void SetRoot(const std::filesystem::path& assetsDir);
+    static const std::filesystem::path& root();
+    // The first existing of: ../assets, ../../assets, ./assets next to the executable, and the
+    // source tree's assets; empty if none.
+    static std::filesystem::path FindDefaultRoot(const char* argv0);
+
+    // Tries <path>.svg then <path>.png (then the same name in a subfolder of the path's folder).
+    // SVGs are rasterised once at their declared width/height times the scale (0: the global
+    // rasterScale). Cached by path and scale. Never null: a missing sprite is a magenta stand-in.
+    static SpritePtr LoadSprite(std::string_view path, float scale = 0.f);
+    // Same image in greyscale (disabled buttons), cached separately.
+    static SpritePtr LoadGreySprite(std::string_view path, float scale = 0.f);
+    static SpritePtr MissingSprite();
+    // Texture px per canvas px for sprites (the window's output scale, for sharpness).
+    static void SetRasterScale(float scale);
+    static float rasterScale();
+
+    // <path>.txt
+    static std::optional<std::string> LoadText(std::string_view path, std::string* error = nullptr);
+    // <path>.json; a syntax error names the file, line and column.
+    static std::optional<nlohmann::json> LoadJson(std::string_view path, std::string* error = nullptr);
+    // Exact file name relative to the root (extension included).
+    static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view file, std::string* error = nullptr);
+    // Full path of a file under the root if it exists.
+    static std::optional<std::filesystem::path> Resolve(std::string_view file);
+
+    static void RegisterPrefab(std::string path, Prefab prefab);
+    static const Prefab* GetPrefab(std::string_view path);  // null (with a log line) if unknown
+    static bool HasPrefab(std::string_view path);
+    static void ClearPrefabs();
+
+    // Drops cached sprites (textures are per renderer; they are also dropped when it changes).
+    static void ClearCache();
+    static size_t cachedSpriteCount();
+};
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+#include "engine/audio/Audio.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kSounds = std::string(VEXAR_SOURCE_DIR) + "/assets/Sounds/";
+
+struct AudioTest : ::testing::Test {
+    std::unique_ptr<Scene> scene;
+    void SetUp() override {
+        Time::Reset();
+        Audio::Init(true);
+        scene = std::make_unique<Scene>("Audio");
+        scene->Begin();
+    }
+    void TearDown() override {
+        scene.reset();
+        Audio::Shutdown();
+        Time::Reset();
+    }
+    AudioSource* Source(std::shared_ptr<AudioClip> clip = nullptr, bool playOnAwake = false) {
+        auto* go = scene->CreateObject("speaker");
+        go->SetActive(false);  // so that playOnAwake is set before the source wakes
+        auto* s = go->AddComponent<AudioSource>();
+        s->SetPlayOnAwake(playOnAwake);
+        s->SetClip(std::move(clip));
+        go->SetActive(true);
+        return s;
+    }
+    void Run(int frames, float dt = 0.05f) {
+        for (int i = 0; i < frames; ++i) scene->Step(dt);
+    }
+};
+
+TEST_F(AudioTest, PlaysForTheClipLengthInRealTimeAtAnyTimeScale) {
+    for (float scale : {1.f, 0.f, 0.4f}) {
+        Time::timeScale = scale;
+        auto* s = Source(AudioClip::Silent("beep", 0.5f));
+        s->Play();
+        EXPECT_TRUE(s->isPlaying());
+        Run(9);  // 0.45 s
+        EXPECT_TRUE(s->isPlaying()) << "scale " << scale;
+        EXPECT_NEAR(s->time(), 0.45f, 1e-3f);
+        Run(2);  // 0.55 s
+        EXPECT_FALSE(s->isPlaying()) << "scale " << scale;
+        EXPECT_EQ(s->time(), 0.f);
+    }
+}
+
+TEST_F(AudioTest, LoopingPlaysUntilStopped) {
+    auto* s = Source(AudioClip::Silent("music", 0.2f));
+    s->SetLoop(true);
+    s->Play();
+    Run(50);  // many lengths
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_LT(s->time(), 0.2f);
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, TurningLoopOffFinishesTheCurrentPass) {
+    auto* s = Source(AudioClip::Silent("music", 1.f));
+    s->SetLoop(true);
+    s->Play();
+    Run(30);  // 1.5 s: half way through the second pass
+    s->SetLoop(false);
+    Run(9);
+    EXPECT_TRUE(s->isPlaying());
+    Run(2);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, PlayRestartsFromTheBeginning) {
+    auto* s = Source(AudioClip::Silent("hit", 0.3f));
+    s->Play();
+    Run(4);
+    s->Play();
+    Run(4);  // 0.4 s after the first start, 0.2 s after the second
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.2f, 1e-3f);
+}
+
+TEST_F(AudioTest, MuteAndVolumeDoNotStopPlayback) {
+    auto* s = Source(AudioClip::Silent("hit", 1.f));
+    s->Play();
+    s->SetMute(true);
+    s->SetVolume(3.f);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->volume(), 1.f);
+    s->SetVolume(-1.f);
+    EXPECT_EQ(s->volume(), 0.f);
+    AudioListener::SetVolume(2.f);
+    EXPECT_EQ(AudioListener::volume(), 1.f);
+    AudioListener::SetVolume(0.f);
+    EXPECT_TRUE(s->isPlaying());
+    AudioListener::SetVolume(1.f);
+}
+
+TEST_F(AudioTest, NothingPlaysWithoutAClipOrWhileDisabled) {
+    auto* none = Source();
+    none->Play();
+    EXPECT_FALSE(none->isPlaying());
+
+    auto* s = Source(AudioClip::Silent("hit", 1.f));
+    s->SetEnabled(false);
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    s->SetEnabled(true);
+    s->Play();
+    s->gameObject().SetActive(false);  // deactivating stops it
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, PlayOnAwakeStartsWhenEnabledAndANewClipStopsTheOld) {
+    auto* s = Source(AudioClip::Silent("bg", 1.f), /*playOnAwake=*/true);
+    EXPECT_TRUE(s->isPlaying());
+    s->SetClip(AudioClip::Silent("other", 1.f));
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, OverlappingSourcesPlayIndependently) {
+    auto clip = AudioClip::Silent("enemy_hit", 0.3f);
+    std::vector<AudioSource*> pool;
+    for (int i = 0; i < 3; ++i) pool.push_back(Source(clip));
+    pool[0]->Play();
+    Run(2);
+    pool[1]->Play();
+    Run(5);  // 0.35 s: the first has ended, the second (0.25 s in) plays on
+    EXPECT_FALSE(pool[0]->isPlaying());
+    EXPECT_TRUE(pool[1]->isPlaying());
+    EXPECT_FALSE(pool[2]->isPlaying());
+}
+
+TEST_F(AudioTest, LoadsWavLengthWithoutADevice) {
+    std::string error;
+    auto clip = AudioClip::Load(kSounds + "click", &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->name(), "click");
+    EXPECT_EQ(clip->chunk(), nullptr);
+    // 16-bit mono at 22050 Hz: data bytes / 2 / 22050
+    EXPECT_NEAR(clip->length(), (2690.0 - 44.0) / 2.0 / 22050.0, 1e-3);
+
+    EXPECT_FALSE(AudioClip::Load(kSounds + "no_such_sound", &error));
+    EXPECT_NE(error.find("no_such_sound"), std::string::npos) << error;
+}
+
+TEST_F(AudioTest, AssetClipsAreCachedByPath) {
+    Log::Init(false);
+    Log::ClearRecent();
+    Resources::SetRoot(std::string(VEXAR_SOURCE_DIR) + "/assets");
+    auto a = AudioClip::FromAssets("Sounds/enemy_hit");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(AudioClip::FromAssets("Sounds/enemy_hit"), a);
+    EXPECT_FALSE(AudioClip::FromAssets("Sounds/missing"));
+    EXPECT_FALSE(AudioClip::FromAssets("Sounds/missing"));
+    auto recent = Log::Recent();
+    ASSERT_EQ(recent.size(), 1u);  // one line for the missing sound, naming it
+    EXPECT_NE(recent[0].message.find("Sounds/missing"), std::string::npos) << recent[0].message;
+    Log::Init(true);
+}
+
+struct MixerTest : ::testing::Test {
+    std::string savedDriver;
+    bool hadDriver = false;
+    void SetUp() override {
+        if (const char* d = std::getenv("SDL_AUDIODRIVER")) {
+            hadDriver = true;
+            savedDriver = d;
+        }
+        Time::Reset();
+        Log::Init(false);
+        Log::ClearRecent();
+    }
+    void TearDown() override {
+        Audio::Shutdown();
+        if (hadDriver)
+            setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        Log::Init(true);
+        Time::Reset();
+    }
+};
+
+TEST_F(MixerTest, ChannelsGrowForManyOverlappingSources) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(Audio::Init(false));
+    ASSERT_TRUE(Audio::deviceOpen());
+    std::string error;
+    auto clip = AudioClip::Load(kSounds + "bg_menu", &error);  // long enough to still play
+    ASSERT_TRUE(clip) << error;
+    ASSERT_NE(clip->chunk(), nullptr);
+    EXPECT_NEAR(clip->length(), (1129004.0 - 44.0) / 2.0 / 22050.0, 0.01);  // same length after resampling
+    {
+        Scene scene;
+        scene.Begin();
+        std::vector<AudioSource*> sources;
+        const int n = MixerAudioBackend::kInitialChannels + 8;
+        for (int i = 0; i < n; ++i) {
+            auto* s = scene.CreateObject("s")->AddComponent<AudioSource>();
+            s->SetClip(clip);
+            s->Play();
+            sources.push_back(s);
+        }
+        auto& mixer = static_cast<MixerAudioBackend&>(Audio::backend());
+        EXPECT_GE(mixer.channelCount(), n);
+        EXPECT_EQ(Mix_Playing(-1), n);
+        EXPECT_TRUE(std::all_of(sources.begin(), sources.end(), [](AudioSource* s) { return s->isPlaying(); }));
+        sources[0]->Stop();
+        EXPECT_EQ(Mix_Playing(-1), n - 1);
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0);  // destroyed sources stop their sound
+}
+
+TEST_F(MixerTest, UnavailableDeviceFallsBackWithOneWarning) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(Audio::Init(false));
+    EXPECT_FALSE(Audio::deviceOpen());
+    EXPECT_STREQ(Audio::backend().name(), "null");
+    auto recent = Log::Recent();
+    EXPECT_EQ(
+        std::count_if(recent.begin(), recent.end(), [](const Log::Entry& e) { return e.level == LogLevel::Warning; }),
+        1);
+
+    Scene scene;
+    scene.Begin();
+    auto* s = scene.CreateObject("s")->AddComponent<AudioSource>();
+    s->SetClip(AudioClip::Silent("x", 0.1f));
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    scene.Step(0.2f);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(MixerTest, HeadlessNeverOpensTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_FALSE(Audio::Init(true));
+    EXPECT_STREQ(Audio::backend().name(), "null");
+    EXPECT_TRUE(Log::Recent().empty());
+}
+
+}  // namespace

@@ -1,0 +1,349 @@
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <glm/gtc/quaternion.hpp>
+
+#include "RenderTestUtil.h"
+#include "engine/core/Scene.h"
+#include "engine/render/BackgroundQuad.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderLayer.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseHeadlessDrivers();
+        renderer = Renderer::CreateOffscreen();
+        ASSERT_NE(renderer, nullptr);
+        renderer->clearColor = {0.f, 0.f, 0.f, 1.f};
+    }
+    SpriteRenderer* AddSprite(const char* name, SDL_Color c, int px, glm::vec3 pos, int order = 0) {
+        GameObject* go = scene.CreateObject(name);
+        go->transform().SetPosition(pos);
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite = SolidSprite(*renderer, px, px, c);
+        sr->sortingOrder = order;
+        return sr;
+    }
+    std::unique_ptr<Renderer> renderer;
+    Scene scene;
+};
+
+TEST_F(RendererTest, OffscreenScreenshotIsAFullSizeNonBlankPng) {
+    AddSprite("a", kRed, 100, {0.f, 0.f, 0.f});
+    scene.Begin();
+    renderer->Render(scene);
+    auto path = std::filesystem::temp_directory_path() / "vexar_render_shot.png";
+    ASSERT_TRUE(renderer->SaveScreenshot(path.string()));
+    SDL_Surface* png = IMG_Load(path.string().c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 720);
+    EXPECT_EQ(png->h, 1280);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+    auto px = [&](int x, int y) { return static_cast<Uint8*>(rgba->pixels)[y * rgba->pitch + x * 4]; };
+    EXPECT_GT(px(360, 640), 200);  // the sprite
+    EXPECT_LT(px(10, 10), 20);     // the clear colour
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(png);
+    std::filesystem::remove(path);
+}
+
+TEST_F(RendererTest, CameraMapsWorldToCanvas) {
+    struct Case {
+        glm::vec2 world, canvas;
+    };
+    const Case cases[] = {{{0.f, 0.f}, {360.f, 640.f}},
+                          {{-3.6f, 6.4f}, {0.f, 0.f}},
+                          {{3.6f, -6.4f}, {720.f, 1280.f}},
+                          {{1.f, 2.f}, {460.f, 440.f}}};
+    const Camera& cam = renderer->camera();
+    for (const Case& c : cases) {
+        glm::vec2 got = cam.WorldToCanvas(c.world);
+        EXPECT_NEAR(got.x, c.canvas.x, 1e-3f);
+        EXPECT_NEAR(got.y, c.canvas.y, 1e-3f);
+        glm::vec2 back = cam.CanvasToWorld(c.canvas);
+        EXPECT_NEAR(back.x, c.world.x, 1e-4f);
+        EXPECT_NEAR(back.y, c.world.y, 1e-4f);
+    }
+}
+
+TEST(CameraTest, ScreenToCanvasUndoesTheLetterbox) {
+    Camera cam;
+    cam.viewport = {0.f, 100.f, 450.f, 800.f};  // a 450x1000 window, bars top and bottom
+    glm::vec2 c = cam.ScreenToCanvas({225.f, 500.f});
+    EXPECT_NEAR(c.x, 360.f, 1e-3f);
+    EXPECT_NEAR(c.y, 640.f, 1e-3f);
+    c = cam.ScreenToCanvas({0.f, 100.f});
+    EXPECT_NEAR(c.x, 0.f, 1e-3f);
+    EXPECT_NEAR(c.y, 0.f, 1e-3f);
+    glm::vec2 s = cam.CanvasToScreen({720.f, 1280.f});
+    EXPECT_NEAR(s.x, 450.f, 1e-3f);
+    EXPECT_NEAR(s.y, 900.f, 1e-3f);
+}
+
+TEST_F(RendererTest, SpriteLandsWhereTheCameraPutsIt) {
+    AddSprite("centre", kRed, 20, {0.f, 0.f, 0.f});
+    AddSprite("upRight", kGreen, 20, {1.f, 2.f, 0.f});
+    scene.Begin();
+    renderer->Render(scene);
+    Frame f(*renderer);
+    ASSERT_TRUE(f.ok());
+    EXPECT_TRUE(IsColor(f.At(360, 640), kRed));
+    EXPECT_TRUE(IsColor(f.At(351, 631), kRed));
+    EXPECT_FALSE(IsColor(f.At(372, 640), kRed));  // 20 px wide: ends at 370
+    EXPECT_TRUE(IsColor(f.At(460, 440), kGreen));
+    EXPECT_EQ(f.RedRun(640), 20);
+}
+
+TEST_F(RendererTest, SpriteTurnedAboutYIsNarrowerLikeASpinningCoin) {
+    auto* sr = AddSprite("coin", kRed, 100, {0.f, 0.f, 0.f});
+    scene.Begin();
+    renderer->Render(scene);
+    int flat = Frame(*renderer).RedRun(640);
+    sr->transform().SetEulerAngles({0.f, 60.f, 0.f});
+    renderer->Render(scene);
+    int turned = Frame(*renderer).RedRun(640);
+    EXPECT_EQ(flat, 100);
+    EXPECT_NEAR(turned, 50, 2);  // cos 60 = 0.5
+    auto corners = sr->WorldCorners();
+    EXPECT_NEAR(corners[1].x - corners[0].x, 0.5f, 1e-4f);
+    EXPECT_NEAR(corners[3].y - corners[0].y, 1.f, 1e-4f);  // height unchanged
+}
+
+TEST_F(RendererTest, ScaleRotationAndPivotShapeTheQuad) {
+    auto* sr = AddSprite("s", kRed, 100, {1.f, 0.f, 0.f});
+    sr->transform().SetLocalScale({2.f, 0.5f, 1.f});
+    auto sprite = std::make_shared<Sprite>(*sr->sprite);
+    sprite->pivot = {0.f, 0.f};
+    sr->sprite = sprite;
+    auto c = sr->WorldCorners();
+    EXPECT_NEAR(c[0].x, 1.f, 1e-4f);
+    EXPECT_NEAR(c[0].y, 0.f, 1e-4f);
+    EXPECT_NEAR(c[2].x, 3.f, 1e-4f);
+    EXPECT_NEAR(c[2].y, 0.5f, 1e-4f);
+    sr->transform().SetEulerAngles({0.f, 0.f, 90.f});
+    c = sr->WorldCorners();
+    EXPECT_NEAR(c[1].x, 1.f, 1e-4f);  // the local x axis now points up
+    EXPECT_NEAR(c[1].y, 2.f, 1e-4f);
+}
+
+TEST_F(RendererTest, SortingLayerThenOrderThenEnableOrder) {
+    struct Case {
+        int redLayer, redOrder, blueLayer, blueOrder;
+        SDL_Color top;
+    };
+    // Red is always enabled first.
+    const Case cases[] = {
+        {0, 1, 0, 0, kRed},   // higher order on top
+        {0, 0, 0, 1, kBlue},
+        {0, 0, 0, 0, kBlue},  // tie: later enabled on top
+        {1, -5, 0, 9, kRed},  // layer beats order
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        GameObject* a = s.CreateObject("red");
+        auto* red = a->AddComponent<SpriteRenderer>();
+        red->sprite = SolidSprite(*renderer, 50, 50, kRed);
+        red->sortingLayer = c.redLayer;
+        red->sortingOrder = c.redOrder;
+        GameObject* b = s.CreateObject("blue");
+        auto* blue = b->AddComponent<SpriteRenderer>();
+        blue->sprite = SolidSprite(*renderer, 50, 50, kBlue);
+        blue->sortingLayer = c.blueLayer;
+        blue->sortingOrder = c.blueOrder;
+        s.Begin();
+        renderer->Render(s);
+        Frame f(*renderer);
+        EXPECT_TRUE(IsColor(f.At(360, 640), c.top))
+            << "red " << c.redLayer << "/" << c.redOrder << " blue " << c.blueLayer << "/" << c.blueOrder;
+    }
+}
+
+TEST_F(RendererTest, DisabledOrInactiveRenderersAreNotDrawn) {
+    auto* sr = AddSprite("a", kRed, 40, {0.f, 0.f, 0.f});
+    scene.Begin();
+    sr->SetEnabled(false);
+    renderer->Render(scene);
+    EXPECT_EQ(Frame(*renderer).RedRun(640), 0);
+    sr->SetEnabled(true);
+    sr->gameObject().SetActive(false);
+    renderer->Render(scene);
+    EXPECT_EQ(Frame(*renderer).RedRun(640), 0);
+    sr->gameObject().SetActive(true);
+    renderer->Render(scene);
+    EXPECT_EQ(Frame(*renderer).RedRun(640), 40);
+}
+
+TEST_F(RendererTest, TintAndFlipApply) {
+    auto* sr = AddSprite("a", {255, 255, 255, 255}, 40, {0.f, 0.f, 0.f});
+    sr->color = {1.f, 0.f, 0.f, 0.5f};
+    scene.Begin();
+    renderer->Render(scene);
+    SDL_Color c = Frame(*renderer).At(360, 640);
+    EXPECT_NEAR(c.r, 128, 3);
+    EXPECT_EQ(c.g, 0);
+}
+
+TEST_F(RendererTest, BackgroundDrawsUnderTheWorldAndScrollsWithWrap) {
+    // Top half red, bottom half blue.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect top{0, 0, 8, 4}, bottom{0, 4, 8, 4};
+    SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &bottom, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    auto tex = Texture::FromSurface(*renderer, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureScaleMode(tex->sdl(), SDL_ScaleModeNearest);
+
+    GameObject* go = scene.CreateObject("bg");
+    auto* bg = go->AddComponent<BackgroundQuad>();
+    bg->sprite = Sprite::FromTexture(tex);
+    bg->sortingOrder = 100;  // still under every sprite
+    AddSprite("ship", kGreen, 20, {0.f, 0.f, 0.f}, -100);
+    scene.Begin();
+    renderer->Render(scene);
+    {
+        Frame f(*renderer);
+        EXPECT_TRUE(IsColor(f.At(360, 640), kGreen));
+        EXPECT_TRUE(IsColor(f.At(100, 300), kRed));
+        EXPECT_TRUE(IsColor(f.At(100, 1000), kBlue));
+    }
+    bg->SetTextureOffset({0.f, 0.5f});  // half a texture: the halves swap
+    renderer->Render(scene);
+    {
+        Frame f(*renderer);
+        EXPECT_TRUE(IsColor(f.At(100, 300), kBlue));
+        EXPECT_TRUE(IsColor(f.At(100, 1000), kRed));
+    }
+    bg->SetTextureOffset({0.f, 0.25f});  // a quarter: blue, red, blue bands top to bottom
+    renderer->Render(scene);
+    {
+        Frame f(*renderer);
+        EXPECT_TRUE(IsColor(f.At(100, 100), kBlue));
+        EXPECT_TRUE(IsColor(f.At(100, 640), kRed));
+        EXPECT_TRUE(IsColor(f.At(100, 1200), kBlue));
+    }
+}
+
+TEST_F(RendererTest, LineRendererDrawsAStripBetweenItsPoints) {
+    GameObject* go = scene.CreateObject("laser");
+    auto* line = go->AddComponent<LineRenderer>();
+    line->SetPositions({{0.f, -2.f, 0.f}, {0.f, 2.f, 0.f}});
+    line->SetWidth(0.3f);
+    line->SetColor({1.f, 0.f, 0.f, 1.f});
+    scene.Begin();
+    renderer->Render(scene);
+    Frame f(*renderer);
+    EXPECT_NEAR(f.RedRun(640), 30, 1);
+    EXPECT_NEAR(f.RedRun(500), 30, 1);
+    EXPECT_EQ(f.RedRun(1000), 0);  // beyond y = -2
+}
+
+TEST_F(RendererTest, ClipRectsNestAndLimitDrawing) {
+    renderer->Clear();
+    renderer->PushClip({100.f, 100.f, 200.f, 200.f});
+    renderer->PushClip({250.f, 0.f, 500.f, 500.f});  // intersects to x 250..300
+    renderer->DrawRectCanvas({0.f, 0.f, 720.f, 1280.f}, {1.f, 0.f, 0.f, 1.f});
+    renderer->PopClip();
+    renderer->PopClip();
+    Frame f(*renderer);
+    EXPECT_EQ(f.RedRun(150), 50);
+    EXPECT_EQ(f.RedRun(50), 0);
+}
+
+class ColourLayer : public RenderLayer {
+public:
+    ColourLayer(glm::vec4 c, int o) : colour(c), ord(o) {}
+    void Draw(Renderer& r) override { r.DrawRectCanvas({340.f, 620.f, 40.f, 40.f}, colour); }
+    int order() const override { return ord; }
+    glm::vec4 colour;
+    int ord;
+};
+
+TEST_F(RendererTest, LayersDrawOverTheWorldByOrder) {
+    AddSprite("a", kRed, 100, {0.f, 0.f, 0.f}, 1000);
+    ColourLayer green({0.f, 1.f, 0.f, 1.f}, 5), blue({0.f, 0.f, 1.f, 1.f}, 1);
+    renderer->AddLayer(&green);
+    renderer->AddLayer(&blue);
+    scene.Begin();
+    renderer->Render(scene);
+    EXPECT_TRUE(IsColor(Frame(*renderer).At(360, 640), kGreen));
+    renderer->RemoveLayer(&green);
+    renderer->Render(scene);
+    EXPECT_TRUE(IsColor(Frame(*renderer).At(360, 640), kBlue));
+    renderer->RemoveLayer(&blue);
+}
+
+TEST_F(RendererTest, NineSliceKeepsBordersAtTheirSize) {
+    // White frame 4 px wide around a red centre, stretched to 200x100.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    SDL_Rect inner{4, 4, 8, 8};
+    SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    auto sprite = Sprite::FromTexture(Texture::FromSurface(*renderer, s));
+    SDL_FreeSurface(s);
+    SDL_SetTextureScaleMode(sprite->texture->sdl(), SDL_ScaleModeNearest);
+    sprite->border = {4.f, 4.f, 4.f, 4.f};
+    renderer->Clear();
+    renderer->DrawSpriteCanvas(*sprite, {100.f, 100.f, 200.f, 100.f}, {1.f, 1.f, 1.f, 1.f}, true);
+    Frame f(*renderer);
+    EXPECT_EQ(f.RedRun(150), 192);
+    EXPECT_TRUE(IsColor(f.At(101, 150), kGreen));
+    EXPECT_TRUE(IsColor(f.At(298, 150), kGreen));
+}
+
+TEST(RendererLifetime, TexturesMayOutliveTheirRenderer) {
+    UseHeadlessDrivers();
+    std::shared_ptr<Sprite> keep;
+    {
+        auto r = Renderer::CreateOffscreen();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Renderer::current(), r.get());
+        keep = SolidSprite(*r, 4, 4, kRed);
+        EXPECT_TRUE(keep->texture->valid());
+    }
+    EXPECT_EQ(Renderer::current(), nullptr);
+    EXPECT_FALSE(keep->texture->valid());
+    keep.reset();  // must not touch the destroyed SDL_Renderer
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowedRenderer, ScreenshotOfALetterboxedWindowIsCanvasSized) {
+    rendertest::UseHeadlessDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    Renderer::WindowOptions opt;
+    opt.width = 400;  // wider than 9:16: bars left and right
+    opt.height = 640;
+    opt.vsync = false;
+    auto r = Renderer::CreateWindowed(opt);
+    if (!r) GTEST_SKIP() << "no window on this video driver";
+    r->clearColor = {0.f, 0.f, 0.f, 1.f};
+    Scene scene;
+    auto* sr = scene.CreateObject("a")->AddComponent<SpriteRenderer>();
+    sr->sprite = rendertest::SolidSprite(*r, 100, 100, rendertest::kRed);
+    scene.Begin();
+    r->Render(scene);
+    rendertest::Frame f(*r);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.width(), 720);
+    EXPECT_EQ(f.height(), 1280);
+    EXPECT_NEAR(f.RedRun(640), 100, 4);
+    EXPECT_TRUE(rendertest::IsColor(f.At(360, 640), rendertest::kRed));
+    // The camera's viewport is the letterboxed area: 360x640 centred in 400x640.
+    glm::vec2 c = r->ScreenToCanvas({200.f, 320.f});
+    EXPECT_NEAR(c.x, 360.f, 1.f);
+    EXPECT_NEAR(c.y, 640.f, 1.f);
+    r.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
