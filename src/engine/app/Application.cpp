@@ -1,0 +1,233 @@
+#include "engine/app/Application.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/app/EngineServices.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+Application* g_app = nullptr;
+constexpr float kFrame = 1.f / 60.f;
+
+// Writes and removes a probe file; returns an error text when the directory is not writable.
+std::string CheckWritable(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create data directory " + dir.string() + ": " + ec.message();
+    fs::path probe = dir / ".write-test";
+    {
+        std::ofstream f(probe);
+        if (!f) return "data directory " + dir.string() + " is not writable";
+        f << "ok";
+        if (!f) return "data directory " + dir.string() + " is not writable";
+    }
+    fs::remove(probe, ec);
+    return {};
+}
+}  // namespace
+
+Application::Application(AppOptions options) : options_(std::move(options)) { g_app = this; }
+
+Application::~Application() {
+    scene_.reset();
+    services::ShutdownAudio();
+    Resources::ClearCache();
+    renderer_.reset();
+    services::ShutdownPrefs();
+    if (sdlReady_) {
+        if (TTF_WasInit()) TTF_Quit();
+        SDL_Quit();
+    }
+    if (g_app == this) g_app = nullptr;
+}
+
+Application* Application::current() { return g_app; }
+
+bool Application::SetUp(int& exitCode) {
+    Log::Init(true);
+    // Assets
+    fs::path assets = options_.assets.empty() ? Resources::FindDefaultRoot(options_.argv0.c_str()) : fs::path(options_.assets);
+    if (assets.empty() || !fs::is_directory(assets)) {
+        std::cerr << "vexar-raid: assets folder not found"
+                  << (options_.assets.empty() ? std::string(" next to the program (give one with --assets DIR)")
+                                              : ": " + options_.assets)
+                  << "\n";
+        exitCode = 2;
+        return false;
+    }
+    Resources::SetRoot(assets);
+    if (options_.validateAssets) {
+        exitCode = validator_ ? validator_() : 0;
+        return false;
+    }
+    // Clock and random
+    if (!options_.now.empty()) {
+        std::string err;
+        if (!Clock::SetNow(options_.now, &err)) {
+            std::cerr << "vexar-raid: --now: " << err << "\n";
+            exitCode = 2;
+            return false;
+        }
+    }
+    Random::Seed(options_.seed ? *options_.seed : Random::SeedFromClock());
+
+    // SDL
+    if (options_.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER | (options_.headless ? 0u : (SDL_INIT_VIDEO | SDL_INIT_AUDIO));
+    if (SDL_Init(flags) != 0) {
+        std::cerr << "vexar-raid: cannot start SDL: " << SDL_GetError() << "\n";
+        exitCode = 1;
+        return false;
+    }
+    sdlReady_ = true;
+
+    // Data directory and preference store
+    if (!options_.dataDir.empty()) {
+        dataDir_ = options_.dataDir;
+    } else {
+        char* pref = SDL_GetPrefPath("Vexar", "VexarRaid");
+        dataDir_ = pref ? pref : "./vexar-data";
+        SDL_free(pref);
+    }
+    if (std::string err = CheckWritable(dataDir_); !err.empty()) {
+        std::cerr << "vexar-raid: " << err << "\n";
+        exitCode = 2;
+        return false;
+    }
+    if (std::string err = services::OpenPrefs((fs::path(dataDir_) / "prefs.db").string()); !err.empty()) {
+        std::cerr << "vexar-raid: " << err << "\n";
+        exitCode = 2;
+        return false;
+    }
+
+    // Renderer and audio
+    if (options_.headless) {
+        renderer_ = Renderer::CreateOffscreen();
+    } else {
+        renderer_ = Renderer::CreateWindowed();
+    }
+    if (!renderer_) {
+        std::cerr << "vexar-raid: cannot create the " << (options_.headless ? "offscreen renderer" : "window")
+                  << ": " << SDL_GetError() << (options_.headless ? "" : " (use --headless without a display)") << "\n";
+        exitCode = 1;
+        return false;
+    }
+    Renderer::SetCurrent(renderer_.get());
+    Resources::SetRasterScale(options_.headless ? 1.f : std::max(1.f, renderer_->outputScale()));
+    services::InitAudio(options_.headless);
+    RegisterOps();
+    return true;
+}
+
+void Application::StartScene() {
+    scene_.reset();
+    Time::Reset();
+    services::ResetInput();
+    scene_ = std::make_unique<Scene>("Game");
+    services::PrepareScene(*scene_);
+    if (builder_) builder_(*scene_);
+    scene_->Begin();
+    for (auto& hook : startHooks_) hook(*scene_);
+}
+
+void Application::Restart() { StartScene(); }
+
+void Application::StepFrame(float dt, bool draw) {
+    if (!options_.headless) PumpEvents();
+    services::BeginInputFrame();
+    scene_->Frame(dt);
+    Clock::Tick(static_cast<double>(std::min(dt, Time::kMaxFrame)));
+    if (draw) Draw();
+    scene_->EndFrame();
+}
+
+void Application::Draw() {
+    renderer_->Render(scene_.get());
+    if (!options_.headless) renderer_->Present();
+}
+
+void Application::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit_ = true;
+        renderer_->HandleEvent(e);
+        services::HandleInputEvent(e, renderer_->camera());
+    }
+}
+
+int Application::Run() {
+    int exitCode = 0;
+    if (!SetUp(exitCode)) return exitCode;
+    StartScene();
+    int rc = options_.automation ? RunAutomation() : RunLoop();
+    if (!options_.screenshot.empty()) {
+        renderer_->Render(scene_.get());
+        if (!renderer_->SaveScreenshot(options_.screenshot)) {
+            std::cerr << "vexar-raid: cannot write screenshot " << options_.screenshot << "\n";
+            if (rc == 0) rc = 1;
+        }
+    }
+    return rc;
+}
+
+int Application::RunLoop() {
+    const long long maxFrames = options_.frames ? *options_.frames : -1;
+    const double maxSeconds = options_.seconds ? *options_.seconds : -1.0;
+    auto last = std::chrono::steady_clock::now();
+    long long frames = 0;
+    double simulated = 0.0;
+    while (!quit_) {
+        if (maxFrames >= 0 && frames >= maxFrames) break;
+        if (maxSeconds >= 0 && simulated >= maxSeconds - 1e-9) break;
+        float dt = kFrame;
+        if (!options_.headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (dt <= 0.f) dt = kFrame;
+        }
+        // Headless frames are drawn only when something will look at them.
+        bool draw = !options_.headless;
+        StepFrame(dt, draw);
+        simulated += static_cast<double>(dt);
+        ++frames;
+    }
+    return 0;
+}
+
+int Application::RunAutomation() {
+    std::string line;
+    while (!quit_ && std::getline(std::cin, line)) {
+        if (line.empty() || line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::cout << automation_.HandleLine(line) << std::endl;
+    }
+    return 0;
+}
+
+nlohmann::json Application::State() const {
+    nlohmann::json s{{"frame", Time::frameCount}, {"time", Time::time}, {"timeScale", Time::timeScale}};
+    for (auto& w : stateWriters_) w(s);
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/app/AppOptions.h"
+#include "engine/app/Automation.h"
+
+namespace engine {
+
+class Scene;
+class Renderer;
+
+// The program: window or headless loop, services set-up, the automation driver.
+class Application {
+public:
+    using SceneBuilder = std::function<void(Scene&)>;
+    using StateWriter = std::function<void(nlohmann::json&)>;
+    using Validator = std::function<int()>;  // returns the exit status
+
+    explicit Application(AppOptions options);
+    ~Application();
+
+    static Application* current();
+    const AppOptions& options() const { return options_; }
+
+    void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+    void AddStateWriter(StateWriter writer) { stateWriters_.push_back(std::move(writer)); }
+    void SetValidator(Validator v) { validator_ = std::move(v); }
+    // Runs after the scene is built and woken (e.g. --play-level).
+    void AddStartHook(std::function<void(Scene&)> hook) { startHooks_.push_back(std::move(hook)); }
+    Automation& automation() { return automation_; }
+
+    Scene* scene() const { return scene_.get(); }
+    Renderer* renderer() const { return renderer_.get(); }
+    const std::string& dataDir() const { return dataDir_; }
+
+    int Run();
+    void RequestQuit() { quit_ = true; }
+
+    // One frame of 1/60 s (or `dt`): input, scene frame, render when drawing, end of frame.
+    void StepFrame(float dt, bool draw);
+    nlohmann::json State() const;
+    void Restart();
+
+private:
+    bool SetUp(int& exitCode);
+    void StartScene();
+    void RegisterOps();
+    int RunLoop();
+    int RunAutomation();
+    void PumpEvents();
+    void Draw();
+
+    AppOptions options_;
+    SceneBuilder builder_;
+    Validator validator_;
+    std::vector<StateWriter> stateWriters_;
+    std::vector<std::function<void(Scene&)>> startHooks_;
+    Automation automation_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Scene> scene_;
+    std::string dataDir_;
+    bool quit_ = false;
+    bool sdlReady_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+// The automation driver's built-in operations.
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/app/Application.h"
+#include "engine/app/UiAutomation.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+using json = nlohmann::json;
+using Err = Automation::Error;
+constexpr float kFrame = 1.f / 60.f;
+
+std::string TypeName(const Component& c) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
+                                             std::free);
+    std::string n = (status == 0 && d) ? d.get() : typeid(c).name();
+    auto colon = n.rfind("::");
+    return colon == std::string::npos ? n : n.substr(colon + 2);
+}
+
+json Vec(const glm::vec3& v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+
+void DumpTree(const GameObject& go, json& out) {
+    json comps = json::array();
+    for (auto& c : go.components())
+        if (c->alive()) comps.push_back(TypeName(*c));
+    out.push_back(json{{"name", go.name()},
+                       {"path", go.path()},
+                       {"active", go.activeInHierarchy()},
+                       {"activeSelf", go.activeSelf()},
+                       {"position", Vec(go.transform().position())},
+                       {"tag", go.tag()},
+                       {"components", comps}});
+    for (Transform* ch : go.transform().children()) DumpTree(ch->gameObject(), out);
+}
+}  // namespace
+
+void Application::RegisterOps() {
+    Automation& a = automation_;
+    auto steps = [this](long long n) {
+        for (long long i = 0; i < n && !quit_; ++i) StepFrame(kFrame, !options_.headless);
+    };
+    a.Register("step", [this, steps](const json& c) {
+        long long n;
+        if (c.contains("frames")) {
+            double f = Automation::NumberField(c, "frames");
+            if (f < 0 || f > 1e7) throw Err("field \"frames\" must be between 0 and 10000000");
+            n = static_cast<long long>(f);
+        } else if (c.contains("seconds")) {
+            double s = Automation::NumberField(c, "seconds");
+            if (s < 0 || s > 1e5) throw Err("field \"seconds\" must be between 0 and 100000");
+            n = static_cast<long long>(s * 60.0 + 0.5);
+        } else {
+            n = 1;
+        }
+        steps(n);
+        return json{{"frame", Time::frameCount}, {"time", Time::time}};
+    });
+    a.Register("state", [this](const json&) { return State(); });
+    a.Register("tree", [this](const json& c) {
+        std::string path = c.contains("path") ? Automation::StringField(c, "path") : "";
+        json objects = json::array();
+        if (path.empty()) {
+            for (Transform* t : scene_->roots()) DumpTree(t->gameObject(), objects);
+        } else {
+            GameObject* go = scene_->Find(path);
+            if (!go) throw Err("no object at path \"" + path + "\"");
+            DumpTree(*go, objects);
+        }
+        return json{{"objects", objects}};
+    });
+    a.Register("ui", [this](const json&) { return json{{"elements", ui_automation::Elements(*scene_)}}; });
+    a.Register("click", [this, steps](const json& c) {
+        std::string target;
+        bool byName = !c.contains("path");
+        target = byName ? Automation::StringField(c, "name") : Automation::StringField(c, "path");
+        std::string err;
+        auto centre = ui_automation::Centre(*scene_, target, byName, &err);
+        if (!centre) throw Err(err);
+        Input::InjectPointer(TouchPhase::Began, *centre);
+        steps(1);
+        Input::InjectPointer(TouchPhase::Ended, *centre);
+        steps(1);
+        return json{{"x", centre->x}, {"y", centre->y}};
+    });
+    a.Register("pointer", [steps](const json& c) {
+        std::string phase = Automation::StringField(c, "phase");
+        TouchPhase p;
+        if (phase == "down")
+            p = TouchPhase::Began;
+        else if (phase == "move")
+            p = TouchPhase::Moved;
+        else if (phase == "up")
+            p = TouchPhase::Ended;
+        else
+            throw Err("field \"phase\" must be down, move or up");
+        glm::vec2 pos{static_cast<float>(Automation::NumberField(c, "x")),
+                      static_cast<float>(Automation::NumberField(c, "y"))};
+        Input::InjectPointer(p, pos);
+        steps(1);
+        return json::object();
+    });
+    a.Register("key", [steps](const json& c) {
+        std::string name = Automation::StringField(c, "key");
+        auto key = Input::ParseKey(name);
+        if (!key) throw Err("unknown key \"" + name + "\" (expected 1-9, back or F3)");
+        Input::InjectKey(*key, true);
+        steps(1);
+        Input::InjectKey(*key, false);
+        steps(1);
+        return json::object();
+    });
+    a.Register("screenshot", [this](const json& c) {
+        std::string file = Automation::StringField(c, "file");
+        renderer_->Render(scene_.get());
+        if (!renderer_->SaveScreenshot(file)) throw Err("cannot write screenshot \"" + file + "\"");
+        return json{{"file", file}};
+    });
+    a.Register("clock", [](const json& c) {
+        std::string now = Automation::StringField(c, "now");
+        std::string err;
+        if (!Clock::SetNow(now, &err)) throw Err("clock: " + err);
+        return json{{"now", Clock::FormatLocal(Clock::Now())}};
+    });
+    a.Register("prefs", [](const json&) {
+        json p = json::object();
+        for (const PrefEntry& e : Prefs::Get().AllKeys()) {
+            if (e.type == PrefType::Int)
+                p[e.key] = e.intValue;
+            else
+                p[e.key] = e.stringValue;
+        }
+        return json{{"prefs", p}};
+    });
+    a.Register("set_pref", [](const json& c) {
+        std::string key = Automation::StringField(c, "key");
+        if (key.empty()) throw Err("field \"key\" must not be empty");
+        if (c.contains("int")) {
+            const json& v = c["int"];
+            if (!v.is_number_integer()) throw Err("field \"int\" must be an integer");
+            Prefs::Get().SetInt(key, v.get<int>());
+        } else if (c.contains("string")) {
+            Prefs::Get().SetString(key, Automation::StringField(c, "string"));
+        } else {
+            throw Err("set_pref needs \"int\" or \"string\"");
+        }
+        return json::object();
+    });
+    a.Register("restart", [this](const json&) {
+        Restart();
+        return json{{"frame", Time::frameCount}};
+    });
+    a.Register("quit", [this](const json&) {
+        quit_ = true;
+        return json::object();
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#include "engine/app/EngineServices.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefs.h"
+
+namespace engine::services {
+
+std::string OpenPrefs(const std::string& file) {
+    std::string error;
+    auto store = SqlitePrefs::Open(file, &error);
+    if (!store) return error.empty() ? "cannot open the preference store " + file : error;
+    Prefs::Set(std::move(store));
+    return {};
+}
+
+void ShutdownPrefs() { Prefs::Set(nullptr); }
+
+void InitAudio(bool headless) { Audio::Init(headless); }
+void ShutdownAudio() { Audio::Shutdown(); }
+
+void ResetInput() { Input::Reset(); }
+void BeginInputFrame() { Input::BeginFrame(); }
+void HandleInputEvent(const SDL_Event& e, const Camera& camera) { Input::HandleSdlEvent(e, camera); }
+
+void PrepareScene(Scene& scene) {
+    scene.RequireSystem<PhysicsWorld>();
+    scene.RequireSystem<TweenManager>();
+    scene.RequireSystem<EventSystem>();
+}
+
+}  // namespace engine::services

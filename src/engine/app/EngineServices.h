@@ -1,0 +1,22 @@
+#pragma once
+#include <SDL2/SDL_events.h>
+
+#include <string>
+
+namespace engine {
+class Scene;
+class Camera;
+
+// Set-up and per-frame plumbing of the engine's services, kept out of the main loop.
+namespace services {
+std::string OpenPrefs(const std::string& file);  // empty on success, else the error
+void ShutdownPrefs();
+void InitAudio(bool headless);
+void ShutdownAudio();
+void ResetInput();
+void BeginInputFrame();
+void HandleInputEvent(const SDL_Event& e, const Camera& camera);
+// Creates the per-scene systems every scene has (physics, event system, tweens).
+void PrepareScene(Scene& scene);
+}  // namespace services
+}  // namespace engine

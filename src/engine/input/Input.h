@@ -1,0 +1,109 @@
+#pragma once
+#include <SDL2/SDL_events.h>
+
+#include <array>
+#include <deque>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+class Camera;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// The keys the game reads: top-row digits, the device back key (Escape), the debug toggle.
+enum class KeyCode { Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, Back, F3, Count };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Stationary;
+    glm::vec2 position{0.f};       // canvas px, origin top-left, y down
+    glm::vec3 worldPosition{0.f};  // world units through the main camera
+    glm::vec2 deltaPosition{0.f};  // canvas px since the previous frame
+};
+
+// The first touch (finger or left mouse button) and the game's keys, as seen by this frame.
+//
+// Everything that changes input (SDL events, the automation driver, tests) goes through the
+// Inject* calls, which only queue. The queue is applied when a frame begins: explicitly with
+// BeginFrame() (the app calls it after pumping events, right before Scene::Frame), or lazily on
+// the first query of a new Time::frameCount. A frame sees at most one press edge of the
+// pointer: a press and a release injected together show as Began on one frame and Ended on
+// the next, so nothing is lost however fast events arrive.
+class Input {
+public:
+    // Primary pointer (first touch or left mouse button).
+    static int touchCount();  // 1 while pressed, including the frame it ends
+    static Touch GetTouch(int index);  // index 0 only; anything else reads as a default Touch
+    static bool pointerPressed();      // Began, Moved or Stationary this frame
+    static glm::vec2 pointerPosition();       // canvas px (last known, also when hovering)
+    static glm::vec3 pointerWorldPosition();  // world units through Camera::main()
+
+    // Mouse-style queries; button 0 is the primary pointer, 1 right, 2 middle.
+    static bool GetMouseButtonDown(int button = 0);
+    static bool GetMouseButtonUp(int button = 0);
+    static bool GetMouseButton(int button = 0);
+    static glm::vec2 mousePosition() { return pointerPosition(); }
+
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+
+    // Injection. phase: Began = press, Moved = move (hover when not pressed), Ended = release;
+    // Stationary is ignored.
+    static void InjectPointer(TouchPhase phase, glm::vec2 canvasPos);
+    static void InjectKey(KeyCode key, bool down);
+    static void InjectMouseButton(int button, bool down);  // buttons 1 and 2
+    // Mouse, finger and key events; window px go to canvas px through camera.ScreenToCanvas.
+    static void HandleSdlEvent(const SDL_Event& event, const Camera& camera);
+
+    // Starts the frame about to run: rolls the previous frame's edges and applies the queue.
+    static void BeginFrame();
+    // Forget everything (tests, restart).
+    static void Reset();
+
+    // "1".."9", "back" (also "escape"), "f3".
+    static std::optional<KeyCode> ParseKey(std::string_view name);
+    // "down", "move", "up".
+    static std::optional<TouchPhase> ParsePointerPhase(std::string_view name);
+    static const char* KeyName(KeyCode key);
+
+private:
+    struct PointerEventIn {
+        TouchPhase phase;
+        glm::vec2 pos;
+    };
+    static void SyncFrame();
+    static void Advance();
+    static bool ApplyPointer(const PointerEventIn& e);  // false: must wait for the next frame
+
+    static inline bool down_ = false;        // pointer held or ending this frame
+    static inline TouchPhase phase_ = TouchPhase::Stationary;
+    static inline glm::vec2 pos_{0.f};
+    static inline glm::vec2 delta_{0.f};
+    static inline bool edgeThisFrame_ = false;
+    static inline std::deque<PointerEventIn> pointerQueue_;
+
+    static constexpr int kKeys = static_cast<int>(KeyCode::Count);
+    static inline std::array<bool, kKeys> keyHeld_{};
+    static inline std::array<bool, kKeys> keyDown_{};
+    static inline std::array<bool, kKeys> keyUp_{};
+    struct KeyEventIn {
+        int key;
+        bool down;
+    };
+    static inline std::deque<KeyEventIn> keyQueue_;
+
+    static inline std::array<bool, 3> buttonHeld_{};
+    static inline std::array<bool, 3> buttonDown_{};
+    static inline std::array<bool, 3> buttonUp_{};
+    static inline std::deque<KeyEventIn> buttonQueue_;
+
+    static inline long long frame_ = -1;  // Time::frameCount the state belongs to
+    static inline long long fingerId_ = -1;  // SDL finger that owns the primary pointer
+};
+
+}  // namespace engine

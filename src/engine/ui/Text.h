@@ -1,0 +1,60 @@
+#pragma once
+#include <glm/vec2.hpp>
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Font;
+
+// A label in the element's rect. Single line unless wrap is set or the text holds a newline.
+// bestFit shrinks the size (down to minFontSize) until the text fits the rect. The outline
+// and shadow keep it readable over busy art. Not a raycast target by default.
+class Text : public Graphic {
+public:
+    enum class FontKind { Body, Display };
+    enum class HAlign { Left, Center, Right };
+    enum class VAlign { Top, Middle, Bottom };
+
+    Text() { raycastTarget = false; }
+
+    std::string text;
+    FontKind font = FontKind::Body;
+    std::string fontPath;  // overrides `font` when set
+    int fontSize = 32;     // px
+    HAlign hAlign = HAlign::Center;
+    VAlign vAlign = VAlign::Middle;
+    bool wrap = false;
+    bool bestFit = false;
+    int minFontSize = 14;
+    bool outline = false;
+    glm::vec4 outlineColor{0.07f, 0.055f, 0.18f, 0.9f};
+    float outlineWidth = 2.f;  // px
+    bool shadow = false;
+    glm::vec4 shadowColor{0.f, 0.f, 0.f, 0.5f};
+    glm::vec2 shadowOffset{2.f, 3.f};  // canvas px, y down
+
+    const std::string& GetText() const { return text; }
+    void SetText(std::string t) { text = std::move(t); }
+
+    // The size drawn at after best fit.
+    int EffectiveFontSize() const;
+    // The text's size in px at fontSize (one line, or wrapped at the rect width).
+    glm::vec2 PreferredSize() const;
+    Font* ResolveFont(int px) const;
+
+    void Draw(Renderer& renderer, float groupAlpha) override;
+
+private:
+    bool Multiline() const { return wrap || text.find('\n') != std::string::npos; }
+    glm::vec2 Measure(int px, float width) const;
+
+    // Best-fit cache: valid while these inputs stay the same.
+    mutable std::string fitText_;
+    mutable int fitFor_ = -1;
+    mutable glm::vec2 fitRect_{-1.f};
+    mutable int fitSize_ = 0;
+};
+
+}  // namespace engine

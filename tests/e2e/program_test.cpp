@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "E2eSupport.h"
+
+using nlohmann::json;
+
+TEST(Program, BadCommandLinesGetOneClearMessageAndNonZeroStatus) {
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    auto dir = e2e::TempDir("opts");
+    auto blocker = dir / "file";
+    std::ofstream(blocker) << "x";
+    for (const Case& c : {Case{"--headless --bogus", "bogus"},
+                          Case{"--headless --frames -3", "frames"},
+                          Case{"--headless --assets /nonexistent/assets", "assets"},
+                          Case{"--headless --now yesterday --data-dir " + dir.string(), "now"},
+                          Case{"--headless --frames 1 --data-dir " + (blocker / "sub").string(), "data directory"}}) {
+        e2e::Result r = e2e::RunErr(c.args);
+        EXPECT_NE(r.status, 0) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << " -> " << r.out;
+    }
+    EXPECT_EQ(e2e::RunErr("--help").status, 0);
+    EXPECT_EQ(e2e::RunErr("--version").status, 0);
+}
+
+TEST(Program, HeadlessRunWritesA720x1280Screenshot) {
+    auto dir = e2e::TempDir("shot");
+    auto png = dir / "shot.png";
+    e2e::Result r = e2e::Run("--frames 30 --data-dir " + dir.string() + " --screenshot " + png.string());
+    ASSERT_EQ(r.status, 0);
+    std::ifstream f(png, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    f.read(reinterpret_cast<char*>(head.data()), head.size());
+    ASSERT_TRUE(f);
+    auto be32 = [&](int o) { return (head[o] << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3]; };
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(be32(16), 720);
+    EXPECT_EQ(be32(20), 1280);
+}
+
+TEST(Program, AutomationAnswersEveryLineInOrderAndSurvivesBadOnes) {
+    auto dir = e2e::TempDir("auto");
+    e2e::Result r = e2e::Run("--automation --seed 7 --data-dir " + dir.string(),
+                             {
+                                 R"({"op":"step","frames":10})",
+                                 R"({not json)",
+                                 R"({"op":"state"})",
+                                 R"({"op":"set_pref","key":"coin","int":42})",
+                                 R"({"op":"set_pref","key":"name","string":"ace"})",
+                                 R"({"op":"prefs"})",
+                                 R"({"op":"clock","now":"2027-01-05T09:30:00"})",
+                                 R"({"op":"clock","now":"soon"})",
+                                 R"({"op":"tree","path":"Nowhere"})",
+                                 R"({"op":"key","key":"1"})",
+                                 R"({"op":"pointer","phase":"down","x":360,"y":640})",
+                                 R"({"op":"pointer","phase":"up","x":360,"y":640})",
+                                 R"({"op":"screenshot","file":")" + (dir / "a.png").string() + R"("})",
+                                 R"({"op":"restart"})",
+                                 R"({"op":"state"})",
+                                 R"({"op":"quit"})",
+                                 R"({"op":"state"})",
+                             });
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.answers.size(), 16u) << r.out;  // nothing after quit
+    EXPECT_TRUE(r.answers[0]["ok"]);
+    EXPECT_FALSE(r.answers[1]["ok"]);
+    json state = r.answers[2];
+    EXPECT_TRUE(state["ok"]);
+    EXPECT_EQ(state["frame"], 10);
+    EXPECT_EQ(state["timeScale"], 1.0);
+    EXPECT_NEAR(state["time"].get<double>(), 10 / 60.0, 1e-4);
+    EXPECT_EQ(r.answers[5]["prefs"]["coin"], 42);
+    EXPECT_EQ(r.answers[5]["prefs"]["name"], "ace");
+    EXPECT_TRUE(r.answers[6]["ok"]);
+    EXPECT_FALSE(r.answers[7]["ok"]);
+    EXPECT_FALSE(r.answers[8]["ok"]);
+    for (int i : {9, 10, 11, 12, 13}) EXPECT_TRUE(r.answers[static_cast<size_t>(i)]["ok"]) << r.answers[static_cast<size_t>(i)];
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.png"));
+    EXPECT_EQ(r.answers[14]["frame"], 0);  // a new start
+}
+
+TEST(Program, StoreSurvivesARestartOfTheProgram) {
+    auto dir = e2e::TempDir("store");
+    e2e::Run("--automation --data-dir " + dir.string(), {R"({"op":"set_pref","key":"k","int":5})"});
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(), {R"({"op":"prefs"})"});
+    ASSERT_EQ(r.answers.size(), 1u);
+    EXPECT_EQ(r.answers[0]["prefs"]["k"], 5);
+}
+
+TEST(Program, DemoButtonCountsClicksThroughTheEventSystem) {
+    auto dir = e2e::TempDir("demo");
+    e2e::Result r = e2e::Run("--demo --automation --data-dir " + dir.string(),
+                             {R"({"op":"step","frames":5})", R"({"op":"click","path":"Canvas/btnCount"})",
+                              R"({"op":"click","name":"btnCount"})", R"({"op":"ui"})",
+                              R"({"op":"click","path":"Canvas/nothing"})"});
+    ASSERT_EQ(r.answers.size(), 5u) << r.out;
+    EXPECT_TRUE(r.answers[1]["ok"]) << r.answers[1];
+    std::string label;
+    for (auto& e : r.answers[3]["elements"])
+        if (e["name"] == "btnCount") label = e["text"];
+    EXPECT_EQ(label, "Clicks: 2");
+    EXPECT_FALSE(r.answers[4]["ok"]);
+}
