@@ -1,0 +1,351 @@
+#include "data/DataManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include <string>
+
+#include "data/Keys.h"
+#include "data/Money.h"
+#include "data/RecordJson.h"
+#include "data/StoredClock.h"
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Text.h"
+#include "services/AnalyticsManager.h"
+
+#if __has_include("menus/RateApp.h")
+#include "menus/RateApp.h"
+#define VEXAR_HAS_RATE_APP 1
+#endif
+
+namespace game {
+
+namespace {
+
+engine::PlayerPrefs& Store() { return engine::Prefs::Get(); }
+
+void SetLabel(engine::Text* txt, int value) {
+    if (txt) txt->SetText(std::to_string(value));
+}
+
+// Used only when the default table asset cannot be read: one owned ship without upgrades.
+UpgradeData FallbackUpgradeData() {
+    UpgradeData d;
+    Space s;
+    s.power.push_back({0, 0, 1.f});
+    s.max.push_back({0, 0, 1.f});
+    s.buy = {1, 0};
+    d.lstUpgrade.push_back(s);
+    return d;
+}
+
+}  // namespace
+
+DataManager::DataManager() {
+    dailyReward = {{
+        {"Day 1", "Sprites/coin", 200, "x100"},
+        {"Day 2", "Sprites/coin", 300, "x200"},
+        {"Day 3", "Sprites/saveme", 1, "x1"},
+        {"Day 4", "Sprites/coin", 500, "x500"},
+        {"Day 5", "Sprites/coin", 1000, "x1000"},
+        {"Day 6", "Sprites/saveme", 5, "x5"},
+    }};
+    spinReward = {{
+        {"x200", "Sprites/coin", 200, 15},
+        {"1 Save me", "Sprites/saveme", 1, 10},
+        {"x100", "Sprites/coin", 100, 25},
+        {"x1000", "Sprites/coin", 1000, 5},
+        {"Good luck", "Sprites/goodluck", 0, 20},
+        {"x500", "Sprites/coin", 500, 10},
+        {"5 Save me", "Sprites/saveme", 5, 5},
+        {"x300", "Sprites/coin", 300, 10},
+    }};
+    iapShopData = {{
+        {"Purse Of Gold", 5000, "x5000", "Sprites/coin", "0.99$"},
+        {"Sack Of Gold", 20000, "x20000", "Sprites/coin", "1.99$"},
+        {"Chest Of Gold", 50000, "x50000", "Sprites/coin", "2.99$"},
+        {"Wagon Of Gold", 100000, "x100000", "Sprites/coin", "4.99$"},
+        {"Mini Save", 50, "x50", "Sprites/saveme", "1.99$"},
+        {"Big Save", 200, "x200", "Sprites/saveme", "4.99$"},
+    }};
+}
+
+void DataManager::Awake() {
+    if (instance_ && instance_.get() != this) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    instance_ = this;
+    LoadData();
+}
+
+void DataManager::OnDestroy() {
+    if (instance_.raw() == this) instance_.reset();
+}
+
+void DataManager::Update() {
+    if (instance_.get() != this) return;
+    if (engine::Input::GetKeyDown(engine::KeyCode::Back)) OnBackKey();
+}
+
+void DataManager::OnBackKey() {
+    auto quit = [] {
+        if (auto* app = engine::Application::current())
+            app->RequestQuit();
+        else
+            spdlog::info("back key: quit (no application to stop)");
+    };
+#ifdef VEXAR_HAS_RATE_APP
+    if (RateApp* rate = RateApp::Instance()) {
+        rate->Show(quit);
+        return;
+    }
+#endif
+    quit();
+}
+
+// ---- loading ----
+
+void DataManager::LoadData() {
+    GetCoin();
+    LoadUpgradeData();
+    LoadDaily();
+    LoadSpin();
+    LoadNextDay();
+    if (CheckNextDay()) {
+        RefreshDayDaily();
+        RefreshSpin();
+    }
+    // Token labels read Money; publish the stored count so they are right from the first frame.
+    ShowSaveMe();
+}
+
+template <class Record>
+bool DataManager::ReadStored(const char* key, Record& out) {
+    const std::string text = Store().GetString(key);
+    if (text.empty()) return false;
+    std::string why;
+    if (RecordJson::Read(text, out, &why)) return true;
+    const std::string kept = std::string(key) + kCorruptSuffix;
+    spdlog::warn("stored record \"{}\" does not read ({}); kept it as \"{}\" and started from the default", key, why,
+                 kept);
+    Store().SetString(kept, text);
+    return false;
+}
+
+void DataManager::LoadUpgradeData() {
+    if (ReadStored(Keys::KEY_UPGRADEDATA, upgradeData)) return;
+    std::string text = jsonUpgrade;
+    std::string why;
+    if (text.empty()) {
+        if (auto bytes = engine::Resources::LoadBytes(kUpgradeAsset, &why)) text.assign(bytes->begin(), bytes->end());
+    }
+    if (!text.empty() && RecordJson::Read(text, upgradeData, &why)) {
+        SaveUpgradeData();
+        return;
+    }
+    // Not stored, so a repaired asset is picked up at the next start.
+    spdlog::error("default upgrade table {}: {}; playing with a single basic ship", kUpgradeAsset,
+                  why.empty() ? "empty" : why);
+    upgradeData = FallbackUpgradeData();
+}
+
+bool DataManager::ValidateDefaultTable(std::string* error) {
+    std::string why;
+    auto bytes = engine::Resources::LoadBytes(kUpgradeAsset, &why);
+    UpgradeData table;
+    if (bytes && RecordJson::Read(std::string(bytes->begin(), bytes->end()), table, &why)) return true;
+    if (error) *error = std::string(kUpgradeAsset) + ": " + (why.empty() ? "empty" : why);
+    return false;
+}
+
+void DataManager::LoadDaily() {
+    if (ReadStored(Keys::KEY_DAILYREWARD, daily)) return;
+    daily = Daily{0, StoredClock::Now(), false};
+    SaveDaily();
+}
+
+void DataManager::LoadSpin() {
+    if (ReadStored(Keys::KEY_SPIN, spin)) return;
+    spin = Spin{true};
+    SaveSpin();
+}
+
+void DataManager::LoadNextDay() {
+    if (ReadStored(Keys::KEY_NEXTDAY, nextDay)) return;
+    nextDay = NextDay{StoredClock::Now()};
+    SaveNextDay();
+}
+
+// ---- day change ----
+
+bool DataManager::CheckNextDay() {
+    const std::tm stored = StoredClock::ToLocal(nextDay.time);
+    const std::tm today = engine::Clock::LocalNow();
+    if (stored.tm_year >= today.tm_year && stored.tm_mon >= today.tm_mon && stored.tm_mday >= today.tm_mday)
+        return false;
+    nextDay.time = StoredClock::Now();
+    SaveNextDay();
+    return true;
+}
+
+void DataManager::RefreshDayDaily() {
+    daily.isReceived = false;
+    if (daily.coundDay > 5) daily.coundDay = 0;
+    SaveDaily();
+}
+
+void DataManager::RefreshSpin() {
+    spin.rotateFree = true;
+    SaveSpin();
+}
+
+// ---- saving ----
+
+void DataManager::SaveUpgradeData() { Store().SetString(Keys::KEY_UPGRADEDATA, RecordJson::Write(upgradeData)); }
+void DataManager::SaveDaily() { Store().SetString(Keys::KEY_DAILYREWARD, RecordJson::Write(daily)); }
+void DataManager::SaveSpin() { Store().SetString(Keys::KEY_SPIN, RecordJson::Write(spin)); }
+void DataManager::SaveNextDay() { Store().SetString(Keys::KEY_NEXTDAY, RecordJson::Write(nextDay)); }
+
+// ---- coins ----
+
+int DataManager::GetCoin() {
+    coin = Store().GetInt(Keys::KEY_COIN);
+    return coin;
+}
+
+void DataManager::AddCoin(int a_Coin, engine::Text* txtCoin) {
+    coin += a_Coin;
+    Store().SetInt(Keys::KEY_COIN, coin);
+    SetLabel(txtCoin, coin);
+    Money::SetGold(coin);
+}
+
+void DataManager::SubCoin(int a_Coin, engine::Text* txtCoin) {
+    coin -= a_Coin;
+    Store().SetInt(Keys::KEY_COIN, coin);
+    SetLabel(txtCoin, coin);
+    Money::SetGold(coin);
+}
+
+void DataManager::ShowCoin(engine::Text* txt) {
+    Money::SetGold(coin);
+    SetLabel(txt, coin);
+}
+
+bool DataManager::CheckEnoughCoin(int a_Price, engine::Text* txtCoin) {
+    if (coin < a_Price) return false;
+    coin -= a_Price;
+    Store().SetInt(Keys::KEY_COIN, coin);
+    SetLabel(txtCoin, coin);
+    return true;
+}
+
+// ---- ships ----
+
+bool DataManager::ValidShip(int id, const char* what) const {
+    if (id >= 0 && id < static_cast<int>(upgradeData.lstUpgrade.size())) return true;
+    spdlog::warn("{}: no ship {} (the upgrade table has {})", what, id, upgradeData.lstUpgrade.size());
+    return false;
+}
+
+bool DataManager::SetUpgradePower(int a_Id, engine::Text* coinText) {
+    GetCoin();
+    if (!ValidShip(a_Id, "SetUpgradePower")) return false;
+    Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_Id)];
+    // The top step has no next level; buying it would leave the record pointing past its list.
+    if (s.levelPower + 1 >= static_cast<int>(s.power.size())) return false;
+    const int price = s.power[static_cast<size_t>(s.levelPower)].price;
+    if (coin < price) return false;
+    SubCoin(price, coinText);
+    s.levelPower += 1;
+    SaveUpgradeData();
+    if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(s.levelPower);
+    return true;
+}
+
+bool DataManager::SetUpgradeMax(int a_Id, engine::Text* coinText) {
+    GetCoin();
+    if (!ValidShip(a_Id, "SetUpgradeMax")) return false;
+    Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_Id)];
+    if (s.levelMax + 1 >= static_cast<int>(s.max.size())) return false;
+    const int price = s.max[static_cast<size_t>(s.levelMax)].price;
+    if (coin < price) return false;
+    SubCoin(price, coinText);
+    s.levelMax += 1;
+    SaveUpgradeData();
+    if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(s.levelMax);
+    return true;
+}
+
+bool DataManager::SetBuySpace(int a_IdSpace, engine::Text* coinText) {
+    GetCoin();
+    if (!ValidShip(a_IdSpace, "SetBuySpace")) return false;
+    Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_IdSpace)];
+    const int price = s.buy.price;
+    if (coin < price) return false;
+    SubCoin(price, coinText);
+    s.buy.isUnlock = 1;
+    SaveUpgradeData();
+    if (auto* a = AnalyticsManager::Instance()) a->LogBuyPlane(a_IdSpace);
+    return true;
+}
+
+void DataManager::SetEquipSpace(int a_IdSpace) {
+    if (!ValidShip(a_IdSpace, "SetEquipSpace")) return;
+    upgradeData.idSpace = a_IdSpace;
+    SaveUpgradeData();
+}
+
+float DataManager::PowerValue() const {
+    const auto& list = upgradeData.lstUpgrade;
+    if (upgradeData.idSpace < 0 || upgradeData.idSpace >= static_cast<int>(list.size())) return 1.f;
+    const Space& s = list[static_cast<size_t>(upgradeData.idSpace)];
+    if (s.levelPower < 0 || s.levelPower >= static_cast<int>(s.power.size())) return 1.f;
+    return s.power[static_cast<size_t>(s.levelPower)].value;
+}
+
+// ---- continue tokens ----
+
+void DataManager::AddSaveMe(int a_Num) {
+    upgradeData.saveMe += a_Num;
+    SaveUpgradeData();
+    Money::SetSaveMe(upgradeData.saveMe);
+}
+
+void DataManager::SubSaveMe(int a_Num) {
+    upgradeData.saveMe -= a_Num;
+    SaveUpgradeData();
+    Money::SetSaveMe(upgradeData.saveMe);
+}
+
+void DataManager::ShowSaveMe() { Money::SetSaveMe(upgradeData.saveMe); }
+
+// ---- daily reward, spin, badges, tutorial ----
+
+bool DataManager::CheckShowDaily() const { return !daily.isReceived; }
+
+void DataManager::SetDaily() {
+    daily.isReceived = true;
+    daily.coundDay += 1;
+    SaveDaily();
+}
+
+void DataManager::SetRotateFreeSpin() {
+    spin.rotateFree = false;
+    SaveSpin();
+}
+
+void DataManager::SenActionRedPoint() {
+    if (!redPointCallBack.empty()) redPointCallBack.Invoke();
+}
+
+int DataManager::GetTut() const { return Store().GetInt(kKeyTut); }
+
+void DataManager::SetTut(int a_CountTut) { Store().SetInt(kKeyTut, a_CountTut); }
+
+}  // namespace game

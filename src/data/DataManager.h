@@ -1,0 +1,107 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+
+#include "data/CallbackList.h"
+#include "data/Daily.h"
+#include "data/DailyRewardData.h"
+#include "data/IAPShopData.h"
+#include "data/NextDay.h"
+#include "data/Spin.h"
+#include "data/SpinReward.h"
+#include "data/UpgradeData.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+// Owner of the player's saved progress: coins, ships and upgrades, continue tokens, the daily
+// reward calendar, the free spin and the last day seen. Loads everything when it wakes, detects a
+// new calendar day, and writes every change to the preference store at once. Also holds the
+// fixed daily, wheel and purchase-shop catalogues. The first one to wake registers; a later
+// duplicate destroys its own object.
+class DataManager : public engine::Behaviour {
+public:
+    static constexpr const char* kUpgradeAsset = "Data/UpgradeData.json";
+    static constexpr const char* kKeyTut = "TutGame";
+    static constexpr const char* kCorruptSuffix = ".corrupt";
+
+    DataManager();
+
+    static DataManager* Instance() { return instance_.get(); }
+
+    // Default upgrade table as UpgradeData JSON; read from kUpgradeAsset when left empty.
+    std::string jsonUpgrade;
+    UpgradeData upgradeData;
+    int coin = 0;
+    Daily daily;
+    std::array<DailyRewardData, 6> dailyReward;
+    std::array<SpinReward, 8> spinReward;
+    Spin spin;
+    NextDay nextDay;
+    std::array<IAPShopData, 6> iapShopData;
+    CallbackList redPointCallBack;  // badges subscribe here
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void LoadData();
+    int GetCoin();
+    void AddCoin(int a_Coin, engine::Text* txtCoin = nullptr);
+    void SubCoin(int a_Coin, engine::Text* txtCoin = nullptr);
+    void ShowCoin(engine::Text* txt = nullptr);
+    bool CheckEnoughCoin(int a_Price, engine::Text* txtCoin = nullptr);
+    bool SetUpgradePower(int a_Id, engine::Text* coinText = nullptr);
+    bool SetUpgradeMax(int a_Id, engine::Text* coinText = nullptr);
+    bool SetBuySpace(int a_IdSpace, engine::Text* coinText = nullptr);
+    void SetEquipSpace(int a_IdSpace);
+    void AddSaveMe(int a_Num);
+    void SubSaveMe(int a_Num);
+    void ShowSaveMe();
+    bool CheckShowDaily() const;
+    void SetDaily();
+    void SetRotateFreeSpin();
+    void SenActionRedPoint();
+    int GetTut() const;
+    void SetTut(int a_CountTut);
+
+    // True (and "KeyNextDay" moved to now) when today's local date is not covered by the stored
+    // one; the comparison is field by field: year, month and day each >= today's means same day.
+    bool CheckNextDay();
+    void RefreshDayDaily();
+    void RefreshSpin();
+
+    // Checks the default upgrade table asset (for --validate-assets); false with *error naming
+    // the file and the field at fault.
+    static bool ValidateDefaultTable(std::string* error);
+
+    // The equipped ship's strength at its power level (1 when the record has none).
+    float PowerValue() const;
+
+    void SaveUpgradeData();
+    void SaveDaily();
+    void SaveSpin();
+    void SaveNextDay();
+
+private:
+    void LoadUpgradeData();
+    void LoadDaily();
+    void LoadSpin();
+    void LoadNextDay();
+    // Reads the record stored under key: false when it is missing, or when its text does not
+    // read, in which case the text is kept under key + ".corrupt" with a warning.
+    template <class Record>
+    bool ReadStored(const char* key, Record& out);
+    bool ValidShip(int id, const char* what) const;
+    void OnBackKey();
+
+    static inline engine::Ref<DataManager> instance_;
+};
+
+}  // namespace game

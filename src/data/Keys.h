@@ -1,0 +1,14 @@
+#pragma once
+
+namespace game {
+
+// Preference keys of the data store's records.
+struct Keys {
+    static constexpr const char* KEY_COIN = "coin";
+    static constexpr const char* KEY_UPGRADEDATA = "KeyUpgradeData";
+    static constexpr const char* KEY_DAILYREWARD = "KeyDailyReward";
+    static constexpr const char* KEY_NEXTDAY = "KeyNextDay";
+    static constexpr const char* KEY_SPIN = "KeySpin";
+};
+
+}  // namespace game

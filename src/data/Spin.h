@@ -1,0 +1,10 @@
+#pragma once
+
+namespace game {
+
+// The daily free spin; saved under "KeySpin".
+struct Spin {
+    bool rotateFree = true;
+};
+
+}  // namespace game

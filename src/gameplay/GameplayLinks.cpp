@@ -1,0 +1,222 @@
+#include "gameplay/GameplayLinks.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
+#include "data/DataManager.h"
+#include "gameplay/BulletManager.h"
+#include "levels/LoadMap.h"
+#include "levels/MapLoader.h"
+#include "services/AnalyticsManager.h"
+#include "shell/GameManager.h"
+#include "shell/LoadingManager.h"
+#include "shell/SoundManager.h"
+
+namespace game::links {
+
+namespace {
+// Fallback settings while the game manager is not part of the program.
+struct LocalSettings {
+    int level = 1;
+    bool endless = false;
+};
+LocalSettings& Local() {
+    static LocalSettings s;
+    return s;
+}
+constexpr const char* kHighKey = "high";
+constexpr const char* kMaxKey = "max";
+
+GameManager* Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
+}  // namespace
+
+// ---- Game manager ----
+
+int Level() {
+    auto* gm = Gm();
+    return gm ? gm->level : Local().level;
+}
+void SetLevel(int level) {
+    if (auto* gm = Gm()) gm->level = level;
+    Local().level = level;
+}
+bool IsEndless() {
+    auto* gm = Gm();
+    return gm ? gm->isEndless : Local().endless;
+}
+void SetEndless(bool endless) {
+    if (auto* gm = Gm()) gm->isEndless = endless;
+    Local().endless = endless;
+}
+
+void ChangeCoin(int delta) {
+    if (auto* gm = Gm()) {
+        gm->ChangeCoin(delta);
+        return;
+    }
+    auto& prefs = engine::Prefs::Get();
+    const int next = prefs.GetInt("coin") + delta;
+    if (next < 0) return;
+    prefs.SetInt("coin", next);
+}
+
+void ChangeScene(Scene next) {
+    if (auto* gm = Gm())
+        gm->ChangeState(next);
+    else
+        spdlog::warn("gameplay: screen change to {} without a game manager", ToString(next));
+}
+int StartRocket() {
+    auto* gm = Gm();
+    return gm ? gm->config.dataGame.Rocket : DataGame{}.Rocket;
+}
+int StartMana() {
+    auto* gm = Gm();
+    return gm ? gm->config.dataGame.Mana : DataGame{}.Mana;
+}
+bool SoundOn() {
+    auto* gm = Gm();
+    return gm ? gm->sound : engine::Prefs::Get().GetInt("sound") == 0;
+}
+bool MusicOn() {
+    auto* gm = Gm();
+    return gm ? gm->music : engine::Prefs::Get().GetInt("music") == 0;
+}
+
+void ToggleSound(engine::Image* check) {
+    if (auto* gm = Gm()) {
+        gm->ChangeSound(check);
+        return;
+    }
+    const bool on = !SoundOn();
+    engine::Prefs::Get().SetInt("sound", on ? 0 : 1);
+    if (check) check->SetSprite(SoundCheck(on));
+}
+
+void ToggleMusic(engine::Image* check) {
+    if (auto* gm = Gm()) {
+        gm->ChangeMusic(check);
+        return;
+    }
+    const bool on = !MusicOn();
+    engine::Prefs::Get().SetInt("music", on ? 0 : 1);
+    if (check) check->SetSprite(MusicCheck(on));
+}
+
+engine::SpritePtr SoundCheck(bool on) {
+    if (auto* gm = Gm(); gm && gm->checksSound[on ? 1 : 0]) return gm->checksSound[on ? 1 : 0];
+    return engine::Resources::LoadSprite(on ? "Sprites/ui/icon_sound_on" : "Sprites/ui/icon_sound_off");
+}
+engine::SpritePtr MusicCheck(bool on) {
+    if (auto* gm = Gm(); gm && gm->checksMusic[on ? 1 : 0]) return gm->checksMusic[on ? 1 : 0];
+    return engine::Resources::LoadSprite(on ? "Sprites/ui/icon_music_on" : "Sprites/ui/icon_music_off");
+}
+
+// ---- Wave loader ----
+
+void ResetLevel() {
+    if (auto* lm = LoadMap::Instance()) lm->ResetData();
+}
+void InitLevel() {
+    if (auto* lm = LoadMap::Instance()) lm->Init();
+}
+void NextMap() {
+    if (auto* lm = LoadMap::Instance()) lm->NextMap();
+}
+int IdMap() { return LoadMap::idMap; }
+int IdBoss() { return LoadMap::idBoss; }
+int CountWave() { return LoadMap::countWave; }
+bool IsWaveBoss() { return LoadMap::isWaveBoss(); }
+
+int MapCount() {
+    static int count = -1;
+    if (count < 0) count = static_cast<int>(MapLoader::ListLevels().size());
+    return count;
+}
+
+bool LoadingActive() {
+    auto* gm = Gm();
+    return gm && gm->loadManager && gm->loadManager->loading();
+}
+
+// ---- Data store ----
+
+int Coin() {
+    auto* dm = DataManager::Instance();
+    return dm ? dm->coin : engine::Prefs::Get().GetInt("coin");
+}
+int SaveMe() {
+    auto* dm = DataManager::Instance();
+    return dm ? dm->upgradeData.saveMe : 0;
+}
+void SubSaveMe(int count) {
+    if (auto* dm = DataManager::Instance()) dm->SubSaveMe(count);
+}
+int IdSpace() {
+    auto* dm = DataManager::Instance();
+    return dm ? dm->upgradeData.idSpace : 0;
+}
+int High() { return engine::Prefs::Get().GetInt(kHighKey); }
+void SetHigh(int score) { engine::Prefs::Get().SetInt(kHighKey, score); }
+
+// ---- Weapons and pickups ----
+
+void FireVolley() {
+    if (auto* bm = BulletManager::Instance()) bm->AddBullet();
+}
+bool LaunchRocket(engine::Transform*, const glm::vec3&) { return false; }
+engine::Transform* EnemyManagerRoot() { return nullptr; }
+engine::Transform* BossBulletPool() { return nullptr; }
+int ItemType(const engine::GameObject&) { return -1; }
+
+// ---- Sound ----
+
+void PlayPlayerSound(int id) {
+    if (auto* sm = SoundManager::Instance()) sm->PlaySoundPlayer(id);
+}
+
+// ---- Services ----
+
+void ShowInterstitial() {}
+void HideBanner() {}
+bool RewardVideoAvailable() { return false; }
+bool ShowVideoReward(std::function<void(REWARDSTATE)>) { return false; }
+void LogWin(int level) {
+    if (auto* am = AnalyticsManager::Instance()) am->LogWin(level);
+}
+void LogLose(int level) {
+    if (auto* am = AnalyticsManager::Instance()) am->LogLose(level);
+}
+void LogSaveMe(int level) {
+    if (auto* am = AnalyticsManager::Instance()) am->LogSaveMe(level);
+}
+void LogWatchVideo(int id) {
+    if (auto* am = AnalyticsManager::Instance()) am->LogWatchVideo(id);
+}
+void SendScore(int) {}
+
+void SetNextLevel() {
+    // Unlocks the level after the one just won, within the shipped maps.
+    auto& prefs = engine::Prefs::Get();
+    const int next = std::min(Level() + 1, std::max(1, MapCount()));
+    if (prefs.GetInt(kMaxKey) < next) prefs.SetInt(kMaxKey, next);
+}
+
+void ShowRateApp(std::function<void()> action) {
+    if (action) action();
+}
+
+// ---- Tutorial ----
+
+bool TutIsRunning() { return false; }
+bool TutNotMoveTut() { return false; }
+void SetTutNotMoveTut(bool) {}
+void TutPointAt(engine::GameObject*) {}
+
+}  // namespace game::links

@@ -1,0 +1,91 @@
+// The player side's calls into the rest of the game (shell, data, levels, menus, services),
+// gathered in one place. Each call does what its owner's interface promises when that owner is
+// built into the program, and a harmless fallback otherwise, so the gameplay code never has to
+// ask whether a manager exists.
+#pragma once
+
+#include <functional>
+#include <glm/vec3.hpp>
+#include <string>
+
+#include "engine/render/Sprite.h"
+#include "shell/GameTypes.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Transform;
+}  // namespace engine
+
+namespace game::links {
+
+// Game manager
+int Level();
+void SetLevel(int level);
+bool IsEndless();
+void SetEndless(bool endless);
+void ChangeCoin(int delta);
+void ChangeScene(Scene next);
+int StartRocket();
+int StartMana();
+bool SoundOn();
+bool MusicOn();
+void ToggleSound(engine::Image* check);
+void ToggleMusic(engine::Image* check);
+// The toggle picture for a setting (index 1 = on, 0 = off).
+engine::SpritePtr SoundCheck(bool on);
+engine::SpritePtr MusicCheck(bool on);
+
+// Wave loader and loading overlay
+void ResetLevel();
+void InitLevel();
+void NextMap();
+int IdMap();
+int IdBoss();
+int CountWave();
+bool IsWaveBoss();
+int MapCount();
+bool LoadingActive();
+
+// Data store
+int Coin();
+int SaveMe();
+void SubSaveMe(int count);
+int IdSpace();
+int High();
+void SetHigh(int score);
+
+// Weapons and pickups (same subsystem, other files)
+void FireVolley();
+// A new rocket at `position` under `parent`, launched at once; false without a rocket template.
+bool LaunchRocket(engine::Transform* parent, const glm::vec3& position);
+// The pickups' container and the boss shot pool (null when absent).
+engine::Transform* EnemyManagerRoot();
+engine::Transform* BossBulletPool();
+// TypeItem of a pickup object, or -1 when the object is not a pickup.
+int ItemType(const engine::GameObject& go);
+
+// Sound
+void PlayPlayerSound(int id);
+
+// Services
+void ShowInterstitial();
+void HideBanner();
+bool RewardVideoAvailable();
+// Asks for a rewarded video; `onResult` receives the result once. False when none can be shown.
+bool ShowVideoReward(std::function<void(REWARDSTATE)> onResult);
+void LogWin(int level);
+void LogLose(int level);
+void LogSaveMe(int level);
+void LogWatchVideo(int id);
+void SendScore(int score);
+void SetNextLevel();
+void ShowRateApp(std::function<void()> action);
+
+// Tutorial (reads as finished until the tutorial is part of the game)
+bool TutIsRunning();
+bool TutNotMoveTut();
+void SetTutNotMoveTut(bool value);
+void TutPointAt(engine::GameObject* target);
+
+}  // namespace game::links

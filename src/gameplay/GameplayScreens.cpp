@@ -1,0 +1,447 @@
+#include "gameplay/GameplayScreens.h"
+
+#include <spdlog/spdlog.h>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "gameplay/GamePlay.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/Layers.h"
+#include "gameplay/PanelComplete.h"
+#include "gameplay/PanelGameOver.h"
+#include "gameplay/PanelMoreLive.h"
+#include "gameplay/PanelPause.h"
+#include "gameplay/PlayerController.h"
+#include "shell/Extensions.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+
+constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
+constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
+constexpr glm::vec4 kCyan{0.55f, 0.95f, 1.f, 1.f};
+
+engine::SpritePtr Ui(const char* name) { return engine::Resources::LoadSprite(std::string("Sprites/ui/") + name); }
+
+// A UI element placed by its canvas rectangle (x, y from the parent's top-left, y down).
+GameObject* Element(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y, float w,
+                    float h) {
+    GameObject* go = scene.CreateObject(name, parent);
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->Set({0.f, 1.f}, {0.f, 1.f}, {0.5f, 0.5f}, {x + w * 0.5f, -(y + h * 0.5f)}, {w, h});
+    return go;
+}
+
+// Stretched over the whole parent.
+GameObject* FullScreen(engine::Scene& scene, const std::string& name, Transform* parent) {
+    GameObject* go = scene.CreateObject(name, parent);
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->Set({0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
+    return go;
+}
+
+engine::Image* AddImage(GameObject* go, engine::SpritePtr sprite, bool sliced = false) {
+    auto* img = go->AddComponent<engine::Image>();
+    img->sprite = std::move(sprite);
+    if (sliced) img->type = engine::Image::Type::Sliced;
+    return img;
+}
+
+engine::Text* Label(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y, float w,
+                    float h, const std::string& text, int size, bool display = true,
+                    engine::Text::HAlign align = engine::Text::HAlign::Center, glm::vec4 color = kWhite) {
+    GameObject* go = Element(scene, name, parent, x, y, w, h);
+    auto* t = go->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->font = display ? engine::Text::FontKind::Display : engine::Text::FontKind::Body;
+    t->hAlign = align;
+    t->color = color;
+    t->bestFit = true;
+    t->minFontSize = size / 2;
+    t->outline = true;
+    t->shadow = display;
+    return t;
+}
+
+engine::Image* Icon(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y, float size,
+                    const char* sprite) {
+    GameObject* go = Element(scene, name, parent, x, y, size, size);
+    auto* img = AddImage(go, Ui(sprite));
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
+// A big pill button with its caption and an optional icon left of it.
+engine::Button* PillButton(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y, float w,
+                           const char* sprite, const std::string& caption, const char* icon = nullptr) {
+    constexpr float h = 100.f;
+    GameObject* go = Element(scene, name, parent, x, y, w, h);
+    auto* img = AddImage(go, Ui(sprite), true);
+    auto* btn = go->AddComponent<engine::Button>();
+    btn->SetTargetGraphic(img);
+    float textX = 20.f;
+    if (icon) {
+        Icon(scene, "icon", &go->transform(), 28.f, 14.f, 64.f, icon);
+        textX = 96.f;
+    }
+    Label(scene, "txt", &go->transform(), textX, 8.f, w - textX - 24.f, 76.f, caption, 40);
+    return btn;
+}
+
+engine::Button* RoundButton(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y,
+                            float size, const char* icon, engine::Image** iconOut = nullptr) {
+    GameObject* go = Element(scene, name, parent, x, y, size, size);
+    auto* img = AddImage(go, Ui("btn_round"));
+    auto* btn = go->AddComponent<engine::Button>();
+    btn->SetTargetGraphic(img);
+    const float inner = size * 0.56f;
+    engine::Image* ic = Icon(scene, "icon", &go->transform(), (size - inner) * 0.5f, (size - inner) * 0.5f - 4.f,
+                             inner, icon);
+    if (iconOut) *iconOut = ic;
+    return btn;
+}
+
+// A full-screen panel: a dim background that takes every press, and a card with a title ribbon.
+struct PanelFrame {
+    GameObject* root = nullptr;
+    GameObject* bg = nullptr;
+    Transform* card = nullptr;
+};
+
+PanelFrame Panel(engine::Scene& scene, const std::string& name, Transform* parent, float cardY, float cardH,
+                 const std::string& title) {
+    PanelFrame f;
+    f.root = FullScreen(scene, name, parent);
+    f.bg = FullScreen(scene, "goBg", &f.root->transform());
+    auto* dim = AddImage(f.bg, Ui("mask"));
+    dim->color = {0.02f, 0.01f, 0.08f, 0.72f};
+    GameObject* card = Element(scene, "card", &f.root->transform(), 70.f, cardY, 580.f, cardH);
+    AddImage(card, Ui("panel"), true);
+    f.card = &card->transform();
+    GameObject* ribbon = Element(scene, "header", &f.root->transform(), 110.f, cardY - 50.f, 500.f, 104.f);
+    auto* rib = AddImage(ribbon, Ui("panel_header"));
+    rib->raycastTarget = false;
+    Label(scene, "txtTitle", &ribbon->transform(), 70.f, 12.f, 360.f, 62.f, title, 48, true,
+          engine::Text::HAlign::Center, kWhite);
+    return f;
+}
+
+template <class T>
+T* FindInScene(engine::Scene& scene) {
+    for (Transform* root : scene.roots())
+        if (T* t = root->gameObject().GetComponentInChildren<T>(true)) return t;
+    return nullptr;
+}
+
+// Connects the HUD, the world root and the ship, whichever was built first.
+void Link(engine::Scene& scene) {
+    auto* gpm = FindInScene<GamePlayManager>(scene);
+    auto* gp = FindInScene<GamePlay>(scene);
+    auto* pc = FindInScene<PlayerController>(scene);
+    if (gpm && gp) {
+        gpm->gamePlay = gp;
+        gp->gamePlayManager = gpm;
+        if (Transform* info = gpm->transform().Find("txtInfo")) gp->txtInfo = info->gameObject().GetComponent<engine::Text>();
+        if (!gp->loadingManager)
+            if (Transform* loading = gpm->transform().Find("Loading")) gp->loadingManager = &loading->gameObject();
+    }
+    if (gpm && pc) {
+        auto button = [&](const char* n) -> engine::Button* {
+            Transform* t = gpm->transform().Find(n);
+            return t ? t->gameObject().GetComponent<engine::Button>() : nullptr;
+        };
+        pc->btnRocket = button("btnRocket");
+        pc->btnPause = button("btnPause");
+        pc->trRocket = gpm->transform().Find("trRocket");
+    }
+}
+
+engine::ParticleSystem* EngineTrail(engine::Scene& scene, Transform* parent) {
+    GameObject* go = scene.CreateObject("effTrail", parent);
+    go->transform().SetLocalPosition({0.f, -0.62f, 0.f});
+    go->transform().SetLocalEulerAngles({0.f, 0.f, 180.f});
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->sprite = engine::Resources::LoadSprite("Sprites/fx/glow");
+    ps->SetMaxParticles(48);
+    ps->rateOverTime = 36.f;
+    ps->startLifetime = {0.25f, 0.4f};
+    ps->startSpeed = {1.6f, 2.6f};
+    ps->startSize = {0.16f, 0.26f};
+    ps->coneAngle = 8.f;
+    ps->simulationSpace = engine::ParticleSystem::SimulationSpace::World;
+    ps->sizeOverLifetime = {1.f, 0.3f};
+    ps->colorOverLifetime = true;
+    ps->colorStart = {1.f, 0.85f, 0.45f, 0.9f};
+    ps->colorEnd = {1.f, 0.35f, 0.1f, 0.f};
+    ps->sortingOrder = 8;
+    return ps;
+}
+
+engine::ParticleSystem* Burst(engine::Scene& scene, const char* name, Transform* parent, const char* sprite, int count,
+                              glm::vec2 speed, glm::vec2 size, glm::vec4 from, glm::vec4 to) {
+    GameObject* go = scene.CreateObject(name, parent);
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->sprite = engine::Resources::LoadSprite(sprite);
+    ps->SetMaxParticles(count);
+    ps->looping = false;
+    ps->playOnAwake = false;
+    ps->duration = 1.f;
+    ps->rateOverTime = 0.f;
+    ps->bursts = {{0.f, count}};
+    ps->shape = engine::ParticleSystem::Shape::Circle;
+    ps->radius = 0.15f;
+    ps->startLifetime = {0.35f, 0.9f};
+    ps->startSpeed = speed;
+    ps->startSize = size;
+    ps->rotationSpeed = {-180.f, 180.f};
+    ps->simulationSpace = engine::ParticleSystem::SimulationSpace::World;
+    ps->sizeOverLifetime = {1.f, 0.4f};
+    ps->colorOverLifetime = true;
+    ps->colorStart = from;
+    ps->colorEnd = to;
+    ps->sortingOrder = 20;
+    return ps;
+}
+
+engine::Prefab MarkerPrefab(const char* name, const char* sprite, glm::vec4 tint) {
+    return engine::Prefab{name, [name, sprite, tint](engine::Scene& s, Transform* parent) {
+                              GameObject* go = s.CreateObject(name, parent);
+                              auto* sr = go->AddComponent<engine::SpriteRenderer>();
+                              sr->sprite = engine::Resources::LoadSprite(sprite);
+                              sr->color = tint;
+                              sr->sortingOrder = 2;
+                              sr->SetEnabled(false);
+                              return go;
+                          }};
+}
+
+void BuildShip(engine::Scene& scene, Transform* root) {
+    GameObject* ship = scene.CreateObject("Player", root);
+    ship->SetTag("Player");
+    ship->SetLayer(Layers::Player);
+    ship->transform().SetLocalPosition({0.f, -8.f, 0.f});
+    auto* hull = ship->AddComponent<engine::SpriteRenderer>();
+    hull->sortingOrder = 10;
+    auto* col = ship->AddComponent<engine::PolygonCollider2D>();
+    col->SetPoints({{0.f, 0.52f}, {0.47f, -0.12f}, {0.36f, -0.5f}, {-0.36f, -0.5f}, {-0.47f, -0.12f}});
+    auto* pc = ship->AddComponent<PlayerController>();
+    pc->collider = col;
+    pc->spriteRender = hull;
+    pc->spaceImage = hull;
+    for (int i = 0; i < 3; ++i)
+        pc->spaceSprite.push_back(engine::Resources::LoadSprite("Sprites/ships/ship" + std::to_string(i)));
+    hull->sprite = pc->spaceSprite.front();
+
+    GameObject* flame = scene.CreateObject("Flame", &ship->transform());
+    flame->transform().SetLocalPosition({0.f, -0.72f, 0.f});
+    auto* fr = flame->AddComponent<engine::SpriteRenderer>();
+    fr->sprite = engine::Resources::LoadSprite("Sprites/ships/flame");
+    fr->sortingOrder = 9;
+    pc->goFlame = flame;
+
+    GameObject* shield = scene.CreateObject("goSafe", &ship->transform());
+    auto* sr = shield->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = engine::Resources::LoadSprite("Sprites/ships/shield");
+    sr->sortingOrder = 11;
+    shield->SetLayer(Layers::Player);
+    shield->SetActive(false);
+    pc->goSafe = shield;
+
+    GameObject* gun = scene.CreateObject("Gun", &ship->transform());
+    gun->transform().SetLocalPosition({0.f, 0.55f, 0.f});
+    pc->arrGun1 = {&gun->transform()};
+
+    pc->eff = {EngineTrail(scene, &ship->transform())};
+    pc->effDie = Burst(scene, "effDie", &ship->transform(), "Sprites/fx/spark", 60, {2.f, 6.5f}, {0.12f, 0.34f},
+                       {1.f, 0.9f, 0.5f, 1.f}, {1.f, 0.25f, 0.05f, 0.f});
+    pc->effDie->gameObject().SetActive(false);
+    pc->effBullet = Burst(scene, "effBullet", &ship->transform(), "Sprites/fx/glow", 24, {1.f, 3.f}, {0.15f, 0.3f},
+                          {0.6f, 0.95f, 1.f, 1.f}, {0.3f, 0.6f, 1.f, 0.f});
+
+    // The continuous weapons, when their builders have put them under the ship.
+    if (Transform* laser = ship->transform().Find("laser")) pc->laser = &laser->gameObject();
+    if (Transform* stream = ship->transform().Find("bullet5")) pc->bullet5 = &stream->gameObject();
+}
+
+}  // namespace
+
+GamePlay* BuildGameplayWorld(engine::Scene& scene, Transform* worldRoot) {
+    if (!worldRoot) {
+        spdlog::error("BuildGameplayWorld: no world root");
+        return nullptr;
+    }
+    // The world root itself, a child of it that already is one, or a new "gamePlay" under it.
+    Transform* root = worldRoot;
+    GamePlay* gp = root->gameObject().GetComponent<GamePlay>();
+    if (!gp) {
+        for (Transform* c : worldRoot->children())
+            if ((gp = c->gameObject().GetComponent<GamePlay>())) break;
+    }
+    if (gp) {
+        root = &gp->transform();
+    } else {
+        root = &scene.CreateObject("gamePlay", worldRoot)->transform();
+        gp = root->gameObject().AddComponent<GamePlay>();
+    }
+
+    gp->trnsSafe = &scene.CreateObject("trnsSafe", root)->transform();
+    gp->trnsUnSafe = &scene.CreateObject("trnsUnSafe", root)->transform();
+    gp->imgSafe = MarkerPrefab("imgSafe", "Sprites/fx/ring", {0.45f, 1.f, 0.55f, 0.9f});
+    gp->imgUnSafe = MarkerPrefab("imgUnSafe", "Sprites/hazards/warning", kWhite);
+    if (Transform* meteors = root->Find("trnThienThach"))
+        gp->trnThienThach = meteors;
+    else
+        gp->trnThienThach = &scene.CreateObject("trnThienThach", root)->transform();
+
+    BuildShip(scene, root);
+    if (auto* pc = root->gameObject().GetComponentInChildren<PlayerController>(true))
+        pc->trContent = &scene.CreateObject("trContent", root)->transform();
+    Link(scene);
+    return gp;
+}
+
+GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScreenRoot) {
+    if (!gamePlayScreenRoot) {
+        spdlog::error("BuildGameplayHud: no gameplay screen root");
+        return nullptr;
+    }
+    Transform* hud = gamePlayScreenRoot;
+    GameObject& hudGo = hud->gameObject();
+    if (!hudGo.GetComponent<engine::RectTransform>()) {
+        auto* rt = hudGo.AddComponent<engine::RectTransform>();
+        rt->Set({0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
+    }
+    auto* gpm = hudGo.GetComponent<GamePlayManager>();
+    if (!gpm) gpm = hudGo.AddComponent<GamePlayManager>();
+
+    // Wave caption and victory banner, under the bar so they never cover it.
+    Label(scene, "txtInfo", hud, 0.f, 430.f, 720.f, 110.f, "", 72, true, engine::Text::HAlign::Center, kGold);
+    {
+        GameObject* banner = Element(scene, "objVictory", hud, 100.f, 520.f, 520.f, 110.f);
+        auto* img = AddImage(banner, Ui("panel_header"));
+        img->raycastTarget = false;
+        Label(scene, "txtVictory", &banner->transform(), 70.f, 10.f, 380.f, 70.f, "VICTORY!", 60);
+        banner->SetActive(false);
+        gpm->objVictory = banner;
+    }
+
+    // Top bar: map and coins on the left, the score in the centre tab, weapon level, rockets and
+    // mana on the right.
+    GameObject* bar = Element(scene, "hudBar", hud, 0.f, 0.f, 720.f, 110.f);
+    AddImage(bar, Ui("hud_bar"));
+    Transform* b = &bar->transform();
+    gpm->txtScore = Label(scene, "txtScore", b, 266.f, 14.f, 188.f, 60.f, "Score: 0", 36);
+    gpm->txtMap = Label(scene, "txtMap", b, 18.f, 12.f, 230.f, 40.f, "Map: 1", 30, true, engine::Text::HAlign::Left, kCyan);
+    Icon(scene, "imgCoin", b, 18.f, 58.f, 40.f, "icon_coin");
+    gpm->txtCoin = Label(scene, "txtCoin", b, 64.f, 58.f, 180.f, 40.f, "0", 30, true, engine::Text::HAlign::Left, kGold);
+    Icon(scene, "imgBullet", b, 466.f, 30.f, 44.f, "icon_level_up");
+    gpm->txtBullet = Label(scene, "txtBullet", b, 512.f, 30.f, 40.f, 44.f, "1", 32, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgRocket", b, 552.f, 30.f, 44.f, "icon_rocket");
+    gpm->txtRocket = Label(scene, "txtRocket", b, 598.f, 30.f, 36.f, 44.f, "0", 32, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgMana", b, 634.f, 30.f, 44.f, "icon_mana");
+    gpm->txtMana = Label(scene, "txtMana", b, 678.f, 30.f, 40.f, 44.f, "0", 32, true, engine::Text::HAlign::Left);
+
+    // Pause and rocket buttons, shown while the finger is off the ship.
+    engine::Button* pause = RoundButton(scene, "btnPause", hud, 610.f, 124.f, 96.f, "icon_pause");
+    pause->onClick.AddListener([gpm, pause] { Extensions::Click(pause, [gpm] { gpm->ButtonPause(); }); });
+    Element(scene, "trRocket", hud, 36.f, 1112.f, 120.f, 120.f);
+    engine::Button* rocketBtn = RoundButton(scene, "btnRocket", hud, 36.f, 1112.f, 120.f, "icon_rocket");
+    rocketBtn->onClick.AddListener([rocketBtn] {
+        Extensions::Click(rocketBtn, [] {
+            if (auto* pc = PlayerController::Instance()) pc->ClickRocket();
+        });
+    });
+    rocketBtn->gameObject().SetActive(false);
+
+    // Pause panel.
+    {
+        PanelFrame f = Panel(scene, "panelPause", hud, 330.f, 650.f, "PAUSED");
+        auto* p = f.root->AddComponent<PanelPause>();
+        p->btnResume = PillButton(scene, "btnResume", f.card, 90.f, 90.f, 400.f, "btn_green", "RESUME", "icon_play");
+        p->btnAgain = PillButton(scene, "btnAgain", f.card, 90.f, 210.f, 400.f, "btn_blue", "RESTART", "icon_back");
+        p->btnMenu = PillButton(scene, "btnMenu", f.card, 90.f, 330.f, 400.f, "btn_red", "HOME", "icon_home");
+        GameObject* row = Element(scene, "toggles", f.card, 90.f, 460.f, 400.f, 140.f);
+        AddImage(row, Ui("panel_light"), true)->raycastTarget = false;
+        p->btnSound = RoundButton(scene, "btnSound", &row->transform(), 70.f, 14.f, 112.f, "icon_sound_on", &p->checkSound);
+        p->btnMusic = RoundButton(scene, "btnMusic", &row->transform(), 218.f, 14.f, 112.f, "icon_music_on", &p->checkMusic);
+        p->Bind();
+        f.root->SetActive(false);
+        gpm->panelPause = p;
+    }
+
+    // Game-over panel (built before the continue offer, which refers to it).
+    {
+        PanelFrame f = Panel(scene, "panelGameOver", hud, 360.f, 560.f, "GAME OVER");
+        auto* p = f.root->AddComponent<PanelGameOver>();
+        p->txtScore = Label(scene, "txtScore", f.card, 40.f, 90.f, 500.f, 64.f, "Score: 0", 48);
+        p->txtHighScore = Label(scene, "txtHighScore", f.card, 40.f, 160.f, 500.f, 48.f, "High Score: 0", 32, true,
+                                engine::Text::HAlign::Center, kGold);
+        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 250.f, 400.f, "btn_green", "RESTART", "icon_back");
+        p->btnHome = PillButton(scene, "btnHome", f.card, 90.f, 380.f, 400.f, "btn_blue", "HOME", "icon_home");
+        p->Bind();
+        f.root->SetActive(false);
+        gpm->panelGameOver = p;
+    }
+
+    // Continue offer. Its background takes taps and does nothing with them: the offer stays.
+    {
+        PanelFrame f = Panel(scene, "panelSaveMe", hud, 290.f, 720.f, "CONTINUE?");
+        auto* p = f.root->AddComponent<PanelMoreLive>();
+        p->goBg = f.bg;
+        Label(scene, "txtInfo", f.card, 40.f, 84.f, 500.f, 44.f, "Your ship was destroyed!", 30, false);
+        p->ButtonSaveMe = PillButton(scene, "ButtonSaveMe", f.card, 70.f, 150.f, 440.f, "btn_orange", "USE TOKEN", "icon_token");
+        p->btnBuyCoin = PillButton(scene, "btnBuyCoin", f.card, 70.f, 270.f, 440.f, "btn_green", "500", "icon_coin");
+        p->btnShowVideo = PillButton(scene, "btnShowVideo", f.card, 70.f, 390.f, 440.f, "btn_purple", "WATCH VIDEO", "icon_video");
+        p->btnClose = PillButton(scene, "btnClose", f.card, 70.f, 540.f, 440.f, "btn_red", "NO THANKS", "icon_close");
+        p->panelGameOver = gpm->panelGameOver;
+        p->Bind();
+        f.root->SetActive(false);
+        gpm->panelSaveMe = p;
+    }
+
+    // Victory panel.
+    {
+        PanelFrame f = Panel(scene, "panelComplete", hud, 300.f, 720.f, "VICTORY");
+        auto* p = f.root->AddComponent<PanelComplete>();
+        for (int i = 0; i < 3; ++i)
+            Icon(scene, "imgStar" + std::to_string(i), f.card, 150.f + 100.f * i, 70.f, 80.f, "icon_star");
+        p->txtScore = Label(scene, "txtScore", f.card, 40.f, 160.f, 500.f, 60.f, "Score: 0", 46);
+        p->txtHighScore = Label(scene, "txtHighScore", f.card, 40.f, 222.f, 500.f, 44.f, "High Score: 0", 30, true,
+                                engine::Text::HAlign::Center, kCyan);
+        Icon(scene, "imgCoin", f.card, 150.f, 274.f, 52.f, "icon_coin");
+        p->txtCoin = Label(scene, "txtCoin", f.card, 210.f, 274.f, 240.f, 52.f, "Coin: 0", 36, true,
+                           engine::Text::HAlign::Left, kGold);
+        p->btnNext = PillButton(scene, "btnNext", f.card, 90.f, 360.f, 400.f, "btn_orange", "NEXT", "icon_play");
+        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 480.f, 400.f, "btn_blue", "REPLAY", "icon_back");
+        p->btnHome = PillButton(scene, "btnHome", f.card, 90.f, 600.f, 400.f, "btn_red", "HOME", "icon_home");
+        p->Bind();
+        f.root->SetActive(false);
+        gpm->panelComplete = p;
+    }
+
+    // The loading overlay stays in front of the HUD while it is up.
+    if (Transform* loading = hud->Find("Loading")) loading->SetAsLastSibling();
+    Link(scene);
+    return gpm;
+}
+
+}  // namespace game

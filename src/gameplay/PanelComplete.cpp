@@ -1,0 +1,81 @@
+#include "gameplay/PanelComplete.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/GameplayLinks.h"
+#include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
+
+namespace game {
+
+void PanelComplete::Bind() {
+    if (btnHome) btnHome->onClick.AddListener([this] { ClickHome(btnHome); });
+    if (btnNext) btnNext->onClick.AddListener([this] { ClickNext(btnNext); });
+    if (btnRestart) btnRestart->onClick.AddListener([this] { ClickRestart(btnRestart); });
+}
+
+void PanelComplete::OnEnable() {
+    auto* gpm = GamePlayManager::Instance();
+    const int score = gpm ? gpm->score : 0;
+    EventDispatcher::Instance()->PostEvent(EventID::Disable);
+    if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->GetText());
+    if (score >= links::High()) {
+        links::SetHigh(score);
+        links::SendScore(score);
+    }
+    if (txtHighScore) txtHighScore->SetText(TEXT_HIGH + std::to_string(links::High()));
+    const int coins = score / 2;
+    links::ChangeCoin(coins);
+    if (txtCoin) txtCoin->SetText(TEXT_COIN + std::to_string(coins));
+    links::SetNextLevel();
+}
+
+void PanelComplete::ShowRateApp(std::function<void()> action) {
+    if (links::Level() % kRateEvery == 0)
+        links::ShowRateApp(std::move(action));
+    else if (action)
+        action();
+}
+
+void PanelComplete::ClickHome(engine::Button* btn) {
+    Extensions::Click(btn, [this] { ShowRateApp([this] { Home(); }); });
+}
+
+void PanelComplete::ClickNext(engine::Button* btn) {
+    if (links::Level() >= links::MapCount()) {
+        Next();  // the last level: straight back to level select
+        return;
+    }
+    Extensions::Click(btn, [this] { ShowRateApp([this] { Next(); }); });
+}
+
+void PanelComplete::ClickRestart(engine::Button* btn) { Extensions::Click(btn, [this] { Restart(); }); }
+
+void PanelComplete::Home() {
+    if (!gameObject().activeSelf()) return;
+    Extensions::Hide(this);
+    links::ChangeScene(Scene::HOME);
+}
+
+void PanelComplete::Next() {
+    if (!gameObject().activeSelf()) return;
+    Extensions::Hide(this);
+    if (links::Level() >= links::MapCount()) {
+        links::ChangeScene(Scene::SELECTLEVEL);
+        return;
+    }
+    links::SetLevel(links::Level() + 1);
+    links::ChangeScene(Scene::GAMEPLAY);
+}
+
+void PanelComplete::Restart() {
+    if (!gameObject().activeSelf()) return;
+    Extensions::Hide(this);
+    if (auto* gpm = GamePlayManager::Instance()) gpm->Restart();
+}
+
+}  // namespace game

@@ -1,0 +1,281 @@
+#include "gameplay/PlayerController.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PointerEvent.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "gameplay/GamePlay.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/GameplayLinks.h"
+
+namespace game {
+
+float PlayerController::FireInterval(TypeBullet type) {
+    switch (type) {
+        case TypeBullet::Bullet1: return 0.1f;
+        case TypeBullet::Bullet2: return 0.12f;
+        case TypeBullet::Bullet3: return 0.08f;
+        case TypeBullet::Bullet4: return 0.2f;
+        default: return 0.4f;
+    }
+}
+
+void PlayerController::Awake() {
+    s_instance = this;
+    if (!collider) collider = gameObject().GetComponent<engine::PolygonCollider2D>();
+    if (!spriteRender) spriteRender = gameObject().GetComponent<engine::SpriteRenderer>();
+    if (!spaceImage) spaceImage = spriteRender;
+    if (collider) collider->SetEnabled(true);
+    if (spriteRender) spriteRender->SetEnabled(true);
+    isMaxBullet = false;
+}
+
+void PlayerController::OnDestroy() {
+    if (s_instance.get() == this) s_instance.reset();
+}
+
+void PlayerController::OnEnable() {
+    if (spaceImage && !spaceSprite.empty()) {
+        const int id = std::clamp(links::IdSpace(), 0, static_cast<int>(spaceSprite.size()) - 1);
+        spaceImage->sprite = spaceSprite[static_cast<size_t>(id)];
+    }
+    StartRoutine(SetSafe());
+    links::HideBanner();
+}
+
+void PlayerController::Start() {
+    OnInit();
+    isDie = true;  // released when the level is built
+    SetButtonRocket(false);
+    if (btnPause) btnPause->gameObject().SetActive(true);
+}
+
+bool PlayerController::shieldActive() const { return goSafe && goSafe->activeSelf(); }
+
+engine::Routine PlayerController::SetSafe() {
+    isDie = false;
+    if (goSafe) goSafe->SetActive(true);
+    if (collider) collider->SetIsTrigger(true);
+    co_await engine::WaitForSeconds{1.f};
+    co_await engine::WaitUntil{[] {
+        GamePlay* gp = GamePlay::Instance();
+        return !(gp && gp->LoadingShown());
+    }};
+    co_await engine::WaitForSeconds{4.f};
+    if (goSafe) goSafe->SetActive(false);
+    if (collider) collider->SetIsTrigger(false);
+}
+
+void PlayerController::PlaceAt(glm::vec3 p) { transform().SetPosition(p); }
+
+void PlayerController::OnInit() {
+    if (auto* gpm = GamePlayManager::Instance())
+        gpm->ChangeState(StateGame::PLAY);
+    else
+        GamePlayManager::state = StateGame::PLAY;
+
+    if (collider) collider->SetEnabled(true);
+    if (spriteRender) spriteRender->SetEnabled(true);
+    if (goFlame) goFlame->SetActive(true);
+    for (auto* e : eff)
+        if (e) e->Play();
+    if (effDie) effDie->gameObject().SetActive(false);
+    gameObject().SetActive(true);
+
+    engine::Tweens::Kill(&gameObject());
+    PlaceAt({0.f, dyInit, 0.f});
+    engine::Tweens::MoveY(transform(), kFlyInY, kFlyInSeconds).SetTarget(&gameObject());
+    SetBullet2();
+}
+
+void PlayerController::SetBullet() {
+    if (isMaxBullet) {
+        // Another boost pickup: the boost lasts 5 s from now; the cadence stays as it is.
+        CancelInvoke("CancelMaxBullet");
+        Invoke("CancelMaxBullet", kBoostSeconds, [this] { CancelMaxBullet(); });
+        return;
+    }
+    CancelInvoke("FireBullet");
+    SetBullet2();
+}
+
+void PlayerController::SetBullet2() {
+    CancelInvoke("FireBullet");
+    auto* gpm = GamePlayManager::Instance();
+    const TypeBullet type = gpm ? gpm->typeBullet : TypeBullet::Bullet1;
+    if (type == TypeBullet::BulletLaser) {
+        if (laser) laser->SetActive(true);
+        if (bullet5) bullet5->SetActive(false);
+        return;
+    }
+    if (laser) laser->SetActive(false);
+    if (type == TypeBullet::Bullet5) {
+        if (bullet5) bullet5->SetActive(true);
+        return;
+    }
+    if (bullet5) bullet5->SetActive(false);
+    const float interval = FireInterval(type);
+    FireBullet();
+    InvokeRepeating("FireBullet", interval, interval, [this] { FireBullet(); });
+}
+
+void PlayerController::CancelMaxBullet() { isMaxBullet = false; }
+
+void PlayerController::FireBullet() {
+    if (links::TutNotMoveTut() || isDie || GamePlayManager::state != StateGame::PLAY) return;
+    links::FireVolley();
+}
+
+void PlayerController::ClickRocket() {
+    auto* gpm = GamePlayManager::Instance();
+    if (!gpm || gpm->rocket <= 0) return;
+    gpm->SetRocket(-1);
+    InstanceRocket();
+    if (links::TutIsRunning()) {
+        links::TutPointAt(btnRocket ? &btnRocket->gameObject() : nullptr);
+        engine::Time::timeScale = 1.f;
+        links::SetTutNotMoveTut(false);
+    }
+}
+
+bool PlayerController::InstanceRocket() { return links::LaunchRocket(trContent, transform().position()); }
+
+void PlayerController::SetButtonRocket(bool isShow) {
+    if (GamePlayManager::state != StateGame::PLAY) return;
+    if (btnRocket) {
+        btnRocket->gameObject().SetActive(isShow && !isDie);
+        RefreshRocketButton();
+        if (trRocket) btnRocket->transform().SetPosition(trRocket->position());
+    }
+    if (btnPause) btnPause->gameObject().SetActive(isShow);
+}
+
+void PlayerController::RefreshRocketButton() {
+    auto* gpm = GamePlayManager::Instance();
+    if (btnRocket) btnRocket->SetInteractable(gpm && gpm->rocket > 0);
+}
+
+bool PlayerController::NearButton(glm::vec3 p) const {
+    auto near = [&](const engine::Transform* t) {
+        if (!t) return false;
+        const glm::vec3 b = t->position();
+        const float dx = b.x - p.x, dy = b.y - p.y;
+        return dx * dx + dy * dy <= kButtonGuard * kButtonGuard;
+    };
+    return near(trRocket) || (btnPause && near(&btnPause->transform()));
+}
+
+void PlayerController::Update() {
+    using engine::Input;
+    if (links::TutNotMoveTut() || GamePlayManager::state != StateGame::PLAY || Input::touchCount() == 0) return;
+    const engine::Touch touch = Input::GetTouch(0);
+    const glm::vec3 p{touch.worldPosition.x, touch.worldPosition.y, 0.f};
+    switch (touch.phase) {
+        case engine::TouchPhase::Began: {
+            const glm::vec3 ship = transform().position();
+            deltaPos = {ship.x - p.x, ship.y - p.y, 0.f};
+            if (collider && collider->OverlapPoint({p.x, p.y})) isMove = true;
+            break;
+        }
+        case engine::TouchPhase::Moved: {
+            const float x = std::clamp(deltaPos.x + p.x, dMinX, dMaxX);
+            const float y = std::clamp(deltaPos.y + p.y, dMinY, dMaxY);
+            PlaceAt({x, y, 0.f});
+            break;
+        }
+        case engine::TouchPhase::Ended:
+            isMove = false;
+            break;
+        case engine::TouchPhase::Stationary:
+            break;
+    }
+}
+
+void PlayerController::OnPointerDown(const engine::PointerEvent& e) {
+    if (GamePlayManager::state != StateGame::PLAY) {
+        spdlog::debug("ship pressed in state {}", ToString(GamePlayManager::state));
+        return;
+    }
+    if (NearButton(e.worldPosition)) return;
+    engine::Tweens::Kill(&gameObject());  // a grab cuts the fly-in short
+    isMove = true;
+    engine::Time::timeScale = 1.f;
+    if (!links::TutIsRunning()) SetButtonRocket(false);
+}
+
+void PlayerController::OnPointerUp(const engine::PointerEvent&) {
+    if (GamePlayManager::state != StateGame::PLAY) return;
+    isMove = false;
+    engine::Time::timeScale = kSlowMotion;
+    if (!links::TutIsRunning()) SetButtonRocket(true);
+}
+
+void PlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) {
+    engine::GameObject* other = collision.gameObject;
+    if (!other || !other->CompareTag("Enemy")) return;
+    if (engine::Transform* parent = other->transform().parent())
+        parent->gameObject().SendMessage(engine::Msg::OnHit, kRamDamage);
+    OnHit();
+}
+
+void PlayerController::OnMessage(engine::Msg name, const engine::MsgArg&) {
+    if (name == engine::Msg::OnHit) OnHit();
+}
+
+void PlayerController::OnHit() {
+    if (links::TutIsRunning() || isDie || shieldActive() || GamePlayManager::state != StateGame::PLAY) return;
+    engine::Time::timeScale = 1.f;
+    dxDie = transform().position().x;
+    if (btnRocket) btnRocket->gameObject().SetActive(false);
+    isDie = true;
+    StartRoutine(PlayerDie());
+}
+
+engine::Routine PlayerController::PlayerDie() {
+    links::PlayPlayerSound(0);
+    isDie = true;
+    isMove = false;
+    if (laser) laser->SetActive(false);
+    if (collider) collider->SetEnabled(false);
+    if (spriteRender) spriteRender->SetEnabled(false);
+    if (goFlame) goFlame->SetActive(false);
+    for (auto* e : eff)
+        if (e) e->Stop();
+    if (effDie) {
+        effDie->gameObject().SetActive(true);
+        effDie->Play();
+    }
+    co_await engine::WaitForSeconds{1.f};
+    if (auto* gpm = GamePlayManager::Instance())
+        gpm->ChangeState(StateGame::SAVEME);
+    else
+        GamePlayManager::state = StateGame::SAVEME;
+    // Waits below the field for the continue or restart; placed before the object goes
+    // inactive because that ends this routine.
+    engine::Tweens::Kill(&gameObject());
+    PlaceAt({dxDie, dyInit, 0.f});
+    gameObject().SetActive(false);
+}
+
+void PlayerController::ShowTut() {
+    if (links::TutNotMoveTut()) return;
+    PlaceAt({0.f, kFlyInY, 0.f});
+    SetButtonRocket(true);
+    links::SetTutNotMoveTut(true);
+    links::TutPointAt(btnRocket ? &btnRocket->gameObject() : nullptr);
+    isMove = false;
+}
+
+}  // namespace game

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
+#include "shell/GameTypes.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class ParticleSystem;
+class PolygonCollider2D;
+class SpriteRenderer;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+// The player's ship, reused for every attempt: follows the finger with the offset it had when
+// the touch began, fires by itself at its weapon's cadence, launches rockets, slows the game
+// while the finger is lifted and is destroyed by the first hit outside its shield.
+class PlayerController : public engine::Behaviour {
+public:
+    static PlayerController* Instance() { return s_instance.get(); }
+    // True while the ship is destroyed or not yet released for play.
+    static inline bool isDie = false;
+
+    static constexpr float kSlowMotion = 0.4f;
+    static constexpr float kFlyInY = -4.f;
+    static constexpr float kFlyInSeconds = 2.f;
+    static constexpr float kButtonGuard = 0.5f;  // presses this close to a button are not grabs
+    static constexpr float kBoostSeconds = 5.f;
+    static constexpr float kRamDamage = 50.f;
+
+    // Seconds between volleys of a weapon type.
+    static float FireInterval(TypeBullet type);
+
+    bool isMove = false;
+    float dMinX = -3.5f, dMaxX = 3.5f;
+    float dMinY = -5.f, dMaxY = 5.5f;
+    float dxDie = 0.f;
+    float dyInit = -8.f;
+    glm::vec3 deltaPos{0.f};
+    bool isMaxBullet = false;
+
+    // Scene references.
+    std::vector<engine::Transform*> arrGun1;  // [0] the muzzle every volley starts from
+    engine::Ref<engine::GameObject> bullet5;  // the particle stream, active while it is the weapon
+    engine::Ref<engine::GameObject> laser;    // the laser beam, active while it is the weapon
+    engine::SpriteRenderer* spriteRender = nullptr;
+    engine::SpriteRenderer* spaceImage = nullptr;
+    std::vector<engine::SpritePtr> spaceSprite;  // hull per ship model
+    engine::Button* btnRocket = nullptr;
+    engine::Button* btnPause = nullptr;
+    engine::GameObject* goSafe = nullptr;
+    engine::GameObject* goFlame = nullptr;  // engine flame sprite, hidden while destroyed
+    engine::PolygonCollider2D* collider = nullptr;
+    engine::Transform* trContent = nullptr;
+    engine::Transform* trRocket = nullptr;
+    std::vector<engine::ParticleSystem*> eff;
+    engine::ParticleSystem* effDie = nullptr;
+    engine::ParticleSystem* effBullet = nullptr;
+
+    void OnInit();
+    void SetBullet();
+    void SetBullet2();
+    void CancelMaxBullet();
+    void FireBullet();
+    void ClickRocket();
+    bool InstanceRocket();
+    void SetButtonRocket(bool isShow);
+    // The rocket button is clickable only with rockets in stock.
+    void RefreshRocketButton();
+    void OnHit();
+    void ShowTut();
+
+    bool shieldActive() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+    void OnPointerDown(const engine::PointerEvent& e) override;
+    void OnPointerUp(const engine::PointerEvent& e) override;
+    void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
+
+private:
+    engine::Routine SetSafe();
+    engine::Routine PlayerDie();
+    void PlaceAt(glm::vec3 p);
+    bool NearButton(glm::vec3 p) const;
+
+    static inline engine::Ref<PlayerController> s_instance;
+};
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#include "levels/BulletBoss.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "shell/EventDispatcher.h"
+
+namespace game {
+
+void BulletBoss::Awake() {
+    onBulletEnemy_ = EventDispatcher::Instance()->RegisterListener(
+        EventID::BulletEnemy, [this](const EventParam&) { gameObject().SetActive(false); });
+}
+
+void BulletBoss::OnDestroy() {
+    if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::BulletEnemy, onBulletEnemy_);
+}
+
+void BulletBoss::OnEnable() { StartRoutine(DisableItem()); }
+
+engine::Routine BulletBoss::DisableItem() {
+    co_await engine::WaitUntil{[this] {
+        const glm::vec3 p = transform().position();
+        return p.x * p.x + p.y * p.y > kReleaseRadius * kReleaseRadius;
+    }};
+    gameObject().SetActive(false);
+}
+
+void BulletBoss::OnTriggerEnter2D(engine::Collider2D* other) {
+    if (other && other->gameObject().CompareTag("Player")) other->gameObject().SendMessage(engine::Msg::OnHit);
+}
+
+}  // namespace game

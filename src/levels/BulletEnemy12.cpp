@@ -1,0 +1,1 @@
+#include "levels/BulletEnemy12.h"

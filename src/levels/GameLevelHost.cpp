@@ -1,0 +1,89 @@
+#include "levels/GameLevelHost.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "gameplay/GamePlay.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/GameplayLinks.h"
+#include "gameplay/PlayerController.h"
+#include "levels/Enemy.h"
+#include "levels/LevelNotice.h"
+#include "levels/ThienThach.h"
+#include "shell/EventDispatcher.h"
+
+namespace game {
+
+LevelHost& LevelHost::Get() {
+    static GameLevelHost game;
+    return override_ ? *override_ : game;
+}
+
+void LevelHost::Set(LevelHost* host) { override_ = host; }
+
+int GameLevelHost::CurrentLevel() { return links::Level(); }
+StateGame GameLevelHost::GameState() { return GamePlayManager::state; }
+void GameLevelHost::SetGameState(StateGame s) { GamePlayManager::state = s; }
+
+void GameLevelHost::ChangeState(StateGame s) {
+    if (auto* gm = GamePlayManager::Instance()) gm->ChangeState(s);
+}
+
+bool GameLevelHost::ShipDead() { return PlayerController::isDie; }
+bool GameLevelHost::LoadingActive() { return links::LoadingActive(); }
+
+engine::Transform* GameLevelHost::MeteorContainer() {
+    auto* gp = GamePlay::Instance();
+    return gp ? gp->trnThienThach : nullptr;
+}
+void GameLevelHost::SetSafe(const std::vector<glm::vec3>& positions) {
+    if (auto* gp = GamePlay::Instance()) gp->SetSafe(positions);
+}
+void GameLevelHost::SetUnSafe(const std::vector<glm::vec3>& positions) {
+    if (auto* gp = GamePlay::Instance()) gp->SetUnSafe(positions);
+}
+void GameLevelHost::SetInfoWave(const std::string& caption, int wave) {
+    if (auto* gp = GamePlay::Instance()) gp->SetInfoWave(caption, wave);
+}
+
+bool GameLevelHost::ResetPlayerSide() {
+    auto* gm = GamePlayManager::Instance();
+    if (!gm) return false;
+    gm->SetBullet(-gm->bullet);
+    gm->typeBullet = TypeBullet::Bullet1;
+    EventDispatcher::Instance()->PostEvent(EventID::Disable);
+    gm->SetDefault();
+    return true;
+}
+
+void GameLevelHost::SetRocket(int delta) {
+    if (auto* gm = GamePlayManager::Instance()) gm->SetRocket(delta);
+}
+
+void GameLevelHost::SpawnBonusPickup(glm::vec3 position, TypeBullet bullet) {
+    spdlog::warn("wave loader: no enemy manager for a bonus pickup ({}) at ({}, {})", ToString(bullet), position.x,
+                 position.y);
+}
+
+bool GameLevelHost::IsEnemy(const engine::GameObject& go) { return go.GetComponent<Enemy>() != nullptr; }
+bool GameLevelHost::IsMeteor(const engine::GameObject& go) { return go.GetComponent<ThienThach>() != nullptr; }
+
+void GameLevelHost::InitGridEnemy(engine::GameObject& go, const EnemyEntry& entry) {
+    if (auto* e = go.GetComponent<Enemy>()) e->Init(entry);
+}
+void GameLevelHost::InitPathEnemy(engine::GameObject& go, const std::string& path, const InfoEnemy& info, float speed,
+                                  bool rotation) {
+    if (auto* e = go.GetComponent<Enemy>()) e->SetPath(path, info, speed, rotation);
+}
+void GameLevelHost::InitMeteor(engine::GameObject& go, const InfoEnemy& info) {
+    if (auto* m = go.GetComponent<ThienThach>()) m->Init(info);
+}
+
+void GameLevelHost::LevelLoadFailed(int level, const std::string& message) {
+    spdlog::error("{} (level {})", message, level);
+    if (auto* scene = engine::Scene::current()) LevelNotice::Show(*scene, message);
+    links::ChangeScene(Scene::SELECTLEVEL);
+}
+
+}  // namespace game

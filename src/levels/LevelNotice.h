@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+class Scene;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// A short message panel over every screen ("Level 7 could not be loaded: ..."), under
+// "Canvas/LevelNotice". It hides itself after a few seconds of real time.
+class LevelNotice : public engine::Behaviour {
+public:
+    static constexpr float kShowSeconds = 4.f;
+
+    engine::Text* txtMessage = nullptr;
+
+    // Shows `message` on the scene's canvas (made on first use); logs only without a canvas.
+    static void Show(engine::Scene& scene, const std::string& message);
+    const std::string& message() const;
+
+private:
+    engine::Routine HideLater();
+    engine::RoutineHandle hide_;
+};
+
+}  // namespace game

@@ -1,0 +1,400 @@
+#include "levels/MapLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include "engine/resources/Resources.h"
+#include "levels/LevelCatalog.h"
+#include "levels/paths/PathRegistry.h"
+
+namespace game {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kTypeBulletCount = 9;  // Bullet1 .. None
+
+const char* Describe(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a bool";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        case json::value_t::number_float: return "a real number";
+        default: return "a number";
+    }
+}
+
+// Reads fields of one JSON object, recording a fault for each missing or mistyped one.
+class Reader {
+public:
+    Reader(const std::string& file, int wave, AssetFaults& faults) : file_(file), wave_(wave), faults_(faults) {}
+
+    void Fault(const std::string& field, std::string message) {
+        faults_.push_back({file_, wave_, field, std::move(message)});
+        ok = false;
+    }
+
+    const json* Field(const json& obj, const char* key, const std::string& prefix) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            Fault(prefix + key, "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    bool IsInt(const json& v) {
+        if (v.is_number_integer()) {
+            auto i = v.get<long long>();
+            return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+        }
+        return false;
+    }
+
+    void Int(const json& obj, const char* key, int& out, const std::string& prefix = {}) {
+        if (auto* v = Field(obj, key, prefix)) {
+            if (IsInt(*v))
+                out = v->get<int>();
+            else
+                Fault(prefix + key, std::string("expected a whole number, found ") + Describe(*v));
+        }
+    }
+    void Float(const json& obj, const char* key, float& out, const std::string& prefix = {}) {
+        if (auto* v = Field(obj, key, prefix)) {
+            if (v->is_number() && std::isfinite(v->get<double>()))
+                out = v->get<float>();
+            else
+                Fault(prefix + key, std::string("expected a number, found ") + Describe(*v));
+        }
+    }
+    void Bool(const json& obj, const char* key, bool& out, const std::string& prefix = {}) {
+        if (auto* v = Field(obj, key, prefix)) {
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                Fault(prefix + key, std::string("expected true or false, found ") + Describe(*v));
+        }
+    }
+    void String(const json& obj, const char* key, std::string& out, const std::string& prefix = {}) {
+        if (auto* v = Field(obj, key, prefix)) {
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                Fault(prefix + key, std::string("expected a string, found ") + Describe(*v));
+        }
+    }
+    const json* List(const json& obj, const char* key, const std::string& prefix = {}) {
+        auto* v = Field(obj, key, prefix);
+        if (v && !v->is_array()) {
+            Fault(prefix + key, std::string("expected a list, found ") + Describe(*v));
+            return nullptr;
+        }
+        return v;
+    }
+    void IntList(const json& obj, const char* key, std::vector<int>& out) {
+        if (auto* v = List(obj, key)) {
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                if (IsInt((*v)[i]))
+                    out.push_back((*v)[i].get<int>());
+                else
+                    Fault(std::string(key) + "[" + std::to_string(i) + "]", "expected a whole number");
+            }
+        }
+    }
+    void StringList(const json& obj, const char* key, std::vector<std::string>& out) {
+        if (auto* v = List(obj, key)) {
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                if ((*v)[i].is_string())
+                    out.push_back((*v)[i].get<std::string>());
+                else
+                    Fault(std::string(key) + "[" + std::to_string(i) + "]", "expected a string");
+            }
+        }
+    }
+    bool Vector(const json& v, int n, float* out) {
+        if (!v.is_array() || static_cast<int>(v.size()) != n) return false;
+        for (int k = 0; k < n; ++k) {
+            const auto& c = v[static_cast<std::size_t>(k)];
+            if (!c.is_number() || !std::isfinite(c.get<double>())) return false;
+            out[k] = c.get<float>();
+        }
+        return true;
+    }
+    void Vec3List(const json& obj, const char* key, std::vector<glm::vec3>& out) {
+        if (auto* v = List(obj, key)) {
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                float p[3];
+                if (Vector((*v)[i], 3, p))
+                    out.emplace_back(p[0], p[1], p[2]);
+                else
+                    Fault(std::string(key) + "[" + std::to_string(i) + "]", "expected [x, y, z]");
+            }
+        }
+    }
+    void Vec2(const json& obj, const char* key, glm::vec2& out) {
+        if (auto* v = Field(obj, key, {})) {
+            float p[2];
+            if (Vector(*v, 2, p))
+                out = {p[0], p[1]};
+            else
+                Fault(key, "expected [x, y]");
+        }
+    }
+
+    bool ok = true;
+
+private:
+    const std::string& file_;
+    int wave_;
+    AssetFaults& faults_;
+};
+
+void ParseEnemy(Reader& r, const json& j, const std::string& prefix, InfoEnemy& e) {
+    if (!j.is_object()) {
+        r.Fault(prefix.substr(0, prefix.size() - 1), "expected an entity object");
+        return;
+    }
+    int type = 0;
+    r.Int(j, "Type", type, prefix);
+    e.Type = static_cast<TypeEnemy>(type);
+    r.Int(j, "Health", e.Health, prefix);
+    r.Int(j, "dx", e.dx, prefix);
+    r.Int(j, "dy", e.dy, prefix);
+    r.Float(j, "Delay", e.Delay, prefix);
+    r.Float(j, "Speed", e.Speed, prefix);
+    r.Int(j, "Arrow", e.Arrow, prefix);
+}
+
+void ParseWave(Reader& r, const json& j, InfoMap& w) {
+    if (!j.is_object()) {
+        r.Fault("", "expected a wave object");
+        return;
+    }
+    r.String(j, "TextWave", w.TextWave);
+    r.Int(j, "Width", w.Width);
+    r.Int(j, "row", w.row);
+    r.Int(j, "column", w.column);
+    r.Int(j, "idThienThach", w.idThienThach);
+    r.Vec3List(j, "posSafe", w.posSafe);
+    r.Vec3List(j, "posUnSafe", w.posUnSafe);
+    r.Int(j, "TypeSort", w.TypeSort);
+    r.Float(j, "Distance", w.Distance);
+    r.IntList(j, "Bonus", w.Bonus);
+    r.Float(j, "Time", w.Time);
+    r.Float(j, "Speed", w.Speed);
+    r.StringList(j, "namePath", w.namePath);
+    r.Vec2(j, "posStart", w.posStart);
+    r.Bool(j, "rotation", w.rotation);
+    r.Int(j, "Count", w.Count);
+    r.Bool(j, "Loop", w.Loop);
+    r.Bool(j, "isFreeStyle", w.isFreeStyle);
+    if (auto* grid = r.List(j, "Grid")) {
+        for (std::size_t g = 0; g < grid->size(); ++g) {
+            const std::string gp = "Grid[" + std::to_string(g) + "]";
+            const auto& gj = (*grid)[g];
+            if (!gj.is_object()) {
+                r.Fault(gp, "expected a group object with \"listEnemy\"");
+                continue;
+            }
+            GroupEnemy group;
+            auto it = gj.find("listEnemy");
+            if (it == gj.end() || !it->is_array()) {
+                r.Fault(gp + ".listEnemy", it == gj.end() ? "missing" : "expected a list");
+                continue;
+            }
+            for (std::size_t k = 0; k < it->size(); ++k) {
+                InfoEnemy e;
+                ParseEnemy(r, (*it)[k], gp + ".listEnemy[" + std::to_string(k) + "].", e);
+                group.listEnemy.push_back(e);
+            }
+            w.Grid.push_back(std::move(group));
+        }
+    }
+}
+
+}  // namespace
+
+MapLimits MapLimits::Default() {
+    MapLimits l;
+    l.hasEnemy = [](int t) { return LevelCatalog::HasEnemy(t); };
+    l.hasMeteor = [](int t) { return LevelCatalog::HasMeteor(t); };
+    l.hasBoss = [](int t) { return LevelCatalog::HasBoss(t); };
+    l.hasPath = [](std::string_view n) { return PathRegistry::Has(n); };
+    return l;
+}
+
+std::string MapLoader::AssetName(int level) { return "Maps/Map" + std::to_string(level); }
+
+std::optional<MapData> MapLoader::Parse(const json& j, const std::string& file, AssetFaults& faults) {
+    Reader top(file, 0, faults);
+    if (!j.is_object()) {
+        top.Fault("", "expected an object with \"lsInfo\", \"haveBoss\" and \"typeBoss\"");
+        return std::nullopt;
+    }
+    MapData map;
+    bool ok = true;
+    if (auto* waves = top.List(j, "lsInfo")) {
+        for (std::size_t i = 0; i < waves->size(); ++i) {
+            Reader r(file, static_cast<int>(i) + 1, faults);
+            InfoMap w;
+            ParseWave(r, (*waves)[i], w);
+            ok = ok && r.ok;
+            map.lsInfo.push_back(std::move(w));
+        }
+    }
+    top.Bool(j, "haveBoss", map.haveBoss);
+    int boss = 0;
+    top.Int(j, "typeBoss", boss);
+    map.typeBoss = static_cast<TypeBoss>(boss);
+    if (!ok || !top.ok) return std::nullopt;
+    return map;
+}
+
+void MapLoader::Check(const MapData& map, const std::string& file, const MapLimits& limits, AssetFaults& faults) {
+    const int count = static_cast<int>(map.lsInfo.size());
+    if (map.haveBoss && limits.hasBoss && !limits.hasBoss(static_cast<int>(map.typeBoss)))
+        faults.push_back({file, 0, "typeBoss",
+                          "no boss template at index " + std::to_string(static_cast<int>(map.typeBoss))});
+    if (count == 0 && !map.haveBoss) faults.push_back({file, 0, "lsInfo", "a level without a boss needs at least one wave"});
+
+    for (int i = 0; i < count; ++i) {
+        const InfoMap& w = map.lsInfo[static_cast<std::size_t>(i)];
+        const int wave = i + 1;
+        auto fault = [&](std::string field, std::string message) {
+            faults.push_back({file, wave, std::move(field), std::move(message)});
+        };
+        const bool bossWave = map.haveBoss && wave == count;
+
+        // Carrier draws: read at every wave start, the boss wave included.
+        if (w.Bonus.size() < 2) {
+            fault("Bonus", "needs at least two entries (minimum and maximum number of carriers), found " +
+                               std::to_string(w.Bonus.size()));
+        } else {
+            const int lo = w.Bonus[0], hi = w.Bonus[1];
+            if (lo < 0 || hi < lo)
+                fault("Bonus", "the carrier range [" + std::to_string(lo) + ", " + std::to_string(hi) +
+                                   "] must satisfy 0 <= minimum <= maximum");
+            if (hi > 0 && w.Bonus.size() < 3)
+                fault("Bonus", "carriers can be drawn (maximum " + std::to_string(hi) +
+                                   ") but no TypeBullet follows the two counts");
+            if (hi > 0 && w.Count < 1) fault("Count", "carriers can be drawn, so Count must be at least 1");
+            for (std::size_t k = 2; k < w.Bonus.size(); ++k)
+                if (w.Bonus[k] < 0 || w.Bonus[k] >= kTypeBulletCount)
+                    fault("Bonus[" + std::to_string(k) + "]",
+                          "not a TypeBullet value (0-8): " + std::to_string(w.Bonus[k]));
+        }
+        if (w.Count < 0) fault("Count", "must not be negative");
+        if (w.Distance <= 0.f) fault("Distance", "must be greater than 0");
+        if (w.Width < 1) fault("Width", "must be at least 1");
+        for (std::size_t k = 0; k < w.posSafe.size(); ++k)
+            if (w.posSafe[k].z != 0.f) fault("posSafe[" + std::to_string(k) + "]", "z must be 0");
+        for (std::size_t k = 0; k < w.posUnSafe.size(); ++k)
+            if (w.posUnSafe[k].z != 0.f) fault("posUnSafe[" + std::to_string(k) + "]", "z must be 0");
+        if (bossWave) continue;  // its entities are not spawned
+
+        const auto entities = w.Entities();
+        if (entities.empty()) fault("Grid", "the wave has no entities");
+
+        const bool meteor = w.isMeteorWave();
+        bool pathWave = false;
+        if (!meteor) {
+            if (w.namePath.empty()) {
+                fault("namePath", "an enemy wave needs at least one entry (\"\" for a grid wave)");
+            } else if (!w.namePath[0].empty()) {
+                pathWave = true;
+                if (w.namePath.size() < 2)
+                    fault("namePath", "a path wave needs two entries (the second may be \"\")");
+                for (std::size_t k = 0; k < w.namePath.size() && k < 2; ++k) {
+                    const std::string name = PathRegistry::Trim(w.namePath[k]);
+                    const std::string field = "namePath[" + std::to_string(k) + "]";
+                    if (name.empty()) {
+                        if (k == 0) fault(field, "the path name is blank");
+                        continue;
+                    }
+                    if (limits.hasPath && !limits.hasPath(name))
+                        fault(field, "no waypoint path named '" + name + "' (expected assets/Paths/" + name + ".json)");
+                }
+                if (w.Speed <= 0.f) fault("Speed", "a path wave needs a follow speed greater than 0");
+            } else if (w.Time <= 0.f) {
+                fault("Time", "a grid wave needs an entry-time factor greater than 0");
+            }
+        } else if (w.Speed <= 0.f) {
+            fault("Speed", "a meteor wave needs a speed greater than 0");
+        }
+
+        std::size_t ordinal = 0;
+        for (std::size_t g = 0; g < w.Grid.size(); ++g) {
+            for (std::size_t k = 0; k < w.Grid[g].listEnemy.size(); ++k, ++ordinal) {
+                const InfoEnemy& e = w.Grid[g].listEnemy[k];
+                const std::string p = "Grid[" + std::to_string(g) + "].listEnemy[" + std::to_string(k) + "].";
+                const int type = static_cast<int>(e.Type);
+                if (meteor) {
+                    if (limits.hasMeteor && !limits.hasMeteor(type))
+                        fault(p + "Type", "no meteor template at index " + std::to_string(type));
+                } else if (limits.hasEnemy && !limits.hasEnemy(type)) {
+                    fault(p + "Type", "no enemy template at index " + std::to_string(type));
+                }
+                if (e.Health < 1) fault(p + "Health", "must be at least 1");
+                if (e.Delay < 0.f) fault(p + "Delay", "must not be negative");
+                if (e.dx < 0) fault(p + "dx", "must not be negative");
+                if (e.dy < 0) fault(p + "dy", "must not be negative");
+                if (!meteor && !pathWave && e.Speed <= 0.f) fault(p + "Speed", "a grid enemy needs a speed factor greater than 0");
+                if (!meteor && !pathWave && w.TypeSort == 0 && e.Arrow != 1 && e.Arrow != -1)
+                    fault(p + "Arrow", "entry shape 0 needs a side of 1 or -1");
+            }
+        }
+    }
+}
+
+std::optional<MapData> MapLoader::Load(int level, AssetFaults& faults) {
+    return Load(level, faults, MapLimits::Default());
+}
+
+std::optional<MapData> MapLoader::Load(int level, AssetFaults& faults, const MapLimits& limits) {
+    const std::string file = FileName(level);
+    const std::size_t before = faults.size();
+    if (level < 1) {
+        faults.push_back({file, 0, "", "level numbers start at 1"});
+        return std::nullopt;
+    }
+    std::string error;
+    auto j = engine::Resources::LoadJson(AssetName(level), &error);
+    if (!j) {
+        faults.push_back({file, 0, "", error.empty() ? "could not be read" : error});
+        return std::nullopt;
+    }
+    auto map = Parse(*j, file, faults);
+    if (map) Check(*map, file, limits, faults);
+    if (faults.size() != before) return std::nullopt;
+    return map;
+}
+
+std::vector<int> MapLoader::ListLevels(AssetFaults* faults) {
+    std::vector<int> levels;
+    const auto dir = engine::Resources::root() / "Maps";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return levels;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        const std::string name = e.path().filename().string();
+        const std::string stem = e.path().stem().string();
+        bool good = e.path().extension() == ".json" && stem.size() > 3 && stem.rfind("Map", 0) == 0 &&
+                    stem[3] != '0' && stem.size() <= 12 &&
+                    std::all_of(stem.begin() + 3, stem.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (good)
+            levels.push_back(std::stoi(stem.substr(3)));
+        else if (faults && e.path().extension() == ".json")
+            faults->push_back({"Maps/" + name, 0, "", "level files are named Map<N>.json (N from 1, no leading zeros)"});
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "levels/ValidateAssets.h"
+
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "levels/LevelCatalog.h"
+#include "levels/MapLoader.h"
+#include "levels/paths/PathRegistry.h"
+
+namespace game {
+
+AssetFaults CheckAllAssets() {
+    AssetFaults faults;
+    std::set<std::string> paths;
+    for (const auto& name : PathRegistry::ListFiles())
+        if (PathRegistry::LoadFile(name, faults)) paths.insert(name);
+
+    MapLimits limits = MapLimits::Default();
+    limits.hasPath = [&paths](std::string_view n) { return paths.count(PathRegistry::Trim(n)) > 0; };
+
+    const auto levels = MapLoader::ListLevels(&faults);
+    if (levels.empty()) faults.push_back({"Maps/", 0, "", "no level files (expected Maps/Map1.json, ...)"});
+    int expected = 1;
+    for (int level : levels) {
+        for (; expected < level; ++expected)
+            faults.push_back({MapLoader::FileName(expected), 0, "", "missing: levels are numbered without gaps"});
+        expected = level + 1;
+        MapLoader::Load(level, faults, limits);
+    }
+    return faults;
+}
+
+int ValidateAssets() {
+    const AssetFaults faults = CheckAllAssets();
+    for (const auto& f : faults) std::cerr << f.ToString() << "\n";
+    const auto levels = MapLoader::ListLevels();
+    const auto paths = PathRegistry::ListFiles();
+    if (faults.empty()) {
+        std::cout << "assets ok: " << levels.size() << " levels, " << paths.size() << " paths\n";
+        return 0;
+    }
+    std::cout << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in the assets ("
+              << levels.size() << " levels, " << paths.size() << " paths checked)\n";
+    return 1;
+}
+
+}  // namespace game

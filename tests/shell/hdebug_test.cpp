@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "shell/HDebug.h"
+#include "ShellFixture.h"
+
+using game::HDebug;
+
+struct HDebugTest : ShellFixture {
+    HDebug* overlay = nullptr;
+    void SetUp() override {
+        ShellFixture::SetUp();
+        engine::Log::Init(false);
+        HDebug::ClearMessages();
+        overlay = scene->CreateObject("HDebug")->AddComponent<HDebug>();
+        scene->Begin();
+    }
+    void TearDown() override {
+        ShellFixture::TearDown();
+        HDebug::ClearMessages();
+    }
+};
+
+TEST_F(HDebugTest, KeepsTheSevenNewestAfterAFrame) {
+    for (int i = 0; i < 10; ++i) spdlog::info("line {}", i);
+    EXPECT_EQ(HDebug::Messages().size(), 10u);
+    scene->Step(1 / 60.f);
+    const auto kept = HDebug::Messages();
+    ASSERT_EQ(kept.size(), 7u);
+    EXPECT_EQ(kept.front().condition, "line 3");
+    EXPECT_EQ(kept.back().condition, "line 9");
+    EXPECT_TRUE(overlay->panelVisible());
+}
+
+TEST_F(HDebugTest, NothingLoggedDrawsNoPanel) {
+    scene->Step(1 / 60.f);
+    EXPECT_FALSE(overlay->panelVisible());
+}
+
+TEST_F(HDebugTest, CollectsOnlyWhileEnabledAndKeepsMessagesWhenDisabled) {
+    spdlog::warn("kept");
+    overlay->SetEnabled(false);
+    spdlog::info("missed");
+    overlay->SetEnabled(true);
+    const auto kept = HDebug::Messages();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].type, engine::LogLevel::Warning);
+}
+
+TEST_F(HDebugTest, ColoursBySeverity) {
+    const glm::vec4 white{1.f};
+    EXPECT_EQ(HDebug::ColorFor(engine::LogLevel::Log, white), white);
+    EXPECT_EQ(HDebug::ColorFor(engine::LogLevel::Exception, white), glm::vec4(1.f, 0.f, 0.f, 1.f));
+    EXPECT_EQ(HDebug::ColorFor(engine::LogLevel::Error, white), glm::vec4(1.f, 0.f, 0.f, 1.f));
+    const glm::vec4 warn = HDebug::ColorFor(engine::LogLevel::Warning, white);
+    EXPECT_EQ(warn.r, 1.f);
+    EXPECT_GT(warn.g, 0.9f);
+    EXPECT_EQ(warn.b < 0.1f, true);
+}
