@@ -120,9 +120,9 @@ TEST_F(EventsTest, ClearAllListenerLeavesTheGamePlayChannel) {
 }
 
 TEST_F(EventsTest, LaterDispatcherDestroysItsOwnObject) {
-    engine::GameObject* second = scene->CreateObject("second");
+    engine::Ref<engine::GameObject> second(scene->CreateObject("second"));
     second->AddComponent<EventDispatcher>();
     scene->Step(1 / 60.f);
-    EXPECT_FALSE(second->alive());
+    EXPECT_FALSE(second);
     EXPECT_EQ(EventDispatcher::Instance(), bus);
 }

@@ -114,10 +114,10 @@ TEST_F(GameManagerTest, ChangeCoinRefusesToGoBelowZero) {
 TEST_F(GameManagerTest, InstanceOnDemandAndLaterDuplicateDestroysItself) {
     Start();
     EXPECT_EQ(GameManager::Instance(), gm);
-    engine::GameObject* dup = scene->CreateObject("GameManager");
+    engine::Ref<engine::GameObject> dup(scene->CreateObject("GameManager"));
     dup->AddComponent<GameManager>();
     scene->Step(1 / 60.f);
-    EXPECT_FALSE(dup->alive());
+    EXPECT_FALSE(dup);
     EXPECT_EQ(GameManager::Instance(), gm);
 }
 

@@ -37,7 +37,7 @@ engine::Prefab PopupTemplate(const char* name) {
 struct ScreensTest : ShellFixture {
     game::ScreenManager* screens = nullptr;
     game::PopupManager* popups = nullptr;
-    engine::GameObject* stray = nullptr;
+    engine::Ref<engine::GameObject> stray;
     void SetUp() override {
         ShellFixture::SetUp();
         engine::Resources::RegisterPrefab("Screens/UISpin", ScreenTemplate("UISpin"));
@@ -65,7 +65,7 @@ struct ScreensTest : ShellFixture {
     }
 };
 
-TEST_F(ScreensTest, ObjectsPlacedUnderAManagerAreGoneAfterStart) { EXPECT_FALSE(stray->alive()); }
+TEST_F(ScreensTest, ObjectsPlacedUnderAManagerAreGoneAfterStart) { EXPECT_FALSE(stray); }
 
 TEST_F(ScreensTest, OpeningTwiceKeepsOneInstanceAndInitsAgain) {
     screens->ShowScreen("UISpin");
