@@ -223,18 +223,20 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
         // A pair whose object left (deactivated or destroyed by an earlier handler) is dropped.
         if (!Live(a) || !Live(b)) return;
         Entered st{e.trigger, true, false};
-        entered_[e.contact] = st;
+        EnteredFor(e.contact) = st;
         Send(a, b, true, true, e.trigger, e.relativeVelocity, e.normal, e.pointCount, e.points, e.separations);
         b = e.b.get();
         if (Live(b) && e.a.get()) {
-            entered_[e.contact].b = true;
+            // Handlers may have begun or ended other contacts, so look the entry up again.
+            EnteredFor(e.contact).b = true;
             Send(b, e.a.get(), false, true, e.trigger, e.relativeVelocity, e.normal, e.pointCount, e.points,
                  e.separations);
         }
         return;
     }
-    auto it = entered_.find(e.contact);
-    if (it == entered_.end()) return;
+    auto it = std::lower_bound(entered_.begin(), entered_.end(), e.contact,
+                               [](const auto& p, const b2Contact* c) { return p.first < c; });
+    if (it == entered_.end() || it->first != e.contact) return;
     const Entered st = it->second;
     entered_.erase(it);
     Collider2D* a = e.a.get();
@@ -244,6 +246,13 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
     a = e.a.get();
     b = e.b.get();
     if (st.b && a && Live(b)) Send(b, a, false, false, st.trigger, e.relativeVelocity, {}, 0, nullptr, nullptr);
+}
+
+PhysicsWorld::Entered& PhysicsWorld::EnteredFor(const b2Contact* contact) {
+    auto it = std::lower_bound(entered_.begin(), entered_.end(), contact,
+                               [](const auto& p, const b2Contact* c) { return p.first < c; });
+    if (it == entered_.end() || it->first != contact) it = entered_.insert(it, {contact, Entered{}});
+    return it->second;
 }
 
 bool PhysicsWorld::InMask(const Collider2D& c, std::uint32_t layerMask) {

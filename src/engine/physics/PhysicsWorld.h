@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -87,7 +88,9 @@ private:
     std::unique_ptr<ContactListener> listener_;
     std::vector<PhysicsBody*> active_;
     std::vector<ContactEvent> events_;
-    std::unordered_map<const b2Contact*, Entered> entered_;
+    // Sorted by contact; a flat vector reuses its storage, so contacts beginning allocate nothing.
+    std::vector<std::pair<const b2Contact*, Entered>> entered_;
+    Entered& EnteredFor(const b2Contact* contact);  // inserted (all false) when missing
     ColliderShapes shapes_;
     unsigned stamp_ = 0;
     bool autoSync_ = true;

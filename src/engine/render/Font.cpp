@@ -13,15 +13,32 @@
 namespace engine {
 
 namespace {
-std::map<std::pair<std::string, int>, std::unique_ptr<Font>>& Fonts() {
-    static std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
+// Looked up by (string_view, px) so that per-frame Display()/Body() calls build no strings.
+struct FontKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return std::pair<std::string_view, int>(a.first, a.second) < std::pair<std::string_view, int>(b.first, b.second);
+    }
+};
+using FontMap = std::map<std::pair<std::string, int>, std::unique_ptr<Font>, FontKeyLess>;
+
+FontMap& Fonts() {
+    static FontMap fonts;
     return fonts;
 }
 
-uint64_t Hash(std::string_view text, int wrap) {
+Font* Find(std::string_view path, int px) {
+    auto& fonts = Fonts();
+    auto it = fonts.find(std::pair<std::string_view, int>(path, px));
+    return it != fonts.end() ? it->second.get() : nullptr;
+}
+
+uint64_t Hash(std::string_view text, int wrap, uint32_t rgba) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char ch : text) h = (h ^ ch) * 1099511628211ull;
     h = (h ^ static_cast<uint32_t>(wrap)) * 1099511628211ull;
+    if (rgba != Font::kWhite) h = (h ^ rgba) * 1099511628211ull;
     return h;
 }
 
@@ -50,9 +67,7 @@ Font::~Font() {
 
 Font* Font::Get(const std::string& path, int px) {
     if (px <= 0) px = 1;
-    auto key = std::make_pair(path, px);
-    auto& fonts = Fonts();
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
+    if (Font* found = Find(path, px)) return found;
     if (!EnsureTtf()) return nullptr;
     std::string used = path;
     TTF_Font* f = Open(path, px);
@@ -72,15 +87,19 @@ Font* Font::Get(const std::string& path, int px) {
     if (!f) return nullptr;
     auto font = std::make_unique<Font>(f, used, px);
     Font* raw = font.get();
-    fonts.emplace(std::move(key), std::move(font));
+    Fonts().emplace(std::make_pair(path, px), std::move(font));
     return raw;
 }
 
 Font* Font::Display(int px) {
+    if (Font* found = Find(kDisplayPath, px > 0 ? px : 1)) return found;
     return Get(kDisplayPath, px);
 }
 
-Font* Font::Body(int px) { return Get(kBodyPath, px); }
+Font* Font::Body(int px) {
+    if (Font* found = Find(kBodyPath, px > 0 ? px : 1)) return found;
+    return Get(kBodyPath, px);
+}
 
 void Font::ShutdownAll() { Fonts().clear(); }
 
@@ -145,16 +164,16 @@ glm::ivec2 Font::MeasureWrapped(std::string_view utf8, int wrapWidth) const {
     return {widest, lines * lineHeight()};
 }
 
-Font::Rendered Font::Render(Renderer& renderer, std::string_view utf8, int wrapWidth) {
+Font::Rendered Font::Render(Renderer& renderer, std::string_view utf8, int wrapWidth, uint32_t rgba) {
     if (!font_ || utf8.empty()) return {};
     if (generation_ != renderer.generation()) {
         ClearCache();
         generation_ = renderer.generation();
     }
-    uint64_t key = Hash(utf8, wrapWidth);
+    uint64_t key = Hash(utf8, wrapWidth, rgba);
     if (auto it = index_.find(key); it != index_.end()) {
         Entry& e = *it->second;
-        if (e.text == utf8 && e.wrap == wrapWidth) {
+        if (e.text == utf8 && e.wrap == wrapWidth && e.rgba == rgba) {
             ++hits_;
             entries_.splice(entries_.begin(), entries_, it->second);
             return {e.texture.get(), e.width, e.height};
@@ -165,7 +184,8 @@ Font::Rendered Font::Render(Renderer& renderer, std::string_view utf8, int wrapW
     }
     ++misses_;
     scratch_.assign(utf8);
-    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Color white{static_cast<Uint8>(rgba >> 24), static_cast<Uint8>((rgba >> 16) & 0xFF),
+                          static_cast<Uint8>((rgba >> 8) & 0xFF), static_cast<Uint8>(rgba & 0xFF)};
     bool multiline = wrapWidth > 0 || scratch_.find('\n') != std::string::npos;
     SDL_Surface* s = multiline ? TTF_RenderUTF8_Blended_Wrapped(font_, scratch_.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)))
                                : TTF_RenderUTF8_Blended(font_, scratch_.c_str(), white);
@@ -177,7 +197,7 @@ Font::Rendered Font::Render(Renderer& renderer, std::string_view utf8, int wrapW
     int w = s->w, h = s->h;
     SDL_FreeSurface(s);
     if (!tex) return {};
-    entries_.push_front(Entry{key, scratch_, wrapWidth, std::move(tex), w, h});
+    entries_.push_front(Entry{key, scratch_, wrapWidth, rgba, std::move(tex), w, h});
     index_[key] = entries_.begin();
     while (entries_.size() > capacity_) {
         index_.erase(entries_.back().key);

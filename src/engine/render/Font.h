@@ -42,7 +42,13 @@ public:
     // White texture of the string (tint it with the vertex colour, as Renderer::DrawText does,
     // so colour and alpha changes reuse it). wrapWidth > 0 wraps at that many px; '\n' always
     // breaks. Valid until evicted, i.e. until capacity() other strings have been rendered.
-    Rendered Render(Renderer& renderer, std::string_view utf8, int wrapWidth = 0);
+    Rendered Render(Renderer& renderer, std::string_view utf8, int wrapWidth = 0) {
+        return Render(renderer, utf8, wrapWidth, kWhite);
+    }
+    // The same, already in colour 0xRRGGBBAA (cached separately): a blit of it needs no tint,
+    // which the software renderer does many times faster.
+    static constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    Rendered Render(Renderer& renderer, std::string_view utf8, int wrapWidth, uint32_t rgba);
     // Size in px of one line of text (no renderer needed).
     glm::ivec2 Measure(std::string_view utf8) const;
     // Size of wrapped text.
@@ -71,6 +77,7 @@ private:
         uint64_t key;
         std::string text;
         int wrap;
+        uint32_t rgba;
         std::shared_ptr<Texture> texture;
         int width, height;
     };

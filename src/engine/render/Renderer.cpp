@@ -90,6 +90,8 @@ bool Renderer::Init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* sur
     if (SDL_RenderSetLogicalSize(renderer_, kCanvasWidth, kCanvasHeight) != 0)
         spdlog::warn("render: logical size not set: {}", SDL_GetError());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     vertexScratch_.reserve(1024);
     indexScratch_.reserve(1536);
     drawList_.reserve(256);
@@ -243,10 +245,101 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const SDL_Vertex> 
     ++drawCalls_;
 }
 
+void Renderer::Copy(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color col, BlendMode blend) {
+    SDL_Texture* t = texture.sdl();
+    // Blending an opaque, untinted texture is a plain copy, which the software blitter does at memcpy speed.
+    if (blend == BlendMode::Alpha && col.a == 255 && texture.opaque()) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    else SetBlend(t, blend);
+    // Geometry takes its tint from the vertices, so the texture's own modulation is put back.
+    bool tinted = col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255;
+    if (tinted) {
+        SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(t, col.a);
+    }
+    SDL_RenderCopy(renderer_, t, &src, &dst);
+    if (tinted) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    ++drawCalls_;
+}
+
+bool Renderer::TryCopy(const Texture* texture, const std::array<glm::vec2, 4>& c, const std::array<glm::vec2, 4>& uv,
+                       SDL_Color col, BlendMode blend) {
+    if (!software_ || !texture) return false;
+    SDL_Texture* t = texture->sdl();
+    if (!t) return false;
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
+    if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[0].x, c[3].x) || !same(c[1].x, c[2].x)) return false;
+    if (!same(uv[0].y, uv[1].y) || !same(uv[2].y, uv[3].y) || !same(uv[0].x, uv[3].x) || !same(uv[1].x, uv[2].x))
+        return false;
+    // World quads come bottom row first with their uvs likewise; only a mirrored image (corners
+    // and uvs running opposite ways) needs the triangles.
+    float x0 = c[0].x, x1 = c[1].x, y0 = c[0].y, y1 = c[3].y;
+    float u0 = uv[0].x, u1 = uv[1].x, v0 = uv[0].y, v1 = uv[3].y;
+    if ((x1 - x0) * (u1 - u0) <= 0.f || (y1 - y0) * (v1 - v0) <= 0.f) return false;
+    if (x1 < x0) std::swap(x0, x1), std::swap(u0, u1);
+    if (y1 < y0) std::swap(y0, y1), std::swap(v0, v1);
+    if (u0 < -kEps || v0 < -kEps || u1 > 1.f + kEps || v1 > 1.f + kEps) return false;
+    // Whole texels only: a blit cannot start inside one.
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const float sx0 = u0 * tw, sx1 = u1 * tw, sy0 = v0 * th, sy1 = v1 * th;
+    constexpr float kTexelEps = 0.02f;
+    for (float v : {sx0, sx1, sy0, sy1})
+        if (std::abs(v - std::round(v)) > kTexelEps) return false;
+    SDL_Rect src{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)), 0, 0};
+    src.w = static_cast<int>(std::lround(sx1)) - src.x;
+    src.h = static_cast<int>(std::lround(sy1)) - src.y;
+    SDL_Rect dst{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+    dst.w = static_cast<int>(std::lround(x1)) - dst.x;
+    dst.h = static_cast<int>(std::lround(y1)) - dst.y;
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;  // nothing covers a pixel
+    Copy(*texture, src, dst, col, blend);
+    return true;
+}
+
+bool Renderer::TryCopyTiled(const Texture* texture, const std::array<glm::vec2, 4>& c, glm::vec2 uvMin, glm::vec2 uvMax,
+                            const float* us, int nu, const float* vs, int nv, SDL_Color col, BlendMode blend) {
+    if (!software_ || !texture || uvMax.x <= uvMin.x || uvMax.y <= uvMin.y) return false;
+    SDL_Texture* t = texture->sdl();
+    if (!t || texture->width() <= 0 || texture->height() <= 0) return false;
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
+    if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[0].x, c[3].x) || !same(c[1].x, c[2].x)) return false;
+    if (c[1].x <= c[0].x || c[3].y <= c[0].y) return false;
+    // Each piece is cut at whole texels, and its edges on the canvas come from those same texel
+    // boundaries, so neighbouring pieces meet without gaps or overlap.
+    const int tw = texture->width(), th = texture->height();
+    const glm::vec2 span = uvMax - uvMin;
+    const glm::vec2 origin = c[0], extent{c[1].x - c[0].x, c[3].y - c[0].y};
+    auto texel = [](float f, int n) { return static_cast<int>(std::lround(f * static_cast<float>(n))); };
+    auto edge = [](float o, float e, float u, float lo, float sp) { return static_cast<int>(std::lround(o + e * (u - lo) / sp)); };
+    for (int j = 0; j + 1 < nv; ++j) {
+        float cellV = std::floor((vs[j] + vs[j + 1]) * 0.5f);
+        int ty0 = texel(vs[j] - cellV, th), ty1 = texel(vs[j + 1] - cellV, th);
+        if (ty1 <= ty0) continue;
+        int y0 = edge(origin.y, extent.y, cellV + static_cast<float>(ty0) / static_cast<float>(th), uvMin.y, span.y);
+        int y1 = edge(origin.y, extent.y, cellV + static_cast<float>(ty1) / static_cast<float>(th), uvMin.y, span.y);
+        if (y1 <= y0) continue;
+        for (int i = 0; i + 1 < nu; ++i) {
+            float cellU = std::floor((us[i] + us[i + 1]) * 0.5f);
+            int tx0 = texel(us[i] - cellU, tw), tx1 = texel(us[i + 1] - cellU, tw);
+            if (tx1 <= tx0) continue;
+            int x0 = edge(origin.x, extent.x, cellU + static_cast<float>(tx0) / static_cast<float>(tw), uvMin.x, span.x);
+            int x1 = edge(origin.x, extent.x, cellU + static_cast<float>(tx1) / static_cast<float>(tw), uvMin.x, span.x);
+            if (x1 <= x0) continue;
+            Copy(*texture, SDL_Rect{tx0, ty0, tx1 - tx0, ty1 - ty0}, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, col, blend);
+        }
+    }
+    return true;
+}
+
 void Renderer::DrawQuadCanvas(const Texture* texture, const std::array<glm::vec2, 4>& c,
                               const std::array<glm::vec2, 4>& uv, const glm::vec4& color, BlendMode blend) {
     SDL_Color col = ToSdl(color);
     if (col.a == 0 && blend == BlendMode::Alpha) return;
+    if (TryCopy(texture, c, uv, col, blend)) return;
     SDL_Vertex v[4] = {Vert(c[0], col, uv[0]), Vert(c[1], col, uv[1]), Vert(c[2], col, uv[2]), Vert(c[3], col, uv[3])};
     DrawGeometry(texture, v, kQuadIndices, blend);
 }
@@ -291,6 +384,7 @@ void Renderer::DrawQuadTiledCanvas(const Texture* texture, const std::array<glm:
         glm::vec2 bottom = c[3] + (c[2] - c[3]) * s;
         return top + (bottom - top) * t;
     };
+    if (TryCopyTiled(texture, c, uvMin, uvMax, us, nu, vs, nv, col, blend)) return;
     vertexScratch_.clear();
     indexScratch_.clear();
     for (int j = 0; j + 1 < nv; ++j) {
@@ -363,12 +457,17 @@ void Renderer::DrawLineWorld(glm::vec2 a, glm::vec2 b, const glm::vec4& color, f
 
 glm::vec2 Renderer::DrawText(Font& font, std::string_view utf8, glm::vec2 pos, const glm::vec4& color, glm::vec2 align,
                              float scale, int wrapWidth) {
-    Font::Rendered r = font.Render(*this, utf8, wrapWidth);
+    // In software, a texture already in the text's colour blits without the slow tinting path.
+    SDL_Color col = ToSdl(color);
+    uint32_t rgba = software_ && col.a != 0 ? (uint32_t{col.r} << 24 | uint32_t{col.g} << 16 | uint32_t{col.b} << 8 | col.a)
+                              : Font::kWhite;
+    Font::Rendered r = font.Render(*this, utf8, wrapWidth, rgba);
     if (!r.texture) return {0.f, 0.f};
     glm::vec2 size = glm::vec2(r.width, r.height) * scale;
     glm::vec2 tl = pos - size * align;
+    glm::vec4 tint = rgba != Font::kWhite ? glm::vec4(1.f) : color;
     DrawQuadCanvas(r.texture, {tl, {tl.x + size.x, tl.y}, tl + size, {tl.x, tl.y + size.y}},
-                   {glm::vec2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, color);
+                   {glm::vec2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, tint);
     return size;
 }
 

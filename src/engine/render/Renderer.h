@@ -137,11 +137,20 @@ private:
     void UpdateViewport();
     void ApplyClip();
     void SetBlend(SDL_Texture* texture, BlendMode blend);
+    // Software renderer only: an unrotated, unmirrored textured quad as a blit (far cheaper than
+    // rasterising two triangles). False when the quad does not qualify.
+    bool TryCopy(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners,
+                 const std::array<glm::vec2, 4>& uvs, SDL_Color color, BlendMode blend);
+    bool TryCopyTiled(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners, glm::vec2 uvMin,
+                      glm::vec2 uvMax, const float* us, int nu, const float* vs, int nv, SDL_Color color,
+                      BlendMode blend);
+    void Copy(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color color, BlendMode blend);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target
     bool keepAspect_ = true;
+    bool software_ = false;  // blits beat triangles there
     unsigned generation_ = 0;
     std::shared_ptr<int> alive_;
     Camera camera_;

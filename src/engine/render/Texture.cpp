@@ -7,8 +7,29 @@
 
 namespace engine {
 
-Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive)
-    : texture_(texture), width_(width), height_(height), rendererAlive_(std::move(rendererAlive)) {}
+namespace {
+// True when no pixel is translucent. Only 32-bit surfaces are scanned; others count as not opaque.
+bool IsOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (SDL_HasColorKey(s)) return false;
+    if (f->Amask == 0) return f->BytesPerPixel >= 2;  // no alpha channel and no palette
+    if (f->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    const Uint32 a = f->Amask;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        Uint32 all = a;
+        for (int x = 0; x < s->w; ++x) all &= row[x];
+        opaque = (all & a) == a;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+}  // namespace
+
+Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive, bool opaque)
+    : texture_(texture), width_(width), height_(height), opaque_(opaque), rendererAlive_(std::move(rendererAlive)) {}
 
 Texture::~Texture() {
     // SDL frees a renderer's textures with it; destroying one afterwards would be a double free.
@@ -26,7 +47,7 @@ std::shared_ptr<Texture> Texture::FromSurface(Renderer& renderer, SDL_Surface* s
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_shared<Texture>(t, surface->w, surface->h, renderer.aliveToken());
+    return std::make_shared<Texture>(t, surface->w, surface->h, renderer.aliveToken(), IsOpaque(surface));
 }
 
 std::shared_ptr<Texture> Texture::White(Renderer& renderer) {

@@ -12,7 +12,7 @@ class Renderer;
 // destructor does nothing).
 class Texture {
 public:
-    Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive);
+    Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive, bool opaque = false);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -27,11 +27,14 @@ public:
     bool valid() const { return sdl() != nullptr; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Every pixel fully opaque (known from the uploaded surface): alpha blending it is a copy.
+    bool opaque() const { return opaque_; }
 
 private:
     SDL_Texture* texture_;
     int width_;
     int height_;
+    bool opaque_;
     std::weak_ptr<void> rendererAlive_;
 };
 

@@ -102,11 +102,14 @@ void CanvasRegistry::SortedCanvases(std::vector<Canvas*>& out) const {
         Canvas* c = r.get();
         if (c && c->isActiveAndEnabled() && c->drawsSeparately()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    auto less = [](const Canvas* a, const Canvas* b) {
         if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->sequence() < b->sequence();
-    });
+    };
+    // Insertion sort: stable without std::stable_sort's temporary buffer, and there are few canvases.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && less(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 void CanvasRegistry::CollectCanvas(Canvas* canvas, UiDrawList& out) const {
