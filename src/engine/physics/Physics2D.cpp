@@ -1,9 +1,33 @@
+#include <array>
 #include "engine/physics/Physics2D.h"
 
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
+
+namespace {
+std::array<std::uint32_t, 32> g_ignoredLayers{};  // bit b of entry a: layers a and b do not touch
+}
+
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+    auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+    if (ignore) {
+        g_ignoredLayers[ua] |= LayerBit(b);
+        g_ignoredLayers[ub] |= LayerBit(a);
+    } else {
+        g_ignoredLayers[ua] &= ~LayerBit(b);
+        g_ignoredLayers[ub] &= ~LayerBit(a);
+    }
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (g_ignoredLayers[static_cast<std::size_t>(a)] & LayerBit(b)) != 0;
+}
+
+void Physics2D::ResetLayerCollisions() { g_ignoredLayers.fill(0); }
 
 PhysicsWorld* Physics2D::world() {
     Scene* s = Scene::current();

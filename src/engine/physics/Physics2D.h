@@ -24,6 +24,12 @@ public:
     // The current scene's world, or null when nothing there uses physics yet.
     static PhysicsWorld* world();
 
+    // Colliders on two ignored layers make no contact at all (no callbacks, no response).
+    // Applies to contacts that begin after the call.
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+    static void ResetLayerCollisions();
+
     static glm::vec2 gravity();
     static void SetGravity(glm::vec2 gravity);  // creates the world if needed
     static void SyncTransforms();

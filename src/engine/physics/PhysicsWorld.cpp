@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics2D.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_collision.h>
@@ -85,6 +86,8 @@ public:
 
     // Parts of one transform-moved entity (an object and its children) do not touch each other.
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        if (Physics2D::GetIgnoreLayerCollision(ColliderOf(fa)->gameObject().layer(), ColliderOf(fb)->gameObject().layer()))
+            return false;
         if (BodyOf(fa)->simulated() || BodyOf(fb)->simulated()) return true;
         const Transform& ta = ColliderOf(fa)->transform();
         const Transform& tb = ColliderOf(fb)->transform();

@@ -292,3 +292,27 @@ TEST_F(PhysicsScene, CollidersAddedBeforeTheirRigidbodyJoinIt) {
 }
 
 }  // namespace
+
+// Loot passes through a solid on an ignored layer, with no callback on either side, and still
+// lands on the ground line.
+TEST_F(PhysicsScene, IgnoredLayersMakeNoContact) {
+    Physics2D::ResetLayerCollisions();
+    Physics2D::IgnoreLayerCollision(10, 0);
+    Scene s;
+    s.Begin();
+    GameObject* enemy = MakeBox(s, "Enemy", Kind::DrivenSolid, {0.f, -2.f}, {2.f, 0.5f});
+    GameObject* line = MakeBox(s, "NenDuoi", Kind::StaticSolid, {0.f, -5.f}, {8.f, 0.2f});
+    line->SetLayer(11);
+    GameObject* coin = s.CreateObject("Gold");
+    coin->SetLayer(10);
+    coin->transform().SetPosition({0.f, 0.f, 0.f});
+    coin->AddComponent<Contacts>();
+    coin->AddComponent<Rigidbody2D>();
+    coin->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
+    Steps(s, 180);
+    EXPECT_EQ(Of(enemy).collisionEnter + Of(enemy).triggerEnter, 0);
+    EXPECT_EQ(Of(coin).collisionEnter, 1);
+    EXPECT_EQ(Of(coin).lastCollision.gameObject, line);
+    EXPECT_NEAR(coin->transform().position().y, -5.f + 0.1f + 0.2f, 0.05f);
+    Physics2D::ResetLayerCollisions();
+}
