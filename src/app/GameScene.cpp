@@ -6,6 +6,8 @@
 
 #include "data/DataManager.h"
 #include "engine/app/Application.h"
+#include "engine/physics/Physics2D.h"
+#include "gameplay/Layers.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -17,16 +19,23 @@
 #include "engine/ui/Text.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
 #include "gameplay/GameplayScreens.h"
+#include "gameplay/PlayerWeaponPrefabs.h"
 #include "gameplay/GameplayAutomation.h"
 #include "gameplay/GameplayScreens.h"
+#include "levels/EnemyPrefabs.h"
+#include "levels/LevelState.h"
 #include "levels/LevelWorld.h"
 #include "levels/LoadMap.h"
 #include "data/DataState.h"
 #include "services/AnalyticsManager.h"
 #include "menus/HomeManager.h"
+#include "menus/HomeScreen.h"
 #include "menus/SelectLevelManager.h"
+#include "menus/SelectLevelScreen.h"
 #include "menus/ShopManager.h"
+#include "menus/ShopScreens.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
 #include "shell/HDebug.h"
@@ -135,7 +144,13 @@ void BuildGameScene(engine::Scene& scene) {
     GameObject* world = scene.CreateObject("World");
     GameObject* gamePlayGo = scene.CreateObject("gamePlay", &world->transform());
     GamePlay* gamePlay = BuildGameplayWorld(scene, &gamePlayGo->transform());
+    BuildPlayerWeapons(scene, &gamePlayGo->transform());
+    // Falling loot passes enemies, player shots and other loot; it only meets the ship and the bounds.
+    engine::Physics2D::ResetLayerCollisions();
+    for (int other : {Layers::Default, Layers::PlayerShot, Layers::Pickup})
+        engine::Physics2D::IgnoreLayerCollision(Layers::Pickup, other);
     LoadMap* loadMap = BuildLevelWorld(scene, &gamePlayGo->transform());
+    BuildEnemyWorld(scene, &gamePlayGo->transform());
 
     // Canvas with the four screen roots; only the home root is active at start.
     GameObject* canvasGo = scene.CreateObject("Canvas");
@@ -144,12 +159,11 @@ void BuildGameScene(engine::Scene& scene) {
     Transform* ct = &canvasGo->transform();
 
     GameObject* home = Stretched(scene, "Home", ct);
-    gm->homeManager = home->AddComponent<HomeManager>();
-    Heading(scene, &home->transform(), "VEXAR RAID");
+    gm->homeManager = BuildHomeScreen(scene, home);
 
     GameObject* select = Stretched(scene, "SelectLevel", ct);
-    gm->selectLevelManager = select->AddComponent<SelectLevelManager>();
-    Heading(scene, &select->transform(), "SELECT LEVEL");
+    gm->selectLevelManager = BuildSelectLevelScreen(scene, select);
+    BuildItemShop(scene, &select->transform());
     select->SetActive(false);
 
     GameObject* hud = Stretched(scene, "GamePlay", ct);
@@ -179,18 +193,20 @@ void BuildGameScene(engine::Scene& scene) {
     hud->SetActive(false);
 
     GameObject* shop = Stretched(scene, "Shop", ct);
-    gm->shopManager = shop->AddComponent<ShopManager>();
-    Heading(scene, &shop->transform(), "HANGAR");
+    gm->shopManager = BuildShopScreen(scene, &shop->transform());
     shop->SetActive(false);
 
     // Overlay screens and popups are made under these from their templates.
     screens->Group = &Stretched(scene, "Overlays", ct)->transform();
     popups->Group = &Stretched(scene, "Popups", ct)->transform();
+    // Above everything: the back key may ask from any screen.
+    BuildRateApp(scene, ct);
 }
 
 void RegisterAutomation(engine::Application& app) {
     app.AddStateWriter(WriteGameplayState);
     app.AddStateWriter(WriteDataState);
+    app.AddStateWriter(WriteLevelState);
     app.AddStateWriter([](nlohmann::json& s) {
         s["screen"] = std::string(ToString(GameManager::scene));
         s["gameState"] = std::string(ToString(GamePlayManager::state));
@@ -208,6 +224,11 @@ void RegisterAutomation(engine::Application& app) {
     });
 
     // {"op":"screen","name":"SHOP"}: the same switch a screen's button makes.
+    // A hit on the ship as an enemy shot would give it (ignored under the shield, as in play).
+    app.automation().Register("hit_ship", [](const nlohmann::json&) {
+        if (PlayerController* pc = PlayerController::Instance()) pc->OnHit();
+        return nlohmann::json{{"shipDead", PlayerController::isDie}};
+    });
     app.automation().Register("screen", [](const nlohmann::json& c) {
         const std::string name = engine::Automation::StringField(c, "name");
         const auto next = SceneFromString(name);

@@ -11,6 +11,11 @@
 #include "engine/ui/Image.h"
 #include "data/DataManager.h"
 #include "gameplay/BulletManager.h"
+#include "gameplay/Item.h"
+#include "gameplay/Rocket.h"
+#include "levels/EnemyManager.h"
+#include "levels/patterns/BossBulletPool.h"
+#include "engine/core/Scene.h"
 #include "levels/LoadMap.h"
 #include "levels/MapLoader.h"
 #include "services/AnalyticsManager.h"
@@ -170,10 +175,33 @@ void SetHigh(int score) { engine::Prefs::Get().SetInt(kHighKey, score); }
 void FireVolley() {
     if (auto* bm = BulletManager::Instance()) bm->AddBullet();
 }
-bool LaunchRocket(engine::Transform*, const glm::vec3&) { return false; }
-engine::Transform* EnemyManagerRoot() { return nullptr; }
-engine::Transform* BossBulletPool() { return nullptr; }
-int ItemType(const engine::GameObject&) { return -1; }
+bool LaunchRocket(const engine::Prefab& templ, engine::Transform* parent, const glm::vec3& position) {
+    engine::Scene* scene = engine::Scene::current();
+    if (!templ || !scene) return false;
+    engine::GameObject* go = scene->Instantiate(templ, parent);
+    if (!go) return false;
+    go->transform().SetPosition(position);
+    go->transform().SetLocalScale(glm::vec3(1.f));
+    auto* rocket = go->GetComponent<Rocket>();
+    if (!rocket) {
+        spdlog::error("rocket template \"{}\" has no Rocket component", templ.name);
+        return false;
+    }
+    rocket->Init();
+    return true;
+}
+engine::Transform* EnemyManagerRoot() {
+    auto* em = EnemyManager::Instance();
+    return em ? &em->transform() : nullptr;
+}
+engine::Transform* BossBulletPool() {
+    auto* pool = game::BossBulletPool::Instance();
+    return pool ? &pool->transform() : nullptr;
+}
+int ItemType(const engine::GameObject& go) {
+    auto* item = go.GetComponent<Item>();
+    return item ? static_cast<int>(item->typeItem) : -1;
+}
 
 // ---- Sound ----
 

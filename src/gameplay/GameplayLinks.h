@@ -14,6 +14,7 @@
 namespace engine {
 class GameObject;
 class Image;
+struct Prefab;
 class Transform;
 }  // namespace engine
 
@@ -57,8 +58,8 @@ void SetHigh(int score);
 
 // Weapons and pickups (same subsystem, other files)
 void FireVolley();
-// A new rocket at `position` under `parent`, launched at once; false without a rocket template.
-bool LaunchRocket(engine::Transform* parent, const glm::vec3& position);
+// A new rocket from `templ` at `position` under `parent`, launched at once; false without one.
+bool LaunchRocket(const engine::Prefab& templ, engine::Transform* parent, const glm::vec3& position);
 // The pickups' container and the boss shot pool (null when absent).
 engine::Transform* EnemyManagerRoot();
 engine::Transform* BossBulletPool();

@@ -1,6 +1,7 @@
 #include "gameplay/Item.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/norm.hpp>
@@ -13,6 +14,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "gameplay/GamePlayManager.h"
@@ -47,14 +49,24 @@ engine::SpritePtr Item::BonusSprite(TypeBullet t) {
     const auto i = static_cast<std::size_t>(t);
     if (const EnemyManager* em = EnemyManager::Instance(); em && i < em->spriteBullets.size() && em->spriteBullets[i])
         return em->spriteBullets[i];
-    const char* art = CapsuleArt(t);
-    return art ? engine::Resources::LoadSprite(art) : nullptr;
+    // Kept per renderer: a pickup is started many times a second.
+    static unsigned generation = 0;
+    static std::array<engine::SpritePtr, 9> cache;
+    const engine::Renderer* renderer = engine::Renderer::current();
+    if (!renderer || i >= cache.size()) return nullptr;
+    if (renderer->generation() != generation) {
+        cache.fill(nullptr);
+        generation = renderer->generation();
+    }
+    if (!cache[i])
+        if (const char* art = CapsuleArt(t)) cache[i] = engine::Resources::LoadSprite(art);
+    return cache[i];
 }
 
 engine::SpritePtr Item::EggSprite() {
     if (const EnemyManager* em = EnemyManager::Instance(); em && !em->spriteItems.empty() && em->spriteItems[0])
         return em->spriteItems[0];
-    return engine::Resources::LoadSprite("Sprites/enemies/egg");
+    return nullptr;  // the egg template's own picture
 }
 
 void Item::Awake() {
@@ -98,11 +110,13 @@ void Item::Init(glm::vec3 pos, TypeBullet type) {
             gameObject().SetActive(false);
             return;
         }
-        if (render) render->sprite = BonusSprite(type);
+        if (render)
+            if (engine::SpritePtr art = BonusSprite(type)) render->sprite = art;
     }
     switch (typeItem) {
         case TypeItem::Trung:
-            if (render) render->sprite = EggSprite();
+            if (render)
+                if (engine::SpritePtr egg = EggSprite()) render->sprite = egg;
             speed = 7.f;
             break;
         case TypeItem::Shit: speed = 5.f; break;

@@ -72,7 +72,8 @@ public:
     bool checkTypes(std::span<const TypeItem> types) const;
     void Disable();
 
-    // Pictures: the enemy manager's when it has them, the pickup art otherwise.
+    // Pictures: the enemy manager's when it has them, else the pickup art (null: keep the
+    // template's own picture).
     static engine::SpritePtr BonusSprite(TypeBullet t);
     static engine::SpritePtr EggSprite();
 

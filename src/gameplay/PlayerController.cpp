@@ -14,6 +14,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "gameplay/GamePlay.h"
@@ -150,7 +151,14 @@ void PlayerController::ClickRocket() {
     }
 }
 
-bool PlayerController::InstanceRocket() { return links::LaunchRocket(trContent, transform().position()); }
+bool PlayerController::InstanceRocket() {
+    if (!goRocket && engine::Resources::HasPrefab(kRocketTemplate)) goRocket = *engine::Resources::GetPrefab(kRocketTemplate);
+    if (!goRocket) {
+        spdlog::warn("ship: no rocket template (\"{}\")", kRocketTemplate);
+        return false;
+    }
+    return links::LaunchRocket(goRocket, trContent, transform().position());
+}
 
 void PlayerController::SetButtonRocket(bool isShow) {
     if (GamePlayManager::state != StateGame::PLAY) return;
@@ -216,7 +224,8 @@ void PlayerController::OnPointerDown(const engine::PointerEvent& e) {
 }
 
 void PlayerController::OnPointerUp(const engine::PointerEvent&) {
-    if (GamePlayManager::state != StateGame::PLAY) return;
+    // A wrecked ship no longer slows time or offers its buttons.
+    if (GamePlayManager::state != StateGame::PLAY || isDie) return;
     isMove = false;
     engine::Time::timeScale = kSlowMotion;
     if (!links::TutIsRunning()) SetButtonRocket(true);

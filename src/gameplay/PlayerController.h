@@ -1,9 +1,11 @@
 #pragma once
+#include "engine/ui/PointerHandler.h"
 
 #include <glm/vec3.hpp>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "shell/GameTypes.h"
@@ -22,7 +24,7 @@ namespace game {
 // The player's ship, reused for every attempt: follows the finger with the offset it had when
 // the touch began, fires by itself at its weapon's cadence, launches rockets, slows the game
 // while the finger is lifted and is destroyed by the first hit outside its shield.
-class PlayerController : public engine::Behaviour {
+class PlayerController : public engine::Behaviour, public engine::PointerHandler {
 public:
     static PlayerController* Instance() { return s_instance.get(); }
     // True while the ship is destroyed or not yet released for play.
@@ -58,6 +60,9 @@ public:
     engine::GameObject* goSafe = nullptr;
     engine::GameObject* goFlame = nullptr;  // engine flame sprite, hidden while destroyed
     engine::PolygonCollider2D* collider = nullptr;
+    // The rocket template; when left empty, the one registered as kRocketTemplate.
+    engine::Prefab goRocket;
+    static constexpr const char* kRocketTemplate = "Gameplay/Rocket";
     engine::Transform* trContent = nullptr;
     engine::Transform* trRocket = nullptr;
     std::vector<engine::ParticleSystem*> eff;

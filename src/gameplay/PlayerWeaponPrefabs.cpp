@@ -396,18 +396,4 @@ BulletManager* BuildPlayerWeapons(engine::Scene& scene, engine::Transform* gameP
     return manager;
 }
 
-bool LaunchRocket(engine::Transform* parent, const glm::vec3& position) {
-    const Prefab* templ = engine::Resources::GetPrefab(WeaponPrefabs::Rocket);
-    engine::Scene* scene = engine::Scene::current();
-    if (!templ || !scene) return false;
-    GameObject* go = scene->Instantiate(*templ, parent);
-    if (!go) return false;
-    go->transform().SetPosition(position);
-    go->transform().SetLocalScale(glm::vec3(1.f));
-    auto* rocket = go->GetComponent<Rocket>();
-    if (!rocket) return false;
-    rocket->Init();
-    return true;
-}
-
 }  // namespace game

@@ -3,7 +3,6 @@
 // playfield's ground line and bullet absorbers.
 #pragma once
 
-#include <glm/vec3.hpp>
 #include <string>
 
 #include "shell/GameTypes.h"
@@ -43,8 +42,5 @@ engine::GameObject* BuildPlayfieldBounds(engine::Scene& scene, engine::Transform
 // the stream on the ship's muzzle with the shield as the "Safe" absorber (when the ship is
 // there), and the playfield bounds.
 BulletManager* BuildPlayerWeapons(engine::Scene& scene, engine::Transform* gamePlayRoot);
-
-// A rocket at `position` under `parent`, launched at once. False without its template.
-bool LaunchRocket(engine::Transform* parent, const glm::vec3& position);
 
 }  // namespace game

@@ -62,11 +62,12 @@ void Rocket::Detonate() {
     PlayClip(audio, "Sounds/rocket_blast", 1.f);
     engine::Destroy(&gameObject(), kLifeAfterBlast);
 
-    EventDispatcher::Instance()->PostEvent(EventID::BulletEnemy);
-
+    // The field is taken before the shots hear the signal, so that every shot it removes still
+    // gets its blast below. The hits may spawn objects that query physics again: work on a copy.
     engine::Physics2D::OverlapBoxAll({0.f, 0.f}, {kFieldWidth, kFieldHeight}, 0.f, s_found);
-    // The hits below may wake or spawn objects that query physics again: work on a copy.
     const std::vector<engine::Collider2D*> found = s_found;
+
+    EventDispatcher::Instance()->PostEvent(EventID::BulletEnemy);
     for (engine::Collider2D* c : found) {
         if (!c) continue;
         engine::GameObject& go = c->gameObject();

@@ -1,13 +1,44 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Behaviour.h"
+#include "shell/EventCallback.h"
+
+namespace engine {
+class Rigidbody2D;
+}
 
 namespace game {
 
-// The homing missile that the Enemy12 kind launches; it chases the ship for 3 s.
-// (Minimal for now: the rocket recognises missiles by this component.)
+// The homing missile that the Enemy12 kind launches: it turns ever more sharply toward the ship
+// for 3 s, then ends its flight; touching the ship ends it at once and hurts the ship.
 class BulletEnemy12 : public engine::Behaviour {
 public:
+    static constexpr float kFlightSeconds = 3.f;
+    static constexpr float kStartTurn = 2.5f;
+    static constexpr float kMaxTurn = 40.f;
+    static constexpr float kTurnGrowth = 50.f;
+
+    float MissileSpeed = 3.f;
+    float turn = kStartTurn;
+    float lastTurn = 0.f;
+    bool isMove = false;
+    engine::Rigidbody2D* rocketRigidbody = nullptr;
+
+    void Init(glm::vec3 position);
+    void Explode();
+    // One physics step of the flight (FixedUpdate runs it with the fixed step).
+    void Step(float dt);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter2D(engine::Collider2D* other) override;
+
+private:
+    EventCallback onDisable_;
+    bool listening_ = false;
 };
 
 }  // namespace game

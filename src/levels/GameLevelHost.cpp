@@ -8,7 +8,9 @@
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/Item.h"
 #include "levels/Enemy.h"
+#include "levels/EnemyManager.h"
 #include "levels/LevelNotice.h"
 #include "levels/ThienThach.h"
 #include "shell/EventDispatcher.h"
@@ -62,6 +64,12 @@ void GameLevelHost::SetRocket(int delta) {
 }
 
 void GameLevelHost::SpawnBonusPickup(glm::vec3 position, TypeBullet bullet) {
+    if (EnemyManager* em = EnemyManager::Instance()) {
+        if (Item* item = em->InstanceItem({TypeItem::BonusBullet})) {
+            item->Init(position, bullet);
+            return;
+        }
+    }
     spdlog::warn("wave loader: no enemy manager for a bonus pickup ({}) at ({}, {})", ToString(bullet), position.x,
                  position.y);
 }

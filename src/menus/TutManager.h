@@ -20,6 +20,8 @@ public:
 
     bool IsTut() const { return countTut <= maxTut; }
     void HideDes();
+    // Points the walk-through at a target (none: only tints the overlay).
+    void SetTut(engine::GameObject* target) { (void)target; }
 
     void Awake() override { s_instance = this; }
 

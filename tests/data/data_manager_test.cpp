@@ -62,7 +62,7 @@ TEST_F(DataManagerTest, DefaultTableHasThreeShipsWithShipZeroOwnedAndEquipped) {
         const Space& s = u.lstUpgrade[i];
         EXPECT_EQ(s.id, static_cast<int>(i));
         EXPECT_EQ(s.buy.isUnlock == 1, i == 0) << "ship " << i;
-        EXPECT_EQ(s.levelPower, 0);
+        EXPECT_EQ(s.levelPower, 1);  // every ship's shots deal damage from the start
         EXPECT_EQ(s.levelMax, 0);
         ASSERT_GE(s.power.size(), 2u);
         for (size_t k = 1; k < s.power.size(); ++k) EXPECT_GT(s.power[k].value, s.power[k - 1].value);
@@ -219,11 +219,11 @@ TEST_F(DataManagerTest, StoredRecordsReloadAsWritten) {
 
 TEST_F(DataManagerTest, UpgradeWithExactlyThePriceSucceedsOneCoinLessFails) {
     Start();
-    const int price = dm->upgradeData.lstUpgrade[0].power[0].price;
+    const int price = dm->upgradeData.lstUpgrade[0].power[1].price;
     prefs().SetInt(Keys::KEY_COIN, price - 1);
     EXPECT_FALSE(dm->SetUpgradePower(0));
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), price - 1);
-    EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 0);
+    EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 1);
     EXPECT_TRUE(analytics->events.empty());
 
     prefs().SetInt(Keys::KEY_COIN, price);  // SetUpgradePower re-reads the stored balance
@@ -234,11 +234,11 @@ TEST_F(DataManagerTest, UpgradeWithExactlyThePriceSucceedsOneCoinLessFails) {
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 0);
     EXPECT_EQ(label->text, "0");
     EXPECT_EQ(Money::coin(), 0);
-    EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 1);
+    EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 2);
     EXPECT_EQ(RecordJson::Write(dm->upgradeData), Stored(Keys::KEY_UPGRADEDATA));
     ASSERT_EQ(analytics->events.size(), 1u);
     EXPECT_EQ(analytics->events[0].name, "upgrade_power_");
-    EXPECT_EQ(analytics->events[0].params, nlohmann::json({{"1", ""}}));
+    EXPECT_EQ(analytics->events[0].params, nlohmann::json({{"2", ""}}));
 }
 
 TEST_F(DataManagerTest, SecondTrackUpgradeSendsThePowerEventWithItsLevel) {
@@ -247,7 +247,7 @@ TEST_F(DataManagerTest, SecondTrackUpgradeSendsThePowerEventWithItsLevel) {
     ASSERT_TRUE(dm->SetUpgradeMax(0));
     ASSERT_TRUE(dm->SetUpgradeMax(0));
     EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelMax, 2);
-    EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 0);
+    EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 1);  // untouched
     ASSERT_EQ(analytics->events.size(), 2u);
     EXPECT_EQ(analytics->events[1].name, "upgrade_power_");
     EXPECT_EQ(analytics->events[1].params, nlohmann::json({{"2", ""}}));

@@ -51,7 +51,9 @@ TEST(Store, FirstStartWritesExactlyTheDefaults) {
     json p = Prefs(r, 1);
     std::set<std::string> keys;
     for (auto& [k, v] : p.items()) keys.insert(k);
-    EXPECT_EQ(keys, (std::set<std::string>{"power", "coin", "KeyUpgradeData", "KeyDailyReward", "KeyNextDay", "KeySpin"}));
+    EXPECT_EQ(keys, (std::set<std::string>{"power", "coin", "KeyUpgradeData", "KeyDailyReward", "KeyNextDay", "KeySpin",
+                                           "rate_ask"}));
+    EXPECT_EQ(p["rate_ask"], 0);
     EXPECT_EQ(p["power"], 1);
     EXPECT_EQ(p["coin"], 0);
     EXPECT_EQ(Record(p, "KeySpin"), json::parse(R"({"rotateFree":true})"));

@@ -39,9 +39,18 @@ void ForEachBehaviour(GameObject* go, Fn fn) {
 }  // namespace
 
 EventSystem::EventSystem(Scene& scene) : scene_(scene) {
-    worldHitTest = [](glm::vec2 world) -> GameObject* {
-        Collider2D* c = Physics2D::OverlapPoint(world);
-        return c ? &c->gameObject() : nullptr;
+    // Among the colliders under the point, one whose object takes presses (a PointerHandler on it
+    // or an ancestor) wins over shots or shields that merely overlap it.
+    worldHitTest = [this](glm::vec2 world) -> GameObject* {
+        Physics2D::OverlapPointAll(world, hits_);
+        GameObject* first = nullptr;
+        for (Collider2D* c : hits_) {
+            GameObject* go = &c->gameObject();
+            if (!first) first = go;
+            for (Transform* t = &go->transform(); t; t = t->parent())
+                if (HasEnabled<PointerHandler>(t->gameObject())) return &t->gameObject();
+        }
+        return first;
     };
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -8,6 +9,8 @@
 #include "engine/core/Scene.h"
 
 namespace engine {
+
+class Collider2D;
 
 class Graphic;
 
@@ -63,6 +66,7 @@ private:
     bool eligibleForClick_ = false;
     bool dragging_ = false;
     glm::vec2 pressPosition_{0.f};
+    std::vector<Collider2D*> hits_;  // scratch for the world hit test
 };
 
 }  // namespace engine

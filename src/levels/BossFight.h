@@ -1,0 +1,59 @@
+// What the eight boss kinds share: they are separate components without a common base, so
+// their common steps (the Disable subscription, the health bar, pattern switches, the death with
+// its loot and the death routine on the game manager) are these functions.
+#pragma once
+#include <glm/vec3.hpp>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/core/Message.h"
+#include "engine/routine/Routine.h"
+#include "shell/EventCallback.h"
+#include "shell/GameTypes.h"
+
+namespace engine {
+class Behaviour;
+class Collider2D;
+class GameObject;
+class ParticleSystem;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class NwayShot;
+class PatternController;
+
+namespace bossfight {
+
+// Subscribes `boss` to the Disable event (it hides itself then).
+EventCallback ListenDisable(engine::Behaviour& boss);
+void Unlisten(const EventCallback& callback);
+
+// The damage carried by an "OnHit" message (a float, or a whole number from older senders).
+float DamageOf(const engine::MsgArg& arg);
+
+// Damage as every kind takes it: logs "Bomb explode" for a hit of exactly 15 when `logBomb`,
+// lowers the health (never below 0) and sets the bar's x scale to the fraction left.
+void TakeDamage(float& health, float maxHealth, float damage, engine::Transform* bar, bool logBomb);
+void FillBar(engine::Transform* bar, float fraction);
+
+// Pattern switch of Boss1-Boss5: stops the running controller and starts entry `index`.
+void SwitchPattern(PatternController*& shotCtrl, const std::vector<engine::GameObject*>& list, int index,
+                   float health);
+// Pattern switch of Boss6/Boss7: asks the running shot to stop, fires entry `index` (entry 1 with
+// a new centre angle of 160, 180 or 200 degrees).
+void SwitchNway(NwayShot*& shotCtrl, const std::vector<NwayShot*>& list, int index, float health);
+
+// A world point with x uniform in [x0, x1] and y uniform in [y0, y1].
+glm::vec3 RandomPoint(float x0, float x1, float y0, float y1);
+
+// The death shared by every kind: collider off, the level's enemy shots cleared, victory
+// requested, loot scattered (N whole in [lootMin, lootMax] requests of one of `loot`), then the
+// death routine on the game manager: explosion, 2 s, the loader released, the boss hidden.
+// `controllers` are stopped entirely first (the pattern bosses' two controllers).
+void Die(engine::Behaviour& boss, engine::Collider2D* coll, engine::ParticleSystem* eff, int lootMin, int lootMax,
+         std::initializer_list<TypeItem> loot, std::initializer_list<PatternController*> controllers = {});
+
+}  // namespace bossfight
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "levels/Enemy11.h"
+
+namespace game {
+
+Enemy11::Enemy11() { Health = 10.f; }
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+#include "levels/Enemy.h"
+
+namespace game {
+
+// An enemy kind of its own, so that its template carries a component type of its own.
+class Enemy12 : public Enemy {
+public:
+    Enemy12();
+};
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "levels/Enemy15.h"
+
+namespace game {
+
+Enemy15::Enemy15() { Health = 10.f; }
+
+}  // namespace game

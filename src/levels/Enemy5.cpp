@@ -1,0 +1,7 @@
+#include "levels/Enemy5.h"
+
+namespace game {
+
+Enemy5::Enemy5() { Health = 10.f; }
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "levels/Enemy6.h"
+
+namespace game {
+
+Enemy6::Enemy6() { Health = 10.f; }
+
+}  // namespace game

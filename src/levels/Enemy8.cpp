@@ -1,0 +1,7 @@
+#include "levels/Enemy8.h"
+
+namespace game {
+
+Enemy8::Enemy8() { Health = 10.f; }
+
+}  // namespace game

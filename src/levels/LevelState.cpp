@@ -1,0 +1,72 @@
+#include "levels/LevelState.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "levels/Boss.h"
+#include "levels/Boss1.h"
+#include "levels/Boss2.h"
+#include "levels/Boss3.h"
+#include "levels/Boss4.h"
+#include "levels/Boss5.h"
+#include "levels/Boss6.h"
+#include "levels/Boss7.h"
+#include "levels/Enemy.h"
+#include "levels/LoadMap.h"
+#include "levels/ThienThach.h"
+
+namespace game {
+
+namespace {
+template <class T>
+bool Read(const engine::GameObject& go, float& health, float& maxHealth) {
+    if (const T* b = go.GetComponent<T>()) {
+        health = b->Health;
+        maxHealth = b->MaxHealth;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool ReadBossHealth(const engine::GameObject& go, float& health, float& maxHealth) {
+    return Read<Boss>(go, health, maxHealth) || Read<Boss1>(go, health, maxHealth) || Read<Boss2>(go, health, maxHealth) ||
+           Read<Boss3>(go, health, maxHealth) || Read<Boss4>(go, health, maxHealth) || Read<Boss5>(go, health, maxHealth) ||
+           Read<Boss6>(go, health, maxHealth) || Read<Boss7>(go, health, maxHealth);
+}
+
+int CountAliveEnemies() {
+    int n = 0;
+    LoadMap* lm = LoadMap::Instance();
+    if (!lm) return 0;
+    std::vector<Enemy*> enemies;
+    lm->gameObject().GetComponentsInChildren<Enemy>(enemies, false);
+    for (const Enemy* e : enemies)
+        if (!e->isDie) ++n;
+    if (lm->trnThienThach) {
+        std::vector<ThienThach*> meteors;
+        lm->trnThienThach->gameObject().GetComponentsInChildren<ThienThach>(meteors, false);
+        for (const ThienThach* m : meteors)
+            if (m->HP > 0.f && !m->removing()) ++n;
+    }
+    return n;
+}
+
+void WriteLevelState(nlohmann::json& state) {
+    state["enemies"] = CountAliveEnemies();
+    // The counter runs one past the last wave once the level is cleared.
+    state["wave"] = std::min(LoadMap::currentWave, LoadMap::countWave);
+    state["countWave"] = LoadMap::countWave;
+    state["boss"] = nullptr;
+    LoadMap* lm = LoadMap::Instance();
+    if (!lm || !lm->clsBoss) return;
+    const engine::GameObject& boss = *lm->clsBoss;
+    float health = 0.f, maxHealth = 0.f;
+    if (boss.activeInHierarchy() && ReadBossHealth(boss, health, maxHealth))
+        state["boss"] = {{"health", health}, {"maxHealth", maxHealth}};
+}
+
+}  // namespace game

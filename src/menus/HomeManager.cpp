@@ -1,0 +1,187 @@
+#include "menus/HomeManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include "data/DataManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "gameplay/GamePlayManager.h"
+#include "menus/PanelSetting.h"
+#include "menus/RateApp.h"
+#include "menus/TutManager.h"
+#include "services/AnalyticsManager.h"
+#include "shell/Config.h"
+#include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+#include "shell/ScreenManager.h"
+
+#if __has_include("menus/PopupDaily.h")
+#include "menus/PopupDaily.h"
+#define VEXAR_HAS_POPUP_DAILY 1
+#endif
+
+namespace game {
+
+namespace {
+
+AnalyticsManager* Analytics() { return AnalyticsManager::Instance(); }
+
+// Overlay screens come as templates; until one is part of the program its button opens nothing.
+void ShowOverlay(const char* name) {
+    if (!engine::Resources::HasPrefab(std::string("Screens/") + name)) {
+        spdlog::info("home: the screen \"{}\" is not available yet", name);
+        return;
+    }
+    if (auto* sm = ScreenManager::instance()) sm->ShowScreen(name);
+}
+
+}  // namespace
+
+void HomeManager::Awake() {
+    s_instance = this;
+    onCoin_ = EventCallback([this](const EventParam&) { Extensions::ShowCoin(this, txtCoin); });
+    if (auto* ed = EventDispatcher::Instance()) ed->RegisterListener(EventID::Coin, onCoin_);
+}
+
+void HomeManager::OnDestroy() {
+    if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::Coin, onCoin_);
+    if (s_instance.raw() == this) s_instance.reset();
+}
+
+void HomeManager::OnEnable() {
+    if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin, EventParam(0));
+    if (auto* gpm = GamePlayManager::Instance()) gpm->gameObject().SetActive(false);
+    auto* dm = DataManager::Instance();
+    if (dm) {
+        if (txtCoin) txtCoin->SetText(std::to_string(dm->coin));
+        dm->ShowCoin();
+    }
+    if (imgShip && dm) {
+        if (auto sprite = engine::UiBuilder::LoadSprite("Sprites/ships/ship" + std::to_string(dm->upgradeData.idSpace)))
+            imgShip->SetSprite(sprite);
+    }
+    ShowRedPointInButton();
+    // The badges below wake after this root: ask again once they listen.
+    StartRoutine(RefreshBadgesNextFrame());
+    MoveRightFrame();
+    // The banner and the leaderboard sign-in belong to the ad and games services, which this
+    // program does not have yet; the tutorial's sign-in request is kept for them.
+}
+
+void HomeManager::OnDisable() { DestroyBanner(); }
+
+engine::Routine HomeManager::RefreshBadgesNextFrame() {
+    co_await engine::WaitForNextFrame{};
+    ShowRedPointInButton();
+}
+
+void HomeManager::ShowRedPointInButton() {
+    if (auto* dm = DataManager::Instance()) dm->SenActionRedPoint();
+}
+
+void HomeManager::MoveRightFrame() {
+    if (!rightFrameTrans) return;
+    engine::Tweens::Kill(rightFrameTrans);
+    const float y = transform().localPosition().y;
+    rightFrameTrans->SetLocalPosition({kSlideFrom / engine::RectTransform::kPixelsPerUnit, y, 0.f});
+    engine::Tweens::LocalMoveX(*rightFrameTrans, 0.f, kSlideTime);
+}
+
+void HomeManager::SpawnTut(int id) {
+    engine::GameObject* target = nullptr;
+    switch (id) {
+        case 0:
+            target = objSpin;
+            break;
+        case 1:
+            target = objShop;
+            break;
+        case 2:
+            target = objClassic;
+            break;
+        default:
+            return;
+    }
+    if (auto* tut = TutManager::instance()) tut->SetTut(target);
+}
+
+void HomeManager::DestroyBanner() {
+    // No banner is shown without the ad service.
+}
+
+// ---- buttons ----
+
+void HomeManager::OnClickStart(engine::Button* btn) {
+    Extensions::Click(btn, [] {
+        GameManager* gm = GameManager::Instance();
+        if (!gm) return;
+        gm->isEndless = false;
+        gm->ChangeState(Scene::SELECTLEVEL);
+        if (auto* am = Analytics()) am->LogPlayModeClassic();
+    });
+}
+
+void HomeManager::OnClickEndless(engine::Button* btn) {
+    Extensions::Click(btn, [] {
+        GameManager* gm = GameManager::Instance();
+        if (!gm) return;
+        gm->level = 1;
+        gm->isEndless = true;
+        gm->ChangeState(Scene::GAMEPLAY);
+        if (auto* am = Analytics()) am->LogPlayModeInfinity();
+    });
+}
+
+void HomeManager::OnClickShop(engine::Button* btn) {
+    Extensions::Click(btn, [] {
+        if (GameManager* gm = GameManager::Instance()) gm->ChangeState(Scene::SHOP);
+        if (auto* am = Analytics()) am->LogPlaneShopClick();
+    });
+}
+
+void HomeManager::OnClickRate(engine::Button* btn) {
+    Extensions::Click(btn, [] { RateApp::OpenStore(); });
+}
+
+void HomeManager::OnClickMoreGame(engine::Button* btn) {
+    Extensions::Click(btn, [] { RateApp::OpenStore(); });
+}
+
+void HomeManager::OnClickSetting(engine::Button* btn) {
+    Extensions::Click(btn, [this] { Extensions::Show(panelSetting, 1.f); });
+}
+
+void HomeManager::ButtonSpin() {
+    ShowOverlay(Config::UI_Spin);
+    if (auto* am = Analytics()) am->LogSpinClick();
+}
+
+void HomeManager::ButtonDaily() {
+#ifdef VEXAR_HAS_POPUP_DAILY
+    auto* dm = DataManager::Instance();
+    PopupDaily::Show(dm && dm->CheckShowDaily() ? 1 : 0);
+#else
+    spdlog::info("home: the daily reward is not available yet");
+#endif
+    if (auto* am = Analytics()) am->LogSpinDailyClick();
+}
+
+void HomeManager::ButtonShopIAP() {
+    ShowOverlay(Config::UI_ShopIAP);
+    if (auto* am = Analytics()) am->LogIAPShopClick();
+}
+
+void HomeManager::ButtonRanking() {
+    // Opens nothing until the player is signed in to the games service.
+    if (auto* am = Analytics()) am->LogRankingClick();
+}
+
+}  // namespace game

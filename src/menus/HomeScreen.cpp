@@ -1,0 +1,253 @@
+#include "menus/HomeScreen.h"
+
+#include <string>
+
+#include "data/RedPointManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "menus/HomeManager.h"
+#include "menus/MenuWidgets.h"
+#include "menus/PanelSetting.h"
+#include "menus/RateApp.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+#include "shell/SoundManager.h"
+
+namespace game {
+
+namespace {
+
+using engine::UiBuilder;
+using engine::UiRect;
+using menus::MakeRoundButton;
+
+constexpr float kSide = 100.f;    // round side buttons
+constexpr float kColumnX = 66.f;  // their centre, in from the screen edge
+constexpr float kRowTop = 560.f;
+constexpr float kRowStep = 150.f;
+
+// A self-animating decoration: gentle up and down float.
+void Float(engine::Transform& t, float amount, float period) {
+    engine::Tweens::LocalMoveY(t, t.localPosition().y + amount, period)
+        .SetEase(engine::Ease::InOutQuad)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void BuildTitle(engine::GameObject* root) {
+    engine::Image* glow = UiBuilder::MakeImage(root, "TitleGlow", UiRect::Top(300.f, 760.f, 330.f),
+                                               "Sprites/ui/title_glow", {1.f, 1.f, 1.f, 0.75f});
+    glow->raycastTarget = false;
+    engine::Image* emblem =
+        UiBuilder::MakeImage(root, "LogoEmblem", UiRect::Top(270.f, 520.f, 260.f), "Sprites/ui/logo_emblem");
+    emblem->raycastTarget = false;
+    emblem->preserveAspect = true;
+    engine::Text* title = UiBuilder::MakeTitle(root, "txtTitle", UiRect::Top(440.f, 680.f, 130.f), "VEXAR RAID", 112);
+    title->outlineWidth = 6.f;
+    title->shadowOffset = {0.f, 7.f};
+    title->shadowColor = {0.02f, 0.01f, 0.1f, 0.8f};
+    engine::Text* tag = UiBuilder::MakeText(root, "txtTagline", UiRect::Top(510.f, 600.f, 40.f), "DEFEND THE GALAXY",
+                                            30, engine::Text::FontKind::Display);
+    tag->color = {0.55f, 0.9f, 1.f, 1.f};
+    tag->outline = true;
+}
+
+engine::Image* BuildShip(engine::GameObject* root) {
+    engine::RectTransform* stage = UiBuilder::MakeRect(root, "ShipStage", UiRect::Top(690.f, 220.f, 240.f));
+    engine::Image* halo = UiBuilder::MakeImage(stage, "Halo", UiRect::Centered(300.f, 200.f, 0.f, 10.f),
+                                               "Sprites/fx/glow", {0.45f, 0.75f, 1.f, 0.35f});
+    halo->raycastTarget = false;
+    engine::RectTransform* body = UiBuilder::MakeRect(stage, "Ship", UiRect::Centered(150.f, 165.f, 0.f, -10.f));
+    engine::Image* flame =
+        UiBuilder::MakeImage(body, "Flame", UiRect::Bottom(-30.f, 40.f, 70.f), "Sprites/ships/flame");
+    flame->raycastTarget = false;
+    engine::Image* ship = UiBuilder::MakeImage(body, "imgShip", UiRect::Fill(), "Sprites/ships/ship0");
+    ship->preserveAspect = true;
+    ship->raycastTarget = false;
+    Float(body->transform(), 0.12f, 1.4f);
+    engine::Tweens::ScaleY(flame->transform(), 1.25f, 0.12f).SetLoops(-1, engine::LoopType::Yoyo);
+    return ship;
+}
+
+RedPointManager* Badge(engine::Button* btn, TypeRedPoint type) {
+    engine::Image* dot = menus::MakeBadge(btn);
+    auto* red = btn->gameObject().AddComponent<RedPointManager>();
+    red->type = type;
+    red->redPointAnim = &dot->gameObject();
+    engine::Tweens::Scale(dot->transform(), 1.18f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
+    return red;
+}
+
+// A row of the settings panel: the toggle (its own image is the on/off icon) and its name.
+engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* button, const char* label, float y,
+                         const char* icon) {
+    engine::Image* card = UiBuilder::MakePanel(panel, name, UiRect::Top(y, 460.f, 140.f),
+                                               UiBuilder::LoadSprite(UiBuilder::style().cardSprite));
+    card->raycastTarget = false;
+    engine::Image* base =
+        UiBuilder::MakeImage(card, "Base", UiRect::TopLeft(86.f, 70.f, 112.f, 112.f), "Sprites/ui/btn_round");
+    base->preserveAspect = true;
+    base->raycastTarget = false;
+    engine::Image* check = UiBuilder::MakeImage(card, button, UiRect::TopLeft(86.f, 66.f, 76.f, 76.f), icon);
+    check->preserveAspect = true;
+    auto* b = check->gameObject().AddComponent<engine::Button>();
+    b->SetTargetGraphic(check);
+    engine::Text* t = UiBuilder::MakeText(card, "Label", UiRect::Fill(170.f, 20.f, 20.f, 20.f), label, 46,
+                                          engine::Text::FontKind::Display, engine::Text::HAlign::Left);
+    t->outline = true;
+    return check;
+}
+
+PanelSetting* BuildSettings(engine::GameObject* home) {
+    engine::RectTransform* root = UiBuilder::MakeRect(home, "panelSetting", UiRect::Fill());
+    root->gameObject().SetActive(false);
+    engine::Image* panel = menus::MakeDialog(root, "SETTINGS", 560.f, 560.f);
+    auto* ps = root->gameObject().AddComponent<PanelSetting>();
+    engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", "SOUND", 165.f, "Sprites/ui/icon_sound_on");
+    engine::Image* music = ToggleRow(panel, "RowMusic", "btnMusic", "MUSIC", 320.f, "Sprites/ui/icon_music_on");
+    ps->checkSound = sound;
+    ps->checkMusic = music;
+    auto clickSound = [] {
+        if (auto* sm = SoundManager::Instance()) sm->PlayClickButton();
+    };
+    auto* bs = sound->gameObject().GetComponent<engine::Button>();
+    bs->onClick.AddListener([ps, bs, clickSound] {
+        clickSound();
+        ps->ClickSound(bs);
+    });
+    auto* bm = music->gameObject().GetComponent<engine::Button>();
+    bm->onClick.AddListener([ps, bm, clickSound] {
+        clickSound();
+        ps->ClickMusic(bm);
+    });
+    engine::Button* exit = UiBuilder::MakeButton(panel, "btnExit", "CLOSE", UiBuilder::LoadSprite("Sprites/ui/btn_red"),
+                                                 UiRect::Bottom(84.f, 280.f, 100.f));
+    exit->onClick.AddListener([ps, exit] { ps->ClickExit(exit); });
+    return ps;
+}
+
+}  // namespace
+
+HomeManager* BuildHomeScreen(engine::Scene& scene, engine::GameObject* root) {
+    (void)scene;
+    // Built inactive, so that the manager wakes with every reference in place.
+    const bool wasActive = root->activeSelf();
+    root->SetActive(false);
+
+    BuildTitle(root);
+    engine::Image* ship = BuildShip(root);
+
+    engine::Text* coins = menus::MakeCoinPill(root, "Coin", UiRect::TopLeft(150.f, 64.f, 240.f, 76.f));
+    engine::Button* btnSetting =
+        MakeRoundButton(root, "btnSetting", "Sprites/ui/icon_settings", UiRect::TopRight(64.f, 64.f, 96.f, 96.f));
+
+    // Left column.
+    engine::Button* btnRanking = MakeRoundButton(root, "btnRanking", "Sprites/ui/icon_trophy",
+                                                 UiRect::TopLeft(kColumnX, kRowTop, kSide, kSide), "RANK");
+    engine::Button* btnRate = MakeRoundButton(root, "btnRate", "Sprites/ui/icon_rate",
+                                              UiRect::TopLeft(kColumnX, kRowTop + kRowStep, kSide, kSide), "RATE");
+    engine::Button* btnMoreGame =
+        MakeRoundButton(root, "btnMoreGame", "Sprites/ui/icon_star",
+                        UiRect::TopLeft(kColumnX, kRowTop + 2 * kRowStep, kSide, kSide), "MORE");
+
+    // Right column: slides in each time the screen shows.
+    engine::RectTransform* right = UiBuilder::MakeRect(root, "RightFrame", UiRect::Fill());
+    engine::Button* btnDaily = MakeRoundButton(right, "btnDaily", "Sprites/ui/icon_gift",
+                                               UiRect::TopRight(kColumnX, kRowTop, kSide, kSide), "DAILY");
+    engine::Button* btnSpin = MakeRoundButton(right, "btnSpin", "Sprites/ui/icon_spin",
+                                              UiRect::TopRight(kColumnX, kRowTop + kRowStep, kSide, kSide), "SPIN");
+    engine::Button* btnShopIAP =
+        MakeRoundButton(right, "btnShopIAP", "Sprites/ui/icon_shop",
+                        UiRect::TopRight(kColumnX, kRowTop + 2 * kRowStep, kSide, kSide), "SHOP");
+    Badge(btnDaily, TypeRedPoint::DAILYREWARD);
+    Badge(btnSpin, TypeRedPoint::SPIN);
+
+    // The three ways to play.
+    engine::Button* btnPlay = menus::MakeIconPill(root, "btnPlay", "PLAY", "Sprites/ui/btn_orange",
+                                                  "Sprites/ui/icon_play", UiRect::Top(890.f, 420.f, 136.f), 64);
+    engine::Button* btnEndless = menus::MakeIconPill(root, "btnEndless", "ENDLESS", "Sprites/ui/btn_blue",
+                                                     "Sprites/ui/icon_endless", UiRect::Top(1035.f, 380.f, 112.f), 44);
+    engine::Button* btnShop = menus::MakeIconPill(root, "btnShop", "HANGAR", "Sprites/ui/btn_green",
+                                                  "Sprites/ui/icon_hangar", UiRect::Top(1160.f, 380.f, 112.f), 44);
+    Float(btnPlay->transform(), 0.06f, 0.9f);
+
+    PanelSetting* settings = BuildSettings(root);
+
+    auto* home = root->AddComponent<HomeManager>();
+    home->panelSetting = settings;
+    home->txtCoin = coins;
+    home->rightFrameTrans = &right->transform();
+    home->objSpin = &btnSpin->gameObject();
+    home->objShop = &btnShop->gameObject();
+    home->objClassic = &btnPlay->gameObject();
+    home->imgShip = ship;
+
+    btnPlay->onClick.AddListener([home, btnPlay] { home->OnClickStart(btnPlay); });
+    btnEndless->onClick.AddListener([home, btnEndless] { home->OnClickEndless(btnEndless); });
+    btnShop->onClick.AddListener([home, btnShop] { home->OnClickShop(btnShop); });
+    btnRate->onClick.AddListener([home, btnRate] { home->OnClickRate(btnRate); });
+    btnMoreGame->onClick.AddListener([home, btnMoreGame] { home->OnClickMoreGame(btnMoreGame); });
+    btnSetting->onClick.AddListener([home, btnSetting] { home->OnClickSetting(btnSetting); });
+    // These act at once; the press itself still sounds.
+    auto click = [] {
+        if (auto* sm = SoundManager::Instance()) sm->PlayClickButton();
+    };
+    btnSpin->onClick.AddListener([home, click] { click(), home->ButtonSpin(); });
+    btnDaily->onClick.AddListener([home, click] { click(), home->ButtonDaily(); });
+    btnShopIAP->onClick.AddListener([home, click] { click(), home->ButtonShopIAP(); });
+    btnRanking->onClick.AddListener([home, click] { click(), home->ButtonRanking(); });
+
+    root->SetActive(wasActive);
+    return home;
+}
+
+RateApp* BuildRateApp(engine::Scene& scene, engine::Transform* canvasRoot) {
+    (void)scene;
+    engine::RectTransform* root = UiBuilder::MakeRect(canvasRoot, "RateApp", UiRect::Fill());
+    engine::RectTransform* panelRoot = UiBuilder::MakeRect(root, "panel", UiRect::Fill());
+    panelRoot->gameObject().SetActive(false);
+    engine::Image* panel = menus::MakeDialog(panelRoot, "RATE US", 600.f, 720.f);
+
+    engine::Image* heart =
+        UiBuilder::MakeImage(panel, "imgHeart", UiRect::Top(165.f, 140.f, 140.f), "Sprites/ui/icon_rate");
+    heart->preserveAspect = true;
+    heart->raycastTarget = false;
+    engine::Tweens::Scale(heart->transform(), 1.08f, 0.6f).SetLoops(-1, engine::LoopType::Yoyo).SetUpdate(true);
+    for (int i = 0; i < 5; ++i) {
+        engine::Image* star = UiBuilder::MakeImage(panel, "Star" + std::to_string(i + 1),
+                                                   UiRect::Top(275.f, 60.f, 60.f, (static_cast<float>(i) - 2.f) * 72.f),
+                                                   "Sprites/ui/icon_star");
+        star->preserveAspect = true;
+        star->raycastTarget = false;
+    }
+    engine::Text* ask = UiBuilder::MakeText(panel, "txtAsk", UiRect::Top(360.f, 520.f, 50.f), "Enjoying Vexar Raid?",
+                                            38, engine::Text::FontKind::Display);
+    ask->color = UiBuilder::style().titleColor;
+    ask->outline = true;
+    const char* lines[] = {"Rate it and help other pilots", "find the game!"};
+    for (int i = 0; i < 2; ++i) {
+        engine::Text* t =
+            UiBuilder::MakeText(panel, "txtAsk" + std::to_string(i + 2),
+                                UiRect::Top(410.f + 34.f * static_cast<float>(i), 520.f, 34.f), lines[i], 27);
+        t->outline = true;
+    }
+
+    auto* rate = root->gameObject().AddComponent<RateApp>();
+    rate->panel = &panelRoot->gameObject();
+    engine::Button* yes =
+        UiBuilder::MakeButton(panel, "btnYes", "RATE NOW", UiBuilder::LoadSprite("Sprites/ui/btn_green"),
+                              UiRect::Bottom(190.f, 360.f, 104.f));
+    engine::Button* no = UiBuilder::MakeButton(panel, "btnNo", "LATER", UiBuilder::LoadSprite("Sprites/ui/btn_blue"),
+                                               UiRect::Bottom(78.f, 300.f, 96.f));
+    yes->onClick.AddListener([rate, yes] { Extensions::Click(yes, [rate] { rate->OnClickYes(); }); });
+    no->onClick.AddListener([rate, no] { Extensions::Click(no, [rate] { rate->OnClickNo(); }); });
+    return rate;
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "menus/RateApp.h"
+
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_misc.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/prefs/Prefs.h"
+#include "services/AnalyticsManager.h"
+#include "shell/GameManager.h"
+
+namespace game {
+
+void RateApp::Awake() {
+    s_instance = this;
+    engine::Prefs::Get().SetInt(kRateAsk, 0);
+    if (panel) panel->SetActive(false);
+}
+
+void RateApp::OnDestroy() {
+    if (s_instance.raw() == this) s_instance.reset();
+}
+
+void RateApp::Show(std::function<void()> action) {
+    callback = std::move(action);
+    if (auto* am = AnalyticsManager::Instance()) am->LogShowRate();
+    if (AskRatePopup() && panel) {
+        panel->SetActive(true);
+        return;
+    }
+    Answered();
+}
+
+bool RateApp::AskRatePopup() const { return engine::Prefs::Get().GetInt(kRateAsk) < kAsked; }
+
+void RateApp::OnClickYes() {
+    if (panel) panel->SetActive(false);
+    engine::Prefs::Get().SetInt(kRateAsk, kAsked);
+    OpenStore();
+    if (auto* am = AnalyticsManager::Instance()) am->LogClickRateApp();
+    Answered();
+}
+
+void RateApp::OnClickNo() {
+    if (panel) panel->SetActive(false);
+    auto& prefs = engine::Prefs::Get();
+    prefs.SetInt(kRateAsk, prefs.GetInt(kRateAsk) + 1);
+    if (auto* am = AnalyticsManager::Instance()) am->LogRateLater();
+    Answered();
+}
+
+void RateApp::Answered() {
+    // The action may ask again (and so replace the pending one): take it first.
+    std::function<void()> action = std::move(callback);
+    callback = nullptr;
+    if (action) action();
+}
+
+std::string RateApp::StoreUrl() { return std::string(GameManager::url) + applicationId; }
+
+void RateApp::OpenStore() {
+    const std::string url = StoreUrl();
+    spdlog::info("store page: {}", url);
+    if (urlOpener) {
+        urlOpener(url);
+        return;
+    }
+    // Only a program with a window hands the address on; headless runs and tests just log it.
+    const engine::Application* app = engine::Application::current();
+    if (!app || app->options().headless) return;
+    if (SDL_OpenURL(url.c_str()) != 0)
+        spdlog::warn("store page: the platform could not open {}: {}", url, SDL_GetError());
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+// The rate-the-game prompt. Asked again at every program start: the counter "rate_ask" is reset
+// when the prompt is created, and reaches 2 after one acceptance or two refusals in a run, from
+// when on the pending action runs at once. Also opens the game's store page.
+class RateApp : public engine::Behaviour {
+public:
+    static constexpr const char* kRateAsk = "rate_ask";
+    static constexpr int kAsked = 2;
+
+    static RateApp* Instance() { return s_instance.get(); }
+
+    engine::GameObject* panel = nullptr;  // the prompt, hidden until asked
+    std::function<void()> callback;       // runs once the prompt is answered or skipped
+
+    // Asks (or skips asking) and then runs `action`; replaces any action still pending.
+    void Show(std::function<void()> action);
+    bool AskRatePopup() const;
+    void OnClickYes();
+    void OnClickNo();
+
+    // The store page of this game: "market://details?id=" + the application identifier.
+    static std::string StoreUrl();
+    // Logs the store URL and hands it to the URL opener (the platform's, in a window build).
+    static void OpenStore();
+    // Application identifier reported to the store.
+    static inline std::string applicationId = "com.vexar.raid";
+    // Replaces the platform's URL opener (tests); empty restores it.
+    static inline std::function<void(const std::string&)> urlOpener;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Answered();
+
+    static inline engine::Ref<RateApp> s_instance;
+};
+
+}  // namespace game

@@ -1,0 +1,238 @@
+#include "menus/SelectLevelScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "levels/MapLoader.h"
+#include "menus/ButtonLevel.h"
+#include "menus/Lines.h"
+#include "menus/MenuWidgets.h"
+#include "menus/SelectLevelManager.h"
+
+namespace game {
+
+namespace {
+
+using engine::UiBuilder;
+using engine::UiRect;
+
+constexpr float kWidth = 720.f;
+constexpr float kSpacing = 210.f;  // between two levels, vertically
+constexpr float kTop = 430.f;      // room above the last level (under the header)
+constexpr float kBottom = 250.f;   // room below the first level
+constexpr float kNode = 128.f;
+constexpr float kSwing = 170.f;   // how far the path winds left and right
+constexpr float kDashStep = 9.f;  // px between path points (a dash every kStride points)
+
+// Centre of level i's node in the content: x from the left, y down from the top.
+glm::vec2 NodeAt(int i, float contentHeight) {
+    return {kWidth * 0.5f + kSwing * std::sin(static_cast<float>(i) * 1.05f),
+            contentHeight - kBottom - static_cast<float>(i) * kSpacing};
+}
+
+// Content px (y down from the top edge) -> local units of an element sitting on the content's
+// top-centre (its pivot).
+glm::vec3 ToLocal(glm::vec2 p) {
+    return {(p.x - kWidth * 0.5f) / engine::RectTransform::kPixelsPerUnit, -p.y / engine::RectTransform::kPixelsPerUnit,
+            0.f};
+}
+
+// An empty element of no size on the content's top-centre, so its local space is the content's.
+engine::RectTransform* Origin(UiBuilder::Parent parent, std::string name) {
+    UiRect r;
+    r.anchorMin = r.anchorMax = {0.5f, 1.f};
+    r.pivot = {0.5f, 0.5f};
+    r.sizeDelta = {0.f, 0.f};
+    return UiBuilder::MakeRect(parent, std::move(name), r);
+}
+
+std::vector<glm::vec3> SamplePath(int count, float contentHeight) {
+    std::vector<glm::vec3> points;
+    for (int i = 0; i + 1 < count; ++i) {
+        const glm::vec2 a = NodeAt(i, contentHeight), b = NodeAt(i + 1, contentHeight);
+        const float length = std::hypot(b.x - a.x, b.y - a.y);
+        const int steps = std::max(1, static_cast<int>(length / kDashStep));
+        for (int s = 0; s < steps; ++s) points.push_back(ToLocal(a + (b - a) * (static_cast<float>(s) / steps)));
+    }
+    if (count > 0) points.push_back(ToLocal(NodeAt(count - 1, contentHeight)));
+    return points;
+}
+
+void BuildPlanets(engine::RectTransform* content, int count, float contentHeight) {
+    struct Planet {
+        const char* sprite;
+        glm::vec2 size;
+    };
+    static constexpr Planet kPlanets[] = {{"Sprites/ui/planet2", {200.f, 200.f}},
+                                          {"Sprites/ui/planet1", {260.f, 200.f}},
+                                          {"Sprites/ui/planet4", {220.f, 220.f}},
+                                          {"Sprites/ui/planet3", {160.f, 160.f}}};
+    int k = 0;
+    for (float y = contentHeight - kBottom - kSpacing * 0.5f; y > 160.f; y -= kSpacing * 2.6f, ++k) {
+        // On the side the path is not on at that height.
+        const int near = std::clamp(static_cast<int>(std::lround((contentHeight - kBottom - y) / kSpacing)), 0,
+                                    std::max(0, count - 1));
+        const bool pathRight = NodeAt(near, contentHeight).x > kWidth * 0.5f;
+        const Planet& p = kPlanets[k % 4];
+        const float x = pathRight ? 20.f + p.size.x * 0.4f : kWidth - 20.f - p.size.x * 0.4f;
+        engine::Image* img =
+            UiBuilder::MakeImage(content, "Planet" + std::to_string(k + 1), UiRect::At(x, y, p.size.x, p.size.y),
+                                 p.sprite, {1.f, 1.f, 1.f, 0.92f});
+        img->raycastTarget = false;
+        img->preserveAspect = true;
+        engine::Tweens::LocalMoveY(img->transform(), img->transform().localPosition().y + 0.1f, 2.2f + 0.4f * (k % 3))
+            .SetEase(engine::Ease::InOutQuad)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+    }
+}
+
+// Stars circling the newest level.
+engine::GameObject* BuildHighlight(engine::RectTransform* parent) {
+    engine::RectTransform* eff = UiBuilder::MakeRect(parent, "goEff", UiRect::Centered(0.f, 0.f));
+    constexpr int kStars = 6;
+    for (int i = 0; i < kStars; ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / kStars;
+        engine::Image* star = UiBuilder::MakeImage(eff, "Star" + std::to_string(i + 1),
+                                                   UiRect::Centered(30.f, 30.f, 84.f * std::cos(a), 84.f * std::sin(a)),
+                                                   "Sprites/ui/icon_star");
+        star->raycastTarget = false;
+        star->preserveAspect = true;
+    }
+    engine::Tweens::LocalRotate(eff->transform(), {0.f, 0.f, -360.f}, 7.f, engine::RotateMode::FastBeyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Incremental);
+    eff->gameObject().SetActive(false);
+    return &eff->gameObject();
+}
+
+engine::Prefab DashTemplate() {
+    return engine::Prefab{"Dash", [](engine::Scene&, engine::Transform* parent) {
+                              engine::Image* img = UiBuilder::MakeImage(parent, "Dash", UiRect::Centered(16.f, 16.f),
+                                                                        "Sprites/ui/path_dot");
+                              img->raycastTarget = false;
+                              return &img->gameObject();
+                          }};
+}
+
+engine::Prefab ArrowTemplate() {
+    return engine::Prefab{"ArrowNextLv", [](engine::Scene&, engine::Transform* parent) {
+                              engine::Image* img = UiBuilder::MakeImage(
+                                  parent, "ArrowNextLv", UiRect::Centered(72.f, 72.f), "Sprites/ui/icon_arrow_down");
+                              img->raycastTarget = false;
+                              img->preserveAspect = true;
+                              return &img->gameObject();
+                          }};
+}
+
+void BuildHeader(engine::GameObject* root, SelectLevelManager* manager) {
+    // A dark strip whose lit rim runs under the header; the map scrolls beneath it.
+    engine::Image* shade = UiBuilder::MakeImage(root, "TopShade", UiRect::TopStretch(60.f, 120.f), engine::SpritePtr{},
+                                                {0.05f, 0.04f, 0.14f, 0.92f});
+    shade->raycastTarget = true;  // the map does not take presses through the header
+    engine::Image* bar = UiBuilder::MakePanel(root, "TopBar", UiRect::TopStretch(55.f, 190.f, -30.f, -30.f));
+    bar->color = {1.f, 1.f, 1.f, 0.96f};
+    engine::Image* ribbon =
+        UiBuilder::MakeImage(root, "Header", UiRect::Top(66.f, 384.f, 84.f), "Sprites/ui/panel_header");
+    ribbon->raycastTarget = false;
+    UiBuilder::MakeTitle(ribbon, "Title", UiRect::Centered(270.f, 48.f, 0.f, 7.f), "SELECT LEVEL", 40)->color =
+        glm::vec4(1.f);
+    engine::Button* back =
+        menus::MakeRoundButton(root, "btnBack", "Sprites/ui/icon_back", UiRect::TopLeft(62.f, 64.f, 96.f, 96.f));
+    back->onClick.AddListener([manager, back] { manager->ClickBack(back); });
+    menus::MakeCoinPill(root, "Coin", UiRect::TopRight(90.f, 66.f, 158.f, 58.f));
+}
+
+}  // namespace
+
+SelectLevelManager* BuildSelectLevelScreen(engine::Scene& scene, engine::GameObject* root, int levelCount) {
+    (void)scene;
+    const bool wasActive = root->activeSelf();
+    root->SetActive(false);
+    const int count = levelCount >= 0 ? levelCount : static_cast<int>(MapLoader::ListLevels().size());
+    const float height = std::max(1280.f, kTop + static_cast<float>(std::max(0, count - 1)) * kSpacing + kBottom);
+
+    engine::ScrollRect* scroll = UiBuilder::MakeScrollView(root, "Map", UiRect::Fill(), height);
+    scroll->movementType = engine::ScrollRect::MovementType::Elastic;
+    engine::RectTransform* content = scroll->content();
+
+    BuildPlanets(content, count, height);
+    engine::RectTransform* rails = Origin(content, "Rails");
+    engine::RectTransform* linesRect = Origin(content, "Lines");
+
+    auto* manager = root->AddComponent<SelectLevelManager>();
+    manager->content = content;
+    manager->scroll = scroll;
+    manager->arrowNextLv = ArrowTemplate();
+    if (engine::Renderer::current())
+        manager->nodeSprites = {engine::Resources::LoadSprite("Sprites/ui/level_node_locked"),
+                                engine::Resources::LoadSprite("Sprites/ui/level_node"),
+                                engine::Resources::LoadSprite("Sprites/ui/level_node_current")};
+
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 at = NodeAt(i, height);
+        const std::string number = std::to_string(i + 1);
+        engine::Button* btn = UiBuilder::MakeButton(content, "Level" + number, "", manager->nodeSprites[0],
+                                                    UiRect::At(at.x, at.y, kNode, kNode));
+        auto* img = btn->gameObject().GetComponent<engine::Image>();
+        img->type = engine::Image::Type::Simple;
+        img->preserveAspect = true;
+        btn->greyWhenDisabled = false;
+        btn->colors.disabled = {0.9f, 0.9f, 0.9f, 1.f};
+        engine::Text* label = UiBuilder::MakeText(btn, "Text", UiRect::Centered(80.f, 60.f, 0.f, 2.f), number, 46,
+                                                  engine::Text::FontKind::Display);
+        label->outline = true;
+        label->outlineWidth = 3.f;
+        engine::Image* lock =
+            UiBuilder::MakeImage(btn, "imgLock", UiRect::At(100.f, 100.f, 48.f, 48.f), "Sprites/ui/icon_lock");
+        lock->preserveAspect = true;
+        lock->raycastTarget = false;
+
+        auto* bl = btn->gameObject().AddComponent<ButtonLevel>();
+        bl->txtLevel = label;
+        bl->objLock = &lock->gameObject();
+        if (i > 0) {
+            engine::Image* line = UiBuilder::MakeImage(rails, "line" + number, UiRect::Centered(10.f, 8.f),
+                                                       engine::SpritePtr{}, {0.45f, 0.8f, 1.f, 0.22f});
+            line->raycastTarget = false;
+            bl->line = &line->rectTransform();
+        }
+        bl->SetState(ButtonLevel::State::Locked, manager->nodeSprites);
+        manager->btnLevels.push_back(btn);
+        manager->lstButtonLevel.push_back(bl);
+    }
+    if (!manager->btnLevels.empty()) manager->objLevel = &manager->btnLevels.front()->gameObject();
+    manager->goEff = BuildHighlight(content);
+
+    auto* lines = linesRect->gameObject().AddComponent<Lines>();
+    lines->go = DashTemplate();
+    if (engine::Renderer::current())
+        lines->spriteLines = {engine::Resources::LoadSprite("Sprites/ui/path_dot"),
+                              engine::Resources::LoadGreySprite("Sprites/ui/path_dot")};
+    lines->selectLevel = manager;
+    lines->scroll = scroll;
+    lines->pathData = SamplePath(count, height);
+    manager->lines = lines;
+
+    BuildHeader(root, manager);
+    // The map opens on the first level.
+    scroll->SetVerticalNormalizedPosition(0.f);
+    root->SetActive(wasActive);
+    return manager;
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#include "menus/ShopManager.h"
+
+#include "data/DataManager.h"
+#include "engine/core/GameObject.h"
+#include "menus/CoinRefusal.h"
+#include "menus/TutHooks.h"
+#include "shell/EventDispatcher.h"
+#include "shell/Extensions.h"
+#include "shell/GameManager.h"
+
+namespace game {
+
+void ShopManager::Awake() {
+    s_instance = this;
+    if (auto* ed = EventDispatcher::Instance())
+        onCoin_ =
+            ed->RegisterListener(EventID::Coin, [this](const EventParam&) { Extensions::ShowCoin(this, txtCoin); });
+}
+
+void ShopManager::OnDestroy() {
+    if (onCoin_ && EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::Coin, onCoin_);
+    if (s_instance.raw() == this) s_instance.reset();
+}
+
+void ShopManager::OnEnable() {
+    if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin, EventParam{0});
+    Extensions::ShowCoin(this, txtCoin);
+    if (auto* dm = DataManager::Instance()) dm->ShowCoin(txtCoin);
+}
+
+void ShopManager::ClickBack(engine::Component* btn) {
+    Extensions::Click(btn, [] {
+        if (GameManager::HasInstance()) GameManager::Instance()->ChangeState(Scene::HOME);
+        tut::HomeRefresh(2);
+    });
+}
+
+void ShopManager::RefuseCoin() { CoinRefusal::Shake(trnCoin, txtCoin); }
+
+}  // namespace game

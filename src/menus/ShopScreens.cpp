@@ -1,0 +1,411 @@
+#include "menus/ShopScreens.h"
+
+#include <algorithm>
+#include <array>
+#include <glm/vec4.hpp>
+#include <string>
+#include <vector>
+
+#include "data/BalanceText.h"
+#include "data/DataManager.h"
+#include "data/RecordJson.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "menus/CoinRefusal.h"
+#include "menus/ItemShop.h"
+#include "menus/PanelShop.h"
+#include "menus/ShopManager.h"
+#include "menus/SpaceShopControl.h"
+#include "menus/UpgradeManager.h"
+#include "shell/Extensions.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::UiBuilder;
+using engine::UiRect;
+
+constexpr glm::vec4 kGold{1.f, 0.86f, 0.35f, 1.f};
+constexpr glm::vec4 kLime{0.62f, 1.f, 0.35f, 1.f};
+constexpr glm::vec4 kPale{0.78f, 0.86f, 1.f, 1.f};
+
+std::string Ui(const char* name) { return std::string("Sprites/ui/") + name; }
+engine::SpritePtr UiSprite(const char* name) { return UiBuilder::LoadSprite(Ui(name)); }
+
+// A label in the display font with the house outline.
+engine::Text* Number(UiBuilder::Parent parent, std::string name, const UiRect& r, std::string text, int size,
+                     glm::vec4 color = {1.f, 1.f, 1.f, 1.f},
+                     engine::Text::HAlign align = engine::Text::HAlign::Center) {
+    engine::Text* t =
+        UiBuilder::MakeText(parent, std::move(name), r, std::move(text), size, engine::Text::FontKind::Display, align);
+    t->color = color;
+    t->outline = true;
+    t->outlineColor = UiBuilder::style().outlineColor;
+    t->shadow = true;
+    t->minFontSize = size / 2;
+    return t;
+}
+
+engine::Image* Icon(UiBuilder::Parent parent, std::string name, const UiRect& r, const std::string& sprite) {
+    engine::Image* img = UiBuilder::MakeImage(parent, std::move(name), r, sprite);
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
+// Every press goes through the shared press feedback before it acts.
+template <class Fn>
+void OnClick(engine::Button* btn, Fn fn) {
+    btn->onClick.AddListener([btn, fn] { Extensions::Click(btn, fn); });
+}
+
+// A round glossy button with an icon.
+engine::Button* RoundButton(UiBuilder::Parent parent, std::string name, const UiRect& r, const char* icon) {
+    return UiBuilder::MakeIconButton(parent, std::move(name), UiSprite("btn_round"), UiSprite(icon), r);
+}
+
+// The coin counter box; returns its label (kept current by the balance broadcast too).
+engine::Text* CoinBox(UiBuilder::Parent parent, Transform** boxOut) {
+    engine::Image* box =
+        UiBuilder::MakePanel(parent, "Coin", UiRect::TopRight(140.f, 62.f, 240.f, 80.f), UiSprite("panel_light"));
+    box->raycastTarget = false;
+    Icon(box, "icon", UiRect::At(40.f, 40.f, 60.f, 60.f), Ui("icon_coin"));
+    engine::Text* txt =
+        Number(box, "txtCoin", UiRect::Fill(76.f, 8.f, 18.f, 10.f), "0", 40, kGold, engine::Text::HAlign::Right);
+    auto* bal = txt->gameObject().AddComponent<BalanceText>();
+    bal->text = txt;
+    bal->type = BalanceType::GOLD;
+    if (boxOut) *boxOut = &box->transform();
+    return txt;
+}
+
+// A title on the magenta ribbon.
+engine::Text* Ribbon(UiBuilder::Parent parent, const UiRect& r, std::string title) {
+    engine::Image* band = UiBuilder::MakeImage(parent, "Ribbon", r, Ui("panel_header"));
+    band->type = engine::Image::Type::Sliced;
+    band->raycastTarget = false;
+    return UiBuilder::MakeTitle(band, "Title", UiRect::Fill(70.f, 12.f, 70.f, 26.f), std::move(title), 54);
+}
+
+void Flicker(engine::Image* img, float low, float period, float delay) {
+    engine::Transform& t = img->transform();
+    engine::Tweens::ScaleY(t, low, period)
+        .SetEase(engine::Ease::InOutQuad)
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .SetDelay(delay)
+        .SetUpdate(true)
+        .SetTarget(&t);
+}
+
+// One ship display of the carousel: the engine glow and flame under the hull.
+Transform* ShipDisplay(engine::Scene&, UiBuilder::Parent parent, int index, std::vector<engine::Graphic*>& effects,
+                       SpaceShopControl* control) {
+    engine::RectTransform* root =
+        UiBuilder::MakeRect(parent, "Space" + std::to_string(index), UiRect::Centered(100.f, 110.f));
+    // Twin side engines on the heavy ship, one centre engine on the others.
+    const std::vector<float> engines = index == 2 ? std::vector<float>{-24.f, 24.f} : std::vector<float>{0.f};
+    for (size_t e = 0; e < engines.size(); ++e) {
+        const float x = engines[e];
+        engine::Image* glow = UiBuilder::MakeImage(root, "Glow", UiRect::Centered(46.f, 46.f, x, 58.f),
+                                                   "Sprites/fx/glow", {1.f, 0.62f, 0.2f, 0.8f});
+        glow->raycastTarget = false;
+        engine::Image* flame =
+            UiBuilder::MakeImage(root, "Flame", UiRect::Centered(24.f, 44.f, x, 66.f), "Sprites/ships/flame");
+        flame->raycastTarget = false;
+        flame->rectTransform().SetPivot({0.5f, 1.f});
+        flame->rectTransform().SetAnchoredPosition({x, -44.f});
+        Flicker(flame, 0.72f, 0.07f, 0.03f * static_cast<float>(e));
+        effects.push_back(glow);
+        effects.push_back(flame);
+    }
+    // Sharp at the centred size (three times the art's size).
+    engine::SpritePtr hull;
+    if (engine::Renderer::current())
+        hull = engine::Resources::LoadSprite("Sprites/ships/ship" + std::to_string(index),
+                                             3.f * engine::Resources::rasterScale());
+    engine::Image* img = UiBuilder::MakeImage(root, "Ship", UiRect::Fill(), hull);
+    img->preserveAspect = true;
+    auto* btn = img->gameObject().AddComponent<engine::Button>();
+    btn->SetTargetGraphic(img);
+    btn->greyWhenDisabled = false;
+    OnClick(btn, [control, index] {
+        if (index == 0) control->ButtonSpace_0();
+        if (index == 1) control->ButtonSpace_1();
+        if (index == 2) control->ButtonSpace_2();
+    });
+    return &root->transform();
+}
+
+// A pill button with an icon on the left and a label beside it.
+engine::Button* IconPill(UiBuilder::Parent parent, std::string name, const char* sprite, const UiRect& r,
+                         const char* icon, std::string label, engine::Text** labelOut = nullptr) {
+    engine::Button* b = UiBuilder::MakeButton(parent, std::move(name), "", UiSprite(sprite), r);
+    const float h = b->gameObject().GetComponent<engine::RectTransform>()->size().y;
+    Icon(b, "icon", UiRect::TopLeft(24.f + 32.f, h * 0.5f - 6.f, 58.f, 58.f), Ui(icon));
+    engine::Text* t = Number(b, "Text", UiRect::Fill(92.f, 8.f, 22.f, 20.f), std::move(label), 42);
+    if (labelOut) *labelOut = t;
+    return b;
+}
+
+// One upgrade track row: name, level pips, value on offer, the buy button.
+struct TrackParts {
+    engine::Button* btn = nullptr;
+    engine::Text* txtValue = nullptr;
+    engine::Text* txtPrice = nullptr;
+    engine::Text* txtState = nullptr;
+    Transform* bar = nullptr;
+};
+
+TrackParts TrackRow(UiBuilder::Parent panel, const char* name, float y, const char* icon, const char* title,
+                    const char* btnName, int segments) {
+    TrackParts p;
+    engine::Image* card =
+        UiBuilder::MakePanel(panel, name, UiRect::TopStretch(y, 132.f, 26.f, 26.f), UiSprite("panel_light"));
+    card->color = {1.f, 1.f, 1.f, 0.9f};
+    Icon(card, "icon", UiRect::TopLeft(56.f, 66.f, 76.f, 76.f), Ui(icon));
+    Number(card, "txtTitle", UiRect::TopLeft(200.f, 38.f, 200.f, 44.f), title, 34, {1.f, 1.f, 1.f, 1.f},
+           engine::Text::HAlign::Left);
+    p.txtValue =
+        Number(card, "txtValue", UiRect::TopLeft(345.f, 38.f, 90.f, 44.f), "", 32, kLime, engine::Text::HAlign::Right);
+    // Empty cells behind, the level cells in front: child i shows level i.
+    engine::RectTransform* empty = UiBuilder::MakeRect(card, "Slots", UiRect::TopLeft(200.f, 92.f, 200.f, 40.f));
+    engine::RectTransform* fill = UiBuilder::MakeRect(card, "Per", UiRect::TopLeft(200.f, 92.f, 200.f, 40.f));
+    const float step = 200.f / static_cast<float>(segments > 0 ? segments : 1);
+    for (int i = 0; i < segments; ++i) {
+        const float x = step * (static_cast<float>(i) + 0.5f);
+        const float w = std::min(28.f, step - 4.f);
+        UiBuilder::MakeImage(empty, "Slot" + std::to_string(i), UiRect::TopLeft(x, 20.f, w, 40.f),
+                             Ui("upgrade_pip_empty"))
+            ->raycastTarget = false;
+        UiBuilder::MakeImage(fill, "Pip" + std::to_string(i), UiRect::TopLeft(x, 20.f, w, 40.f), Ui("upgrade_pip"))
+            ->raycastTarget = false;
+    }
+    p.bar = &fill->transform();
+    p.txtState = Number(card, "txtState", UiRect::TopRight(118.f, 66.f, 200.f, 60.f), "", 34, kPale);
+    p.btn = IconPill(card, btnName, "btn_green", UiRect::TopRight(118.f, 66.f, 210.f, 100.f), "icon_coin", "0",
+                     &p.txtPrice);
+    return p;
+}
+
+// Level cells per track: the longest step list of the default table (the store wakes later).
+int StepCount(bool power) {
+    UpgradeData table;
+    size_t n = 0;
+    if (auto bytes = engine::Resources::LoadBytes(DataManager::kUpgradeAsset))
+        if (RecordJson::Read(std::string(bytes->begin(), bytes->end()), table))
+            for (const Space& s : table.lstUpgrade) n = std::max(n, power ? s.power.size() : s.max.size());
+    return n > 0 ? static_cast<int>(n) : 6;
+}
+
+}  // namespace
+
+ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
+    GameObject& root = shopRoot->gameObject();
+    auto* shop = root.AddComponent<ShopManager>();
+
+    engine::Image* bg = UiBuilder::MakeImage(shopRoot, "imgBg", UiRect::Fill(), "Sprites/backgrounds/space3");
+    if (!bg->sprite) bg->color = {0.05f, 0.04f, 0.16f, 1.f};
+    engine::Image* top = UiBuilder::MakeImage(shopRoot, "TopBar", UiRect::TopStretch(55.f, 110.f), Ui("hud_bar"));
+    top->raycastTarget = false;
+
+    engine::Button* back = RoundButton(shopRoot, "objBack", UiRect::TopLeft(66.f, 58.f, 96.f, 96.f), "icon_back");
+    shop->txtCoin = CoinBox(shopRoot, &shop->trnCoin);
+    Ribbon(shopRoot, UiRect::Top(170.f, 440.f, 96.f), "HANGAR");
+
+    // Carousel: the three places, then the ships (the centred one is moved last to draw on top).
+    GameObject* carouselGo = scene.CreateObject("Carousel", shopRoot);
+    auto* carouselRt = carouselGo->AddComponent<engine::RectTransform>();
+    UiRect::Fill().Apply(*carouselRt);
+    auto* control = carouselGo->AddComponent<SpaceShopControl>();
+    control->_Shop = shop;
+    engine::Image* halo = UiBuilder::MakeImage(carouselGo, "Halo", UiRect::At(360.f, 425.f, 600.f, 260.f),
+                                               Ui("title_glow"), {0.55f, 0.8f, 1.f, 0.55f});
+    halo->raycastTarget = false;
+    const std::array<glm::vec2, 3> places{{{128.f, 405.f}, {360.f, 415.f}, {592.f, 405.f}}};
+    for (int i = 0; i < 3; ++i)
+        control->pos[static_cast<size_t>(i)] =
+            &UiBuilder::MakeRect(
+                 carouselGo, "pos" + std::to_string(i),
+                 UiRect::At(places[static_cast<size_t>(i)].x, places[static_cast<size_t>(i)].y, 10.f, 10.f))
+                 ->transform();
+    std::array<std::vector<engine::Graphic*>*, 3> fx{&control->patical_0, &control->patical_1, &control->patical_2};
+    for (int i = 0; i < 3; ++i)
+        control->spaceTf[static_cast<size_t>(i)] =
+            ShipDisplay(scene, carouselGo, i, *fx[static_cast<size_t>(i)], control);
+
+    control->txtName = UiBuilder::MakeTitle(shopRoot, "txtName", UiRect::Top(706.f, 380.f, 80.f), "", 56);
+    engine::Button* pre =
+        RoundButton(shopRoot, "btnPre", UiRect::TopLeft(80.f, 706.f, 100.f, 100.f), "icon_arrow_left");
+    engine::Button* next =
+        RoundButton(shopRoot, "btnNext", UiRect::TopRight(80.f, 706.f, 100.f, 100.f), "icon_arrow_right");
+    OnClick(pre, [control] { control->ButtonPre(); });
+    OnClick(next, [control] { control->ButtonNext(); });
+
+    // Buy / equip / equipped.
+    engine::RectTransform* buttons = UiBuilder::MakeRect(shopRoot, "parentButton", UiRect::Top(818.f, 440.f, 110.f));
+    control->parentButton = &buttons->gameObject();
+    engine::Button* buy =
+        UiBuilder::MakeButton(buttons, "btnBuyObj", "", UiSprite("btn_green"), UiRect::Centered(400.f, 104.f));
+    Number(buy, "txtBuy", UiRect::TopLeft(100.f, 44.f, 140.f, 60.f), "BUY", 44);
+    Icon(buy, "icon", UiRect::TopLeft(206.f, 44.f, 54.f, 54.f), Ui("icon_coin"));
+    engine::Text* price = Number(buy, "Text", UiRect::TopLeft(310.f, 44.f, 140.f, 60.f), "0", 42, kGold);
+    control->btnBuyObj = &buy->gameObject();
+    control->txtPrice = price;
+    engine::Button* equip =
+        UiBuilder::MakeButton(buttons, "btnEquipObj", "EQUIP", UiSprite("btn_blue"), UiRect::Centered(400.f, 104.f));
+    control->btnEquipObj = &equip->gameObject();
+    engine::Image* active =
+        UiBuilder::MakePanel(buttons, "btnActiveObj", UiRect::Centered(400.f, 96.f), UiSprite("panel_light"));
+    Icon(active, "icon", UiRect::TopLeft(62.f, 48.f, 64.f, 64.f), Ui("icon_check"));
+    Number(active, "Text", UiRect::Fill(100.f, 6.f, 24.f, 10.f), "EQUIPPED", 42, kLime);
+    control->btnActiveObj = &active->gameObject();
+    OnClick(buy, [control] { control->ButtonBuy(); });
+    OnClick(equip, [control] { control->ButtonEquip(); });
+
+    // Upgrade panel.
+    engine::Image* panel = UiBuilder::MakePanel(shopRoot, "parentBarUpgrade", UiRect::Top(1058.f, 690.f, 336.f));
+    auto* upgrade = panel->gameObject().AddComponent<UpgradeManager>();
+    upgrade->_Shop = shop;
+    upgrade->objBack = &back->gameObject();
+    TrackParts power = TrackRow(panel, "Power", 96.f, "icon_power", "POWER", "btnUpgradePower", StepCount(true));
+    TrackParts max = TrackRow(panel, "Max", 240.f, "icon_level_up", "MAX LEVEL", "btnUpgradeMax", StepCount(false));
+    upgrade->btnUpgradePower = power.btn;
+    upgrade->txtValuePower = power.txtValue;
+    upgrade->txtPricePower = power.txtPrice;
+    upgrade->txtStatePower = power.txtState;
+    upgrade->trnPerPower = power.bar;
+    upgrade->btnUpgradeMax = max.btn;
+    upgrade->txtValueMax = max.txtValue;
+    upgrade->txtPriceMax = max.txtPrice;
+    upgrade->txtStateMax = max.txtState;
+    upgrade->trnPerMax = max.bar;
+    upgrade->objUpgrade = &power.btn->gameObject();
+    OnClick(power.btn, [upgrade] { upgrade->ClickUpgradePower(); });
+    OnClick(max.btn, [upgrade] { upgrade->ClickUpgradeMax(); });
+    control->_Upgrade = upgrade;
+    control->parentBarUpgrade = &panel->gameObject();
+
+    for (engine::Button* b : {buy, power.btn, max.btn}) {
+        auto* refusal = b->gameObject().AddComponent<CoinRefusal>();
+        refusal->target = shop->trnCoin;
+        refusal->label = shop->txtCoin;
+    }
+    back->onClick.AddListener([shop, back] { shop->ClickBack(back); });
+
+    shop->spaceShop = control;
+    shop->upgrade = upgrade;
+    return shop;
+}
+
+PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
+    engine::Image* dim = UiBuilder::MakeOverlay(parent, "PanelShop", {0.f, 0.f, 0.03f, 0.78f});
+    GameObject& go = dim->gameObject();
+    auto* panel = go.AddComponent<PanelShop>();
+
+    engine::Transform* coinBox = nullptr;
+    panel->txtCoin = CoinBox(&go, &coinBox);
+
+    engine::Image* window = UiBuilder::MakePanel(&go, "Window", UiRect::At(360.f, 650.f, 620.f, 700.f));
+    panel->txtLevel = Ribbon(window, UiRect::Top(0.f, 460.f, 100.f), "LEVEL 1");
+    engine::Button* close = RoundButton(window, "btnClose", UiRect::TopRight(14.f, 14.f, 88.f, 88.f), "icon_close");
+    close->onClick.AddListener([panel, close] { Extensions::Click(close, [panel] { panel->Close(); }); });
+    Number(window, "txtBoosters", UiRect::Top(76.f, 520.f, 40.f), "BOOSTERS", 30, kPale);
+
+    // The items and, among them, the dim that isolates the selected one.
+    engine::RectTransform* itemsRt = UiBuilder::MakeRect(&go, "Items", UiRect::Fill());
+    engine::Image* bgSel = UiBuilder::MakeOverlay(itemsRt, "goBg", {0.f, 0.f, 0.03f, 0.62f});
+    panel->goBg = &bgSel->gameObject();
+    struct Offer {
+        TypeBonus type;
+        const char* sprite;
+        int price;
+    };
+    // Coins per unit: a won level pays about 300 to 1500, so one or two boosters per win.
+    const std::array<Offer, 9> offers{{
+        {TypeBonus::Rocket, "booster_rocket", 250},
+        {TypeBonus::Upgrade, "booster_upgrade", 150},
+        {TypeBonus::BulletAll, "booster_bullet4", 400},
+        {TypeBonus::Bullet1, "booster_bullet1", 200},
+        {TypeBonus::Bullet2, "booster_bullet2", 200},
+        {TypeBonus::Bullet3, "booster_bullet3", 200},
+        {TypeBonus::Bullet5, "booster_bullet5", 300},
+        {TypeBonus::Bullet6, "booster_bullet6", 300},
+        {TypeBonus::Bullet7, "booster_bullet7", 300},
+    }};
+    for (size_t i = 0; i < offers.size(); ++i) {
+        const Offer& o = offers[i];
+        const float x = 170.f + 190.f * static_cast<float>(i % 3);
+        const float y = 480.f + 186.f * static_cast<float>(i / 3);
+        const std::string name = "objItem" + std::string(ToString(o.type));
+        engine::Image* card =
+            UiBuilder::MakePanel(itemsRt, name, UiRect::At(x, y, 172.f, 172.f), UiSprite("panel_light"));
+        auto* btn = card->gameObject().AddComponent<engine::Button>();
+        btn->SetTargetGraphic(card);
+        engine::Image* glow =
+            UiBuilder::MakeImage(card, "imgEff", UiRect::Centered(210.f, 210.f, 0.f, -14.f), Ui("item_glow"));
+        glow->raycastTarget = false;
+        Icon(card, "icon", UiRect::Centered(100.f, 100.f, 0.f, -16.f), Ui(o.sprite));
+        Icon(card, "coin", UiRect::TopLeft(44.f, 146.f, 34.f, 34.f), Ui("icon_coin"));
+        engine::Text* cost = Number(card, "txtCoin", UiRect::TopLeft(104.f, 146.f, 100.f, 36.f), "", 30, kGold,
+                                    engine::Text::HAlign::Left);
+        engine::Text* count = Number(card, "txtCount", UiRect::TopRight(40.f, 24.f, 70.f, 38.f), "", 30, kLime,
+                                     engine::Text::HAlign::Right);
+        auto* item = card->gameObject().AddComponent<ItemShop>();
+        item->type = o.type;
+        item->price = o.price;
+        item->txtCoin = cost;
+        item->txtCount = count;
+        item->imgEff = glow;
+        panel->items.emplace_back(item);
+        if (o.type == TypeBonus::Rocket) panel->objItemRocket = &card->gameObject();
+    }
+    bgSel->gameObject().SetActive(false);
+    // Above the dim, so it stays readable while an item is selected.
+    panel->txtHint = UiBuilder::MakeText(&go, "txtHint", UiRect::Top(966.f, 580.f, 44.f), "", 26);
+    panel->txtHint->color = kPale;
+    panel->txtHint->outline = true;
+
+    // The - and + of the selected item, then the start button; both above the dim.
+    engine::RectTransform* select = UiBuilder::MakeRect(&go, "trnSelect", UiRect::Top(1064.f, 600.f, 110.f));
+    panel->trnSelect = &select->transform();
+    engine::Button* giam = UiBuilder::MakeIconButton(select, "btnGiam", UiSprite("btn_red"), UiSprite("icon_minus"),
+                                                     UiRect::Centered(220.f, 100.f, -150.f, 0.f));
+    giam->gameObject().GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
+    giam->gameObject().GetComponent<engine::Image>()->preserveAspect = false;
+    engine::Button* tang = UiBuilder::MakeIconButton(select, "btnTang", UiSprite("btn_green"), UiSprite("icon_plus"),
+                                                     UiRect::Centered(220.f, 100.f, 150.f, 0.f));
+    tang->gameObject().GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
+    tang->gameObject().GetComponent<engine::Image>()->preserveAspect = false;
+    panel->btnGiam = giam;
+    panel->btnTang = tang;
+    panel->objButtonAddItem = &tang->gameObject();
+    giam->onClick.AddListener([panel, giam] { Extensions::Click(giam, [panel] { panel->ButtonSub(); }); });
+    tang->onClick.AddListener([panel, tang] { Extensions::Click(tang, [panel] { panel->ButtonAdd(); }); });
+    auto* refusal = tang->gameObject().AddComponent<CoinRefusal>();
+    refusal->target = coinBox;
+    refusal->label = panel->txtCoin;
+    select->gameObject().SetActive(false);
+
+    engine::Button* start =
+        IconPill(&go, "objStart", "btn_orange", UiRect::Top(1192.f, 420.f, 110.f), "icon_play", "START");
+    panel->objStart = &start->gameObject();
+    start->onClick.AddListener([panel, start] { panel->ClickStart(start); });
+
+    PanelShop::SetInstance(panel);
+    go.SetActive(false);
+    return panel;
+}
+
+}  // namespace game

@@ -1,0 +1,134 @@
+// A "Game"-like scene with the shell managers, the data store and the menu screens (home, level
+// select with a chosen number of levels, the rate prompt), on an in-memory store, with analytics
+// and the store page recorded.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataManager.h"
+#include "data/Money.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "menus/HomeManager.h"
+#include "menus/HomeScreen.h"
+#include "menus/RateApp.h"
+#include "menus/SelectLevelManager.h"
+#include "menus/SelectLevelScreen.h"
+#include "platform/IAnalytics.h"
+#include "services/AnalyticsManager.h"
+#include "shell/EventDispatcher.h"
+#include "shell/GameManager.h"
+
+namespace menus_test {
+
+struct Recorder : platform::IAnalytics {
+    std::vector<std::string> names;
+    void LogEvent(std::string_view name, const nlohmann::json&) override { names.emplace_back(name); }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (const auto& s : names) n += s == name;
+        return n;
+    }
+};
+
+class MenuFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        engine::Input::Reset();
+        engine::Prefs::Set(std::make_unique<engine::MemoryPrefs>());
+        engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
+        engine::Clock::SetNow("2027-01-05T09:30:00");
+        game::Money::Reset();
+        game::GameManager::scene = game::Scene::HOME;
+        game::AnalyticsManager::SetService(analytics);
+        game::RateApp::urlOpener = [this](const std::string& url) { opened.push_back(url); };
+    }
+    void TearDown() override {
+        scene.reset();
+        game::RateApp::urlOpener = nullptr;
+        game::AnalyticsManager::SetService(nullptr);
+        game::Money::Reset();
+        engine::Clock::Reset();
+        engine::Prefs::Set(nullptr);
+        engine::Time::Reset();
+    }
+
+    engine::PlayerPrefs& prefs() { return engine::Prefs::Get(); }
+
+    // A program start on the current store; `levels` level buttons.
+    void Start(int levels = 10) {
+        scene.reset();
+        game::GameManager::scene = game::Scene::HOME;
+        scene = std::make_unique<engine::Scene>("Game");
+        gm = scene->CreateObject("GameManager")->AddComponent<game::GameManager>();
+        auto* managers = scene->CreateObject("Managers");
+        scene->CreateObject("EventDispatcher", &managers->transform())->AddComponent<game::EventDispatcher>();
+        dm = scene->CreateObject("DataManager", &managers->transform())->AddComponent<game::DataManager>();
+        scene->CreateObject("AnalyticsManager", &managers->transform())->AddComponent<game::AnalyticsManager>();
+        auto* canvas = scene->CreateObject("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        canvas->AddComponent<engine::RectTransform>()->Set({0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f},
+                                                           {0.f, 0.f});
+        home = game::BuildHomeScreen(*scene, Screen("Home"));
+        auto* selectRoot = Screen("SelectLevel");
+        select = game::BuildSelectLevelScreen(*scene, selectRoot, levels);
+        selectRoot->SetActive(false);
+        rate = game::BuildRateApp(*scene, &canvas->transform());
+        gm->homeManager = home;
+        gm->selectLevelManager = select;
+        scene->Begin();
+        Frame();
+    }
+    engine::GameObject* Screen(const char* name) {
+        auto* go = scene->CreateObject(name, &scene->Find("Canvas")->transform());
+        go->AddComponent<engine::RectTransform>()->Set({0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
+        return go;
+    }
+
+    void Frame() { scene->Step(1.f / 60.f); }
+    void Run(float seconds) {
+        const long n = std::lround(seconds * 60.f);
+        for (long i = 0; i < n; ++i) Frame();
+    }
+    // A press on a button, then long enough for its press feedback to end.
+    void Press(engine::Button* b) {
+        b->onClick.Invoke();
+        Run(0.3f);
+    }
+    void OpenSelectLevel() {
+        gm->ChangeState(game::Scene::SELECTLEVEL);
+        Run(0.1f);
+    }
+    engine::Button* Level(int n) { return select->btnLevels.at(static_cast<size_t>(n) - 1); }
+    engine::Button* ButtonAt(const char* path) {
+        engine::GameObject* go = scene->Find(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go ? go->GetComponent<engine::Button>() : nullptr;
+    }
+
+    std::unique_ptr<engine::Scene> scene;
+    game::GameManager* gm = nullptr;
+    game::DataManager* dm = nullptr;
+    game::HomeManager* home = nullptr;
+    game::SelectLevelManager* select = nullptr;
+    game::RateApp* rate = nullptr;
+    std::shared_ptr<Recorder> analytics = std::make_shared<Recorder>();
+    std::vector<std::string> opened;
+};
+
+}  // namespace menus_test

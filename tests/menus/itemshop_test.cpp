@@ -1,0 +1,162 @@
+#include "menus/ItemShop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MenusFixture.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+const std::string kPanel = "Canvas/SelectLevel/PanelShop";
+const std::string kRocket = kPanel + "/Items/objItemRocket";
+const std::string kBullet1 = kPanel + "/Items/objItemBullet1";
+const std::string kTang = kPanel + "/trnSelect/btnTang";
+const std::string kGiam = kPanel + "/trnSelect/btnGiam";
+
+struct ItemShopTest : MenusFixture {
+    int RocketPrice() { return Find(kRocket)->GetComponent<game::ItemShop>()->price; }
+    std::string RocketCount() { return Find(kRocket + "/txtCount")->GetComponent<engine::Text>()->text; }
+    void Open(int level) {
+        game::PanelShop::Open(level);
+        Frames(1);
+    }
+    void Tap(glm::vec2 p) {
+        engine::Input::InjectPointer(engine::TouchPhase::Began, p);
+        engine::Input::InjectPointer(engine::TouchPhase::Ended, p);
+        Frames(2);
+    }
+    game::ItemShop* Selected() { return panel->itemSelect.get(); }
+};
+
+TEST_F(ItemShopTest, TwoRocketsBoughtAndOneHandedBackCostOnePriceAndStartTheChosenLevel) {
+    Start(1000);
+    const int price = RocketPrice();
+    ASSERT_GT(price, 0);
+    Open(3);
+    EXPECT_EQ(gm->level, 3);
+    Click(kRocket);
+    Click(kTang);
+    Click(kTang);
+    EXPECT_EQ(Stored("Rocket"), 2);
+    Click(kGiam);
+    EXPECT_EQ(Stored("Rocket"), 1);
+    EXPECT_EQ(RocketCount(), "x1");
+    EXPECT_EQ(dm->coin, 1000 - price);
+    EXPECT_EQ(engine::Prefs::Get().GetInt("coin"), 1000 - price);
+
+    Click(kPanel + "/objStart");
+    EXPECT_FALSE(Active(kPanel));
+    EXPECT_EQ(game::GameManager::scene, game::Scene::GAMEPLAY);
+    EXPECT_EQ(gm->level, 3);
+    EXPECT_EQ(Stored("Rocket"), 1) << "kept for the level start to consume";
+}
+
+// The + button needs more coins than the price; equal is not enough.
+TEST_F(ItemShopTest, BuyingNeedsCoinsAboveThePrice) {
+    struct Case {
+        int extra;
+        bool canBuy;
+    } cases[] = {{-1, false}, {0, false}, {1, true}};
+    for (const Case& c : cases) {
+        Start(0);
+        const int price = RocketPrice();
+        dm->AddCoin(price + c.extra);
+        Open(1);
+        Click(kRocket);
+        EXPECT_EQ(Interactable(kTang), c.canBuy) << "coins = price + " << c.extra;
+        Click(kTang);
+        EXPECT_EQ(Stored("Rocket"), c.canBuy ? 1 : 0) << "coins = price + " << c.extra;
+        // After the purchase the one coin left buys nothing more.
+        EXPECT_FALSE(Interactable(kTang));
+        engine::Prefs::Get().SetInt("Rocket", 0);
+    }
+}
+
+TEST_F(ItemShopTest, HandingBackNeedsAStoredUnit) {
+    Start(5000);
+    Open(1);
+    Click(kRocket);
+    EXPECT_FALSE(Interactable(kGiam));
+    Click(kGiam);
+    EXPECT_EQ(Stored("Rocket"), 0);
+    EXPECT_EQ(dm->coin, 5000);
+    Click(kTang);
+    EXPECT_TRUE(Interactable(kGiam));
+    Click(kGiam);
+    EXPECT_EQ(dm->coin, 5000);
+    EXPECT_FALSE(Interactable(kGiam));
+}
+
+TEST_F(ItemShopTest, SelectionShowsControlsAndPressingTheSameItemClearsIt) {
+    Start(1000);
+    Open(1);
+    EXPECT_FALSE(Active(kPanel + "/trnSelect"));
+    EXPECT_FALSE(Active(kPanel + "/Items/goBg"));
+    Click(kRocket);
+    EXPECT_TRUE(Active(kPanel + "/trnSelect"));
+    EXPECT_TRUE(Active(kPanel + "/Items/goBg"));
+    ASSERT_NE(Selected(), nullptr);
+    EXPECT_TRUE(Selected()->eff.IsPlaying());
+    Click(kRocket);
+    EXPECT_EQ(Selected(), nullptr);
+    EXPECT_FALSE(Active(kPanel + "/trnSelect"));
+    EXPECT_FALSE(Active(kPanel + "/Items/goBg"));
+}
+
+TEST_F(ItemShopTest, ClicksOnTheDimMoveClearOrClose) {
+    Start(1000);
+    Open(1);
+    Click(kRocket);
+    // On another item behind the dim: the selection moves to it.
+    const glm::vec2 other = Find(kBullet1)->GetComponent<engine::RectTransform>()->canvasCenter();
+    Tap(other);
+    ASSERT_NE(Selected(), nullptr);
+    EXPECT_EQ(Selected()->type, game::TypeBonus::Bullet1);
+    // Between the items, near the centre: cleared, panel still open.
+    Tap({265.f, 573.f});
+    EXPECT_EQ(Selected(), nullptr);
+    EXPECT_TRUE(Active(kPanel));
+    // With no selection the dim is gone and a click far out does nothing.
+    Tap({30.f, 1250.f});
+    EXPECT_TRUE(Active(kPanel));
+    // Far outside the centre box with a selection: the panel closes.
+    Click(kRocket);
+    Tap({30.f, 1250.f});
+    EXPECT_FALSE(Active(kPanel));
+}
+
+TEST_F(ItemShopTest, ReopeningStartsWithoutSelectionAndShowsTheStoredCounts) {
+    Start(1000);
+    Open(1);
+    Click(kRocket);
+    Click(kTang);
+    Click(kPanel + "/Window/btnClose");
+    EXPECT_FALSE(Active(kPanel));
+    // The level start used the booster up.
+    engine::Prefs::Get().SetInt("Rocket", 0);
+    Open(2);
+    EXPECT_EQ(Selected(), nullptr);
+    EXPECT_EQ(RocketCount(), "x0");
+    EXPECT_EQ(Find(kPanel + "/Window/Ribbon/Title")->GetComponent<engine::Text>()->text, "LEVEL 2");
+}
+
+// Each booster is stored under its kind's name, the key the level start reads and clears.
+TEST_F(ItemShopTest, EveryKindIsStoredUnderItsName) {
+    Start(100000);
+    Open(1);
+    int kinds = 0;
+    for (auto& ref : panel->items) {
+        game::ItemShop* item = ref.get();
+        ASSERT_NE(item, nullptr);
+        panel->SetSelect(item);
+        panel->ButtonAdd();
+        EXPECT_EQ(Stored(std::string(game::ToString(item->type)).c_str()), 1) << game::ToString(item->type);
+        panel->UnSelect();
+        ++kinds;
+    }
+    EXPECT_EQ(kinds, 9);
+}
+
+}  // namespace
