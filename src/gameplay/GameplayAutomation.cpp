@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
 #include "gameplay/PlayerController.h"
@@ -27,6 +28,8 @@ void WriteGameplayState(nlohmann::json& s) {
     if (auto* pc = PlayerController::Instance()) {
         const glm::vec3 p = pc->transform().position();
         s["ship"] = {{"x", p.x}, {"y", p.y}};
+        // The hull picture flown, by its sprite path ("Sprites/ships/ship1").
+        s["hull"] = pc->spaceImage && pc->spaceImage->sprite ? pc->spaceImage->sprite->name : std::string();
         s["shield"] = pc->shieldActive();
         s["maxBullet"] = pc->isMaxBullet;
     } else {

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "E2eSupport.h"
+
+using nlohmann::json;
+
+namespace {
+std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
+std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
+const std::string kState = R"({"op":"state"})";
+const std::string kUi = R"({"op":"ui"})";
+const std::string kPrefs = R"({"op":"prefs"})";
+const std::string kSelect = "Canvas/SelectLevel/Map/Content/";
+const std::string kItems = "Canvas/SelectLevel/PanelShop/";
+
+const json* Element(const json& ui, const std::string& name) {
+    for (auto& e : ui["elements"])
+        if (e["name"] == name) return &e;
+    return nullptr;
+}
+
+// Plays the running level with the laser, sweeping the ship under the formation and buying
+// continues, until it is won; returns the indexes of the `state` answers.
+std::vector<size_t> AppendWinningPlay(std::vector<std::string>& script) {
+    auto pointer = [](const char* phase, int x) {
+        return std::string(R"({"op":"pointer","phase":")") + phase + R"(","x":)" + std::to_string(x) + R"(,"y":1200})";
+    };
+    auto fingerX = [](int i) {
+        int k = i % 24;
+        return 60 + 50 * (k < 12 ? k : 24 - k);
+    };
+    std::vector<size_t> states;
+    script.push_back(Step(210));
+    script.push_back(pointer("down", 360));
+    script.push_back(R"({"op":"key","key":"1"})");
+    for (int i = 0; i < 300; ++i) {
+        script.push_back(pointer("move", fingerX(i)));
+        script.push_back(Step(10));
+        states.push_back(script.size());
+        script.push_back(kState);
+        if (i % 12 == 11) {
+            script.push_back(pointer("up", fingerX(i)));
+            script.push_back(R"({"op":"click","name":"btnBuyCoin"})");
+            script.push_back(Step(20));
+            script.push_back(pointer("down", fingerX(i)));
+        }
+    }
+    script.push_back(pointer("up", 360));
+    return states;
+}
+}  // namespace
+
+// Home -> level select -> item shop -> level 1 -> victory -> next level.
+TEST(Road, ClassicRoadFromHomeToTheNextLevel) {
+    auto dir = e2e::TempDir("road");
+    std::vector<std::string> script = {
+        R"({"op":"set_pref","key":"coin","int":100000})",
+        R"({"op":"restart"})",
+        Step(30),
+        Click("Canvas/Home/btnPlay"), Step(30),  // 3,4
+        kUi, Step(20), kUi,                      // 5,6,7: the pulse changes level 1's size
+        Click(kSelect + "Level1"), Step(30), kState, kUi,  // 8,9,10,11
+        Click(kItems + "Items/objItemRocket"), Step(20),    // 12,13
+        Click(kItems + "trnSelect/btnTang"), Step(20),      // 14,15
+        Click(kItems + "trnSelect/btnTang"), Step(20),      // 16,17
+        Click(kItems + "trnSelect/btnGiam"), Step(20),      // 18,19
+        kState, kPrefs,                                     // 20,21
+        Click(kItems + "objStart"), Step(180), kState,      // 22,23,24
+    };
+    std::vector<size_t> play = AppendWinningPlay(script);
+    script.push_back(kPrefs);
+    const size_t prefsAfter = script.size() - 1;
+    script.push_back(R"({"op":"click","name":"btnNext"})");
+    script.push_back(Step(200));
+    script.push_back(kState);
+    e2e::Result r = e2e::Run("--automation --seed 11 --data-dir " + dir.string(), script);
+    ASSERT_EQ(r.answers.size(), script.size()) << r.out.substr(0, 2000);
+    for (size_t i : {3u, 8u, 12u, 14u, 16u, 18u, 22u}) EXPECT_TRUE(r.answers[i]["ok"]) << i << r.answers[i];
+
+    // A fresh store: level 1 open and pulsing, the others locked.
+    const json* l1a = Element(r.answers[5], "Level1");
+    const json* l1b = Element(r.answers[7], "Level1");
+    const json* l2 = Element(r.answers[5], "Level2");
+    ASSERT_TRUE(l1a && l1b && l2) << r.answers[5];
+    EXPECT_TRUE((*l1a)["interactable"].get<bool>());
+    EXPECT_FALSE((*l2)["interactable"].get<bool>());
+    EXPECT_NE((*l1a)["rect"]["w"], (*l1b)["rect"]["w"]) << "level 1 pulses";
+
+    // Level 1 opens the item shop; two rockets bought and one handed back cost one price.
+    EXPECT_EQ(r.answers[10]["level"], 1);
+    EXPECT_NE(Element(r.answers[11], "objStart"), nullptr);
+    EXPECT_EQ(r.answers[20]["coins"], 100000 - 250);
+    EXPECT_EQ(r.answers[21]["prefs"]["Rocket"], 1);
+
+    // The level starts with one extra rocket.
+    EXPECT_EQ(r.answers[24]["screen"], "GAMEPLAY");
+    EXPECT_EQ(r.answers[24]["rocket"], 3);
+
+    // Winning pays half the score, unlocks level 2 and stores "max" = 2.
+    int before = -1, after = -1, score = -1;
+    for (size_t k = 0; k < play.size(); ++k) {
+        const json& s = r.answers[play[k]];
+        if (s["panel"] == "victory") {
+            after = s["coins"].get<int>();
+            score = s["score"].get<int>();
+            before = r.answers[play[k - 1]]["coins"].get<int>();
+            break;
+        }
+    }
+    ASSERT_GE(score, 0) << "level 1 was not won";
+    EXPECT_EQ(after - before, score / 2);
+    EXPECT_EQ(r.answers[prefsAfter]["prefs"]["max"], 2);
+    json next = r.answers.back();
+    EXPECT_EQ(next["screen"], "GAMEPLAY");
+    EXPECT_EQ(next["level"], 2);
+}
+
+TEST(Road, EndlessFromHomeStartsAtLevelOneWithoutWaveCaption) {
+    auto dir = e2e::TempDir("endless");
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
+                             {Step(30), Click("Canvas/Home/btnEndless"), Step(170), kState, kUi});
+    ASSERT_EQ(r.answers.size(), 5u) << r.out;
+    EXPECT_EQ(r.answers[3]["screen"], "GAMEPLAY");
+    EXPECT_EQ(r.answers[3]["endless"], true);
+    EXPECT_EQ(r.answers[3]["level"], 1);
+    EXPECT_EQ(r.answers[3]["gameState"], "PLAY");
+    for (auto& e : r.answers[4]["elements"])
+        EXPECT_EQ(e["text"].get<std::string>().find("WAVE"), std::string::npos) << e;
+}
+
+// A ship bought with exactly its price leaves 0 coins, can be equipped and is the hull flown.
+TEST(Road, HangarBuyWithExactPriceEquipAndFly) {
+    auto dir = e2e::TempDir("hangar");
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
+                             {R"({"op":"set_pref","key":"coin","int":5000})", R"({"op":"restart"})", Step(30),
+                              Click("Canvas/Home/btnShop"), Step(30), Click("Canvas/Shop/btnNext"), Step(120),  // 3-6 (the carousel turns first)
+                              Click("Canvas/Shop/parentButton/btnBuyObj"), Step(30), kState,                  // 7-9
+                              Click("Canvas/Shop/parentButton/btnEquipObj"), Step(30), kPrefs,                // 10-12
+                              Click("Canvas/Shop/objBack"), Step(30), Click("Canvas/Home/btnPlay"), Step(30),  // 13-16
+                              Click(kSelect + "Level1"), Step(30), Click(kItems + "objStart"), Step(200),       // 17-20
+                              kState});
+    ASSERT_EQ(r.answers.size(), 22u) << r.out;
+    for (size_t i : {3u, 5u, 7u, 10u, 13u, 15u, 17u, 19u}) EXPECT_TRUE(r.answers[i]["ok"]) << i << r.answers[i];
+    EXPECT_EQ(r.answers[9]["coins"], 0);
+    json upgrade = json::parse(r.answers[12]["prefs"]["KeyUpgradeData"].get<std::string>());
+    EXPECT_EQ(upgrade["idSpace"], 1);
+    EXPECT_EQ(upgrade["lstUpgrade"][1]["buy"]["isUnlock"], 1);
+    EXPECT_EQ(r.answers[21]["screen"], "GAMEPLAY");
+    EXPECT_EQ(r.answers[21]["hull"], "Sprites/ships/ship1");
+}
