@@ -8,6 +8,8 @@
 #include "engine/app/Application.h"
 #include "engine/physics/Physics2D.h"
 #include "gameplay/Layers.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -127,6 +129,11 @@ void BuildGameScene(engine::Scene& scene) {
     // The sources sit beside the manager: the manager's own children are its extra sources.
     GameObject* sources = scene.CreateObject("SoundSources", mt);
     sound->SoundBG = Source(scene, "SoundBG", &sources->transform(), true);
+    // The home track is authored on the music source, so the first screen is not silent; the
+    // stored sound and music settings then silence or mute it as they say.
+    sound->SoundBG->SetClip(sound->clipSoundBgMenu);
+    sound->SoundBG->SetVolume(0.6f);
+    sound->SoundBG->SetPlayOnAwake(true);
     sound->SoundPlayer = Source(scene, "SoundPlayer", &sources->transform(), false);
     sound->SoundBulletPlayer = Source(scene, "SoundBulletPlayer", &sources->transform(), false);
     scene.CreateObject("AnalyticsManager", mt)->AddComponent<AnalyticsManager>();
@@ -219,6 +226,12 @@ void RegisterAutomation(engine::Application& app) {
             s["coins"] = gm->coin;
         }
         if (auto* dm = DataManager::Instance()) s["coins"] = dm->coin;
+        // The background track as the player hears it: which clip, and whether it sounds.
+        if (SoundManager* sm = SoundManager::Instance(); sm && sm->SoundBG) {
+            engine::AudioSource* bg = sm->SoundBG;
+            s["musicTrack"] = bg->clip() ? bg->clip()->name() : std::string();
+            s["musicPlaying"] = bg->isPlaying() && !bg->mute() && engine::AudioListener::volume() > 0.f;
+        }
         const std::string overlay = OverlayName();
         s["overlay"] = overlay.empty() ? nlohmann::json(nullptr) : nlohmann::json(overlay);
     });

@@ -73,6 +73,20 @@ TEST(Store, FirstStartWritesExactlyTheDefaults) {
     EXPECT_EQ(s["coins"], 0);
     EXPECT_EQ(s["sound"], true);
     EXPECT_EQ(s["music"], true);
+    EXPECT_EQ(s["musicTrack"], "bg_menu");
+    EXPECT_EQ(s["musicPlaying"], true);
+}
+
+TEST(Store, StoredMusicAndSoundOffSilenceTheHomeTrack) {
+    for (const char* key : {"music", "sound"}) {
+        auto dir = e2e::TempDir(std::string("silent-") + key);
+        e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
+                                 {R"({"op":"set_pref","key":")" + std::string(key) + R"(","int":1})",
+                                  R"({"op":"restart"})", R"({"op":"step","frames":5})", R"({"op":"state"})"});
+        ASSERT_EQ(r.answers.size(), 4u) << r.out;
+        EXPECT_EQ(r.answers[3][key], false) << key;
+        EXPECT_EQ(r.answers[3]["musicPlaying"], false) << key;
+    }
 }
 
 TEST(Store, NextCalendarDayRefreshesDailyRewardAndFreeSpinSameDayChangesNothing) {
@@ -139,4 +153,21 @@ TEST(Store, StoredClockValuesDecodeToTheLocalDateInEachZone) {
         EXPECT_EQ(UnixSeconds(stored), UnixSeconds(EncodeLocal(tz, 2027, 1, 6, 0, 10))) << tz;
         EXPECT_EQ(Record(p, "KeySpin")["rotateFree"], true) << tz;
     }
+}
+
+TEST(Store, AnalyticsFileHoldsTheEventsSent) {
+    auto dir = e2e::TempDir("analytics");
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
+                             {R"({"op":"step","frames":5})", R"({"op":"click","path":"Canvas/Home/btnPlay"})",
+                              R"({"op":"step","frames":30})"});
+    ASSERT_EQ(r.answers.size(), 3u) << r.out;
+    std::ifstream f(dir / "analytics.jsonl");
+    std::string line;
+    int events = 0;
+    while (std::getline(f, line)) {
+        json e = json::parse(line);
+        EXPECT_TRUE(e.contains("time") && e.contains("name") && e.contains("params")) << line;
+        ++events;
+    }
+    EXPECT_GE(events, 1);
 }
