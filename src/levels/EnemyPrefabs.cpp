@@ -44,7 +44,7 @@
 #include "levels/EnemyIdle.h"
 #include "levels/EnemyManager.h"
 #include "levels/LevelCatalog.h"
-#include "levels/Spin.h"
+#include "levels/SpinMotion.h"
 #include "levels/ThanhChan.h"
 #include "levels/ThienThach.h"
 #include "levels/patterns/BossBulletPool.h"
@@ -196,7 +196,7 @@ GameObject* MakeMeteor(engine::Scene& s, Transform* parent, const std::string& n
     body->SetTag("Enemy");
     body->AddComponent<engine::CircleCollider2D>()->SetRadius(radius);
     Sprite(body, art, kOrderEnemy);
-    body->AddComponent<Spin>()->degreesPerSecond = spin;
+    body->AddComponent<SpinMotion>()->degreesPerSecond = spin;
     m->goBody = body;
     engine::ParticleSystem* eff = Explosion(s, &go->transform(), "effExplode", 26, 0.8f + radius);
     eff->startColor = {0.95f, 0.8f, 0.6f, 1.f};

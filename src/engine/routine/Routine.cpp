@@ -12,6 +12,13 @@
 
 namespace engine {
 
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer frames come straight from the heap, so a frame used after its routine
+// ended is reported instead of hidden by the pool.
+void* Routine::promise_type::operator new(std::size_t size) { return ::operator new(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#else
 namespace {
 // Size classes of 64 bytes up to 4 KiB; larger frames use the global heap.
 constexpr std::size_t kClass = 64;
@@ -45,6 +52,7 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept 
     }
     FramePool()[c].push_back(p);  // capacity reserved when the frame was made
 }
+#endif
 
 void Routine::promise_type::unhandled_exception() noexcept {
     try {

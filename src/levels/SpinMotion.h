@@ -4,7 +4,7 @@
 namespace game {
 
 // Turns its object about the screen normal at a steady rate (a tumbling rock).
-class Spin : public engine::Behaviour {
+class SpinMotion : public engine::Behaviour {
 public:
     float degreesPerSecond = 40.f;
     void Update() override;
