@@ -158,6 +158,15 @@ void BuildGameScene(engine::Scene& scene) {
         engine::Physics2D::IgnoreLayerCollision(Layers::Pickup, other);
     LoadMap* loadMap = BuildLevelWorld(scene, &gamePlayGo->transform());
     BuildEnemyWorld(scene, &gamePlayGo->transform());
+    // Everything in play lives under the world root, so leaving the gameplay screen hides it all;
+    // only the scrolling starfield stays, behind the menus.
+    {
+        std::vector<Transform*> parts(gamePlayGo->transform().children().begin(),
+                                      gamePlayGo->transform().children().end());
+        for (Transform* t : parts)
+            if (t != &gamePlay->transform() && t->gameObject().name() != "Background")
+                t->SetParent(&gamePlay->transform(), false);
+    }
 
     // Canvas with the four screen roots; only the home root is active at start.
     GameObject* canvasGo = scene.CreateObject("Canvas");
