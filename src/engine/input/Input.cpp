@@ -199,14 +199,10 @@ std::optional<KeyCode> FromScancode(SDL_Scancode sc) {
     return std::nullopt;
 }
 
-glm::vec2 FingerToCanvas(const SDL_TouchFingerEvent& f, const Camera& camera) {
-    if (SDL_Window* w = SDL_GetWindowFromID(f.windowID)) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w, &ww, &wh);
-        if (ww > 0 && wh > 0)
-            return camera.ScreenToCanvas({f.x * static_cast<float>(ww), f.y * static_cast<float>(wh)});
-    }
-    // No window (offscreen): the normalised touch spans the canvas.
+// The renderer draws through SDL's logical size, and SDL maps pointer events into that logical
+// 720x1280 space itself (mouse in logical pixels, fingers normalised over the logical area), so
+// the events already are canvas coordinates.
+glm::vec2 FingerToCanvas(const SDL_TouchFingerEvent& f) {
     return {f.x * Camera::kCanvasWidth, f.y * Camera::kCanvasHeight};
 }
 
@@ -220,14 +216,14 @@ int MouseButtonIndex(Uint8 b) {
 }
 }  // namespace
 
-void Input::HandleSdlEvent(const SDL_Event& event, const Camera& camera) {
+void Input::HandleSdlEvent(const SDL_Event& event, const Camera& /*camera*/) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) return;  // fingers come as finger events
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             int b = MouseButtonIndex(event.button.button);
-            glm::vec2 p = camera.ScreenToCanvas({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+            glm::vec2 p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
             if (b == 0)
                 InjectPointer(down ? TouchPhase::Began : TouchPhase::Ended, p);
             else if (b > 0)
@@ -237,23 +233,22 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Camera& camera) {
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             if (fingerId_ != -1) return;  // a finger owns the pointer
-            InjectPointer(TouchPhase::Moved,
-                          camera.ScreenToCanvas({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+            InjectPointer(TouchPhase::Moved, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
             return;
         }
         case SDL_FINGERDOWN:
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerId_ != -1) return;
             fingerId_ = static_cast<long long>(event.tfinger.fingerId);
-            InjectPointer(TouchPhase::Began, FingerToCanvas(event.tfinger, camera));
+            InjectPointer(TouchPhase::Began, FingerToCanvas(event.tfinger));
             return;
         case SDL_FINGERMOTION:
             if (static_cast<long long>(event.tfinger.fingerId) != fingerId_) return;
-            InjectPointer(TouchPhase::Moved, FingerToCanvas(event.tfinger, camera));
+            InjectPointer(TouchPhase::Moved, FingerToCanvas(event.tfinger));
             return;
         case SDL_FINGERUP:
             if (static_cast<long long>(event.tfinger.fingerId) != fingerId_) return;
             fingerId_ = -1;
-            InjectPointer(TouchPhase::Ended, FingerToCanvas(event.tfinger, camera));
+            InjectPointer(TouchPhase::Ended, FingerToCanvas(event.tfinger));
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -121,7 +121,7 @@ TEST_F(InputTest, ExplicitBeginFrameBeforeSceneFrameAdvancesOnce) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
 }
 
-TEST_F(InputTest, SdlEventsMapThroughTheCamera) {
+TEST_F(InputTest, SdlEventsArriveInCanvasSpace) {
     Camera cam;
     cam.viewport = {0.f, 0.f, 360.f, 640.f};  // half-size window
     SDL_Event e{};
@@ -141,7 +141,8 @@ TEST_F(InputTest, SdlEventsMapThroughTheCamera) {
     Input::HandleSdlEvent(touchMouse, cam);
     NextFrame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(360.f, 640.f));
+    // SDL maps mouse events into the renderer's logical 720x1280 space: they are canvas pixels.
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(180.f, 320.f));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Back));
     NextFrame();
     EXPECT_EQ(Input::touchCount(), 1);
