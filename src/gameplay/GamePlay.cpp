@@ -1,5 +1,7 @@
 #include "gameplay/GamePlay.h"
 
+#include "shell/SoundManager.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -68,6 +70,7 @@ void GamePlay::SetInfoWave(const std::string&, int wave) {
     std::transform(caption.begin(), caption.end(), caption.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     txtInfo->SetText(caption);
+    if (auto* sm = SoundManager::Instance()) sm->PlaySoundWave();
     if (infoRoutine_) StopRoutine(infoRoutine_);
     infoRoutine_ = StartRoutine(ShowInfo());
 }

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
+#include "menus/RateApp.h"
+#include "menus/SelectLevelManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
 #include "data/DataManager.h"
@@ -229,15 +231,13 @@ void LogWatchVideo(int id) {
 }
 void SendScore(int) {}
 
-void SetNextLevel() {
-    // Unlocks the level after the one just won, within the shipped maps.
-    auto& prefs = engine::Prefs::Get();
-    const int next = std::min(Level() + 1, std::max(1, MapCount()));
-    if (prefs.GetInt(kMaxKey) < next) prefs.SetInt(kMaxKey, next);
-}
+void SetNextLevel() { SelectLevelManager::SetNextLevel(); }
 
 void ShowRateApp(std::function<void()> action) {
-    if (action) action();
+    if (RateApp* rate = RateApp::Instance())
+        rate->Show(std::move(action));
+    else if (action)
+        action();
 }
 
 // ---- Tutorial ----

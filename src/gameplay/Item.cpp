@@ -190,6 +190,8 @@ void Item::TouchPlayer(engine::GameObject& ship, bool trigger) {
         if (pay.score) gpm->SetScore(pay.score);
         if (pay.mana) gpm->SetMana(pay.mana);
     }
+    if ((pay.score || pay.mana) && !pay.shipHit)
+        if (auto* sm = SoundManager::Instance()) sm->PlaySoundPickup();
     if (pay.bonus) CollectBonus(pay.bonusEffect);
     Disable();
 }

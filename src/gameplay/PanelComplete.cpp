@@ -1,5 +1,7 @@
 #include "gameplay/PanelComplete.h"
 
+#include "shell/SoundManager.h"
+
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +21,7 @@ void PanelComplete::Bind() {
 }
 
 void PanelComplete::OnEnable() {
+    if (auto* sm = SoundManager::Instance()) sm->PlaySoundVictory();
     auto* gpm = GamePlayManager::Instance();
     const int score = gpm ? gpm->score : 0;
     EventDispatcher::Instance()->PostEvent(EventID::Disable);

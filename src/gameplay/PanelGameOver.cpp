@@ -1,5 +1,7 @@
 #include "gameplay/PanelGameOver.h"
 
+#include "shell/SoundManager.h"
+
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -17,6 +19,7 @@ void PanelGameOver::Bind() {
 }
 
 void PanelGameOver::OnEnable() {
+    if (auto* sm = SoundManager::Instance()) sm->PlaySoundGameOver();
     auto* gpm = GamePlayManager::Instance();
     if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->GetText());
     if (txtHighScore) txtHighScore->SetText(TEXT_HIGH + std::to_string(links::High()));

@@ -13,6 +13,10 @@ void SoundManager::Awake() {
     s_instance = this;
     ClickButton = gameObject().AddComponent<engine::AudioSource>();
     ClickButton->SetPlayOnAwake(false);
+    SoundPickup = gameObject().AddComponent<engine::AudioSource>();
+    SoundPickup->SetPlayOnAwake(false);
+    SoundSting = gameObject().AddComponent<engine::AudioSource>();
+    SoundSting->SetPlayOnAwake(false);
     SoundEnemies.clear();
 }
 
@@ -33,7 +37,24 @@ void SoundManager::LoadClipsFromAssets() {
     clipSoundBgGamePlay = AudioClip::FromAssets("Sounds/bg_gameplay");
     clipPlayerDie = AudioClip::FromAssets("Sounds/player_die");
     clipBonusBullet = AudioClip::FromAssets("Sounds/bonus_bullet");
+    clipCoin = AudioClip::FromAssets("Sounds/coin");
+    clipWave = AudioClip::FromAssets("Sounds/wave");
+    clipVictory = AudioClip::FromAssets("Sounds/victory");
+    clipGameOver = AudioClip::FromAssets("Sounds/gameover");
 }
+
+namespace {
+void PlayOn(engine::AudioSource* source, const SoundManager::Clip& clip, float volume) {
+    if (!source || !clip) return;
+    source->SetClip(clip);
+    Extensions::PlayAudio(source, volume);
+}
+}  // namespace
+
+void SoundManager::PlaySoundPickup() { PlayOn(SoundPickup, clipCoin, 0.5f); }
+void SoundManager::PlaySoundWave() { PlayOn(SoundSting, clipWave, 0.6f); }
+void SoundManager::PlaySoundVictory() { PlayOn(SoundSting, clipVictory, 0.8f); }
+void SoundManager::PlaySoundGameOver() { PlayOn(SoundSting, clipGameOver, 0.8f); }
 
 void SoundManager::PlaySoundBg(Scene scene) {
     if (!SoundBG) return;

@@ -35,6 +35,11 @@ public:
     Clip clipPlayerDie;
     Clip clipBonusBullet;
     Clip clipEnemySpaceDie;
+    // Feedback beyond the weapon and enemy sounds: pickups, wave announcements, level results.
+    Clip clipCoin;
+    Clip clipWave;
+    Clip clipVictory;
+    Clip clipGameOver;
     engine::AudioSource* SoundBulletPlayer = nullptr;
     engine::AudioSource* SoundBG = nullptr;
     engine::AudioSource* SoundPlayer = nullptr;
@@ -42,6 +47,8 @@ public:
     // Made when the manager wakes.
     std::vector<engine::AudioSource*> SoundEnemies;
     engine::AudioSource* ClickButton = nullptr;
+    engine::AudioSource* SoundPickup = nullptr;  // created on wake, like ClickButton
+    engine::AudioSource* SoundSting = nullptr;
 
     // Loads every clip from "Sounds/..." (the scene's wiring).
     void LoadClipsFromAssets();
@@ -54,6 +61,11 @@ public:
     void PlaySoundEnemy(int id);
     // Impact by weapon id; ids 0..2 do not restart while still playing.
     void PlaySoundBulletPlayer(int id);
+    // A reward pickup reached the ship (score or mana).
+    void PlaySoundPickup();
+    void PlaySoundWave();
+    void PlaySoundVictory();
+    void PlaySoundGameOver();
 
     void Awake() override;
     void OnDestroy() override;

@@ -92,3 +92,21 @@ TEST_F(SoundTest, ShopLeavesTheTrackAsItWas) {
     EXPECT_EQ(sm->SoundBG->clip(), sm->clipSoundBgMenu);
     EXPECT_FLOAT_EQ(sm->SoundBG->volume(), 1.f);
 }
+
+// Pickups and result stings have their own sources, so they neither cut the ship's sounds nor
+// each other's kind, and they obey the sound setting like every other effect.
+TEST_F(SoundTest, PickupAndStingsUseTheirOwnSourcesAndTheSetting) {
+    sm->clipCoin = engine::AudioClip::Silent("coin", 0.3f);
+    sm->clipVictory = engine::AudioClip::Silent("victory", 2.f);
+    sm->PlaySoundPlayer(0);
+    sm->PlaySoundPickup();
+    sm->PlaySoundVictory();
+    EXPECT_TRUE(sm->SoundPlayer->isPlaying());
+    EXPECT_TRUE(sm->SoundPickup->isPlaying());
+    EXPECT_TRUE(sm->SoundSting->isPlaying());
+    EXPECT_EQ(sm->SoundSting->clip(), sm->clipVictory);
+    sm->SoundPickup->Stop();
+    prefs->SetInt("sound", 1);
+    sm->PlaySoundPickup();
+    EXPECT_FALSE(sm->SoundPickup->isPlaying());
+}
