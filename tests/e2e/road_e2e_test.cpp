@@ -148,3 +148,18 @@ TEST(Road, HangarBuyWithExactPriceEquipAndFly) {
     EXPECT_EQ(r.answers[21]["screen"], "GAMEPLAY");
     EXPECT_EQ(r.answers[21]["hull"], "Sprites/ships/ship1");
 }
+
+// The back key asks for a rating first and quits once the prompt is answered.
+TEST(Road, BackKeyAsksForARatingThenQuits) {
+    auto dir = e2e::TempDir("back");
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
+                             {Step(30), R"({"op":"key","key":"back"})", Step(30), kUi,
+                              Click("Canvas/RateApp/panel/Panel/btnNo"), Step(30), kState, kState});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_GE(r.answers.size(), 6u) << r.out;
+    EXPECT_NE(Element(r.answers[3], "btnNo"), nullptr) << "the prompt is shown";
+    EXPECT_TRUE(r.answers[4]["ok"]);
+    EXPECT_EQ(r.answers.size(), 6u) << "the program quit after the answer";
+    json prefs = e2e::Run("--automation --data-dir " + dir.string(), {kPrefs}).answers.at(0)["prefs"];
+    EXPECT_EQ(prefs["rate_ask"], 0) << "reset at every start";
+}
