@@ -1,45 +1,12 @@
 #pragma once
-#include <vector>
-
-#include "engine/core/Behaviour.h"
-#include "shell/EventCallback.h"
-
-namespace engine {
-class Collider2D;
-class GameObject;
-class ParticleSystem;
-class Transform;
-}  // namespace engine
+#include "levels/PatternBoss.h"
 
 namespace game {
 
-class PatternController;
-
 // The jade mantis-hawk: pattern 0 on the move, pattern 1 while it holds its spot.
-class Boss2 : public engine::Behaviour {
+class Boss2 final : public PatternBoss {
 public:
-    std::vector<engine::GameObject*> goShotList;
-    float Health = 300.f;
-    float MaxHealth = 300.f;
-    engine::ParticleSystem* Eff = nullptr;
-    engine::Transform* spriteHealth = nullptr;
-    bool isDie = false;
-    PatternController* shotCtrl = nullptr;
-    engine::Collider2D* coll = nullptr;
-
-    void Init();
-    void MoveDone();
-    void OnHit(float damage);
-    void Move();
-    void Attack();
-    void ShotControl(int index);
-
-    void Awake() override;
-    void OnDestroy() override;
-    void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
-
-private:
-    EventCallback onDisable_;
+    Boss2();
 };
 
 }  // namespace game

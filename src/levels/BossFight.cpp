@@ -92,7 +92,7 @@ engine::Routine SetDie(engine::Ref<engine::GameObject> boss, engine::Ref<engine:
 }  // namespace
 
 void Die(engine::Behaviour& boss, engine::Collider2D* coll, engine::ParticleSystem* eff, int lootMin, int lootMax,
-         std::initializer_list<TypeItem> loot, std::initializer_list<PatternController*> controllers) {
+         std::span<const TypeItem> loot, std::initializer_list<PatternController*> controllers) {
     if (coll) coll->SetEnabled(false);
     if (GamePlay* gp = GamePlay::Instance()) gp->DisableItemEnemy();
     if (GamePlayManager* gm = GamePlayManager::Instance()) gm->ChangeState(StateGame::NEXTLEVEL);
@@ -102,7 +102,7 @@ void Die(engine::Behaviour& boss, engine::Collider2D* coll, engine::ParticleSyst
         const int n = engine::Random::RangeInclusive(lootMin, lootMax);
         const glm::vec3 at = boss.transform().position();
         for (int i = 0; i < n; ++i)
-            if (Item* item = em->InstanceItem(std::span<const TypeItem>(loot.begin(), loot.size())))
+            if (Item* item = em->InstanceItem(loot))
                 item->Init(at + RandomPoint(-0.3f, 0.3f, -0.3f, 0.3f), TypeBullet::Bullet1);
     }
 

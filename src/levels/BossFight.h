@@ -2,6 +2,7 @@
 // their common steps (the Disable subscription, the health bar, pattern switches, the death with
 // its loot and the death routine on the game manager) are these functions.
 #pragma once
+#include <span>
 #include <glm/vec3.hpp>
 #include <initializer_list>
 #include <vector>
@@ -53,7 +54,12 @@ glm::vec3 RandomPoint(float x0, float x1, float y0, float y1);
 // death routine on the game manager: explosion, 2 s, the loader released, the boss hidden.
 // `controllers` are stopped entirely first (the pattern bosses' two controllers).
 void Die(engine::Behaviour& boss, engine::Collider2D* coll, engine::ParticleSystem* eff, int lootMin, int lootMax,
-         std::initializer_list<TypeItem> loot, std::initializer_list<PatternController*> controllers = {});
+         std::span<const TypeItem> loot, std::initializer_list<PatternController*> controllers = {});
+inline void Die(engine::Behaviour& boss, engine::Collider2D* coll, engine::ParticleSystem* eff, int lootMin,
+                int lootMax, std::initializer_list<TypeItem> loot,
+                std::initializer_list<PatternController*> controllers = {}) {
+    Die(boss, coll, eff, lootMin, lootMax, std::span<const TypeItem>(loot.begin(), loot.size()), controllers);
+}
 
 }  // namespace bossfight
 }  // namespace game

@@ -1,0 +1,81 @@
+#include "levels/PatternBoss.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/tween/Tweens.h"
+#include "levels/BossFight.h"
+#include "levels/patterns/PatternController.h"
+
+namespace game {
+
+namespace {
+PatternController* Controller(const std::vector<engine::GameObject*>& list, std::size_t i) {
+    return i < list.size() && list[i] ? list[i]->GetComponent<PatternController>() : nullptr;
+}
+}  // namespace
+
+void PatternBoss::Awake() { onDisable_ = bossfight::ListenDisable(*this); }
+void PatternBoss::OnDestroy() { bossfight::Unlisten(onDisable_); }
+
+void PatternBoss::OnMessage(engine::Msg name, const engine::MsgArg& arg) {
+    switch (name) {
+        case engine::Msg::Init: Init(); break;
+        case engine::Msg::MoveDone: MoveDone(); break;
+        case engine::Msg::OnHit: OnHit(bossfight::DamageOf(arg)); break;
+        default: break;
+    }
+}
+
+void PatternBoss::Init() {
+    if (coll) coll->SetEnabled(true);
+    isDie = false;
+}
+
+void PatternBoss::ShotControl(int index) { bossfight::SwitchPattern(shotCtrl, goShotList, index, Health); }
+
+void PatternBoss::MoveDone() {
+    if (style_.shotOnArrival) ShotControl(0);
+    bossfight::FillBar(spriteHealth, 1.f);
+    const float delay = style_.firstMoveWholeSeconds
+                            ? static_cast<float>(engine::Random::RangeInclusive(static_cast<int>(style_.firstMoveMin),
+                                                                                static_cast<int>(style_.firstMoveMax)))
+                            : engine::Random::Range(style_.firstMoveMin, style_.firstMoveMax);
+    Invoke("Move", delay, [this] { Move(); });
+}
+
+void PatternBoss::Move() {
+    // The cycle ends once the boss is hidden.
+    if (!gameObject().activeInHierarchy()) return;
+    ShotControl(0);
+    if (style_.killTweensOnMove) engine::Tweens::Kill(&gameObject());
+    engine::Tweens::Move(transform(), bossfight::RandomPoint(-2.5f, 2.5f, style_.roamMinY, 3.5f),
+                         engine::Random::Range(3.f, 6.f))
+        .SetDelay(1.f)
+        .OnComplete([this] { Attack(); });
+}
+
+void PatternBoss::Attack() {
+    if (!gameObject().activeInHierarchy()) return;
+    ShotControl(1);
+    Invoke("Move", engine::Random::Range(5.f, 6.f), [this] { Move(); });
+}
+
+void PatternBoss::OnHit(float damage) {
+    if (isDie) return;
+    bossfight::TakeDamage(Health, MaxHealth, damage, spriteHealth, style_.logBomb);
+    if (Health > 0.f) return;
+    isDie = true;
+    Health = 0.f;
+    bossfight::Die(*this, coll, Eff, style_.lootMin, style_.lootMax, style_.loot,
+                   {Controller(goShotList, 0), Controller(goShotList, 1)});
+}
+
+void PatternBoss::Update() {
+    if (!style_.patternKeys) return;
+    if (engine::Input::GetKeyDown(engine::KeyCode::Alpha1)) ShotControl(0);
+    if (engine::Input::GetKeyDown(engine::KeyCode::Alpha2)) ShotControl(1);
+}
+
+}  // namespace game

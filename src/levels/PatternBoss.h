@@ -1,0 +1,65 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "shell/EventCallback.h"
+#include "shell/GameTypes.h"
+
+namespace engine {
+class Collider2D;
+class GameObject;
+class ParticleSystem;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class PatternController;
+
+// A boss that drives two pattern controllers: pattern 0 while it flies to a new spot, pattern 1
+// while it holds there. The kinds differ only in the numbers of their fight cycle.
+class PatternBoss : public engine::Behaviour {
+public:
+    std::vector<engine::GameObject*> goShotList;
+    float Health = 300.f;
+    float MaxHealth = 300.f;
+    engine::ParticleSystem* Eff = nullptr;
+    engine::Transform* spriteHealth = nullptr;
+    bool isDie = false;
+    PatternController* shotCtrl = nullptr;
+    engine::Collider2D* coll = nullptr;
+
+    void Init();
+    void MoveDone();
+    void OnHit(float damage);
+    void Move();
+    void Attack();
+    void ShotControl(int index);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+    void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
+
+protected:
+    struct Style {
+        bool shotOnArrival = true;        // pattern 0 already on arrival
+        float firstMoveMin = 2.f;         // delay before the first move, seconds
+        float firstMoveMax = 5.f;
+        bool firstMoveWholeSeconds = false;
+        float roamMinY = 0.f;             // lowest point of the roaming box
+        bool killTweensOnMove = false;
+        bool logBomb = true;              // "Bomb explode" on a hit of exactly 15
+        int lootMin = 30;
+        int lootMax = 44;
+        std::vector<TypeItem> loot{TypeItem::Gold, TypeItem::Silver, TypeItem::ThitGa1, TypeItem::ThitGa2};
+        bool patternKeys = false;         // digit keys 1 and 2 switch the pattern
+    };
+    explicit PatternBoss(Style style) : style_(std::move(style)) {}
+
+private:
+    Style style_;
+    EventCallback onDisable_;
+};
+
+}  // namespace game
