@@ -353,12 +353,13 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     gpm->txtMap = Label(scene, "txtMap", b, 18.f, 12.f, 230.f, 40.f, "Map: 1", 30, true, engine::Text::HAlign::Left, kCyan);
     Icon(scene, "imgCoin", b, 18.f, 58.f, 40.f, "icon_coin");
     gpm->txtCoin = Label(scene, "txtCoin", b, 64.f, 58.f, 180.f, 40.f, "0", 30, true, engine::Text::HAlign::Left, kGold);
-    Icon(scene, "imgBullet", b, 466.f, 30.f, 44.f, "icon_level_up");
-    gpm->txtBullet = Label(scene, "txtBullet", b, 512.f, 30.f, 40.f, 44.f, "1", 32, true, engine::Text::HAlign::Left);
-    Icon(scene, "imgRocket", b, 552.f, 30.f, 44.f, "icon_rocket");
-    gpm->txtRocket = Label(scene, "txtRocket", b, 598.f, 30.f, 36.f, 44.f, "0", 32, true, engine::Text::HAlign::Left);
-    Icon(scene, "imgMana", b, 634.f, 30.f, 44.f, "icon_mana");
-    gpm->txtMana = Label(scene, "txtMana", b, 678.f, 30.f, 40.f, 44.f, "0", 32, true, engine::Text::HAlign::Left);
+    // Counters keep room for two digits each so they never run into the next icon or the edge.
+    Icon(scene, "imgBullet", b, 456.f, 30.f, 40.f, "icon_level_up");
+    gpm->txtBullet = Label(scene, "txtBullet", b, 498.f, 30.f, 42.f, 44.f, "1", 30, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgRocket", b, 542.f, 30.f, 40.f, "icon_rocket");
+    gpm->txtRocket = Label(scene, "txtRocket", b, 584.f, 30.f, 42.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgMana", b, 628.f, 30.f, 40.f, "icon_mana");
+    gpm->txtMana = Label(scene, "txtMana", b, 670.f, 30.f, 44.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
 
     // Pause and rocket buttons, shown while the finger is off the ship.
     engine::Button* pause = RoundButton(scene, "btnPause", hud, 610.f, 124.f, 96.f, "icon_pause");
