@@ -4,9 +4,12 @@
 #include <set>
 #include <string>
 
+#include "data/DataManager.h"
+#include "engine/resources/Resources.h"
 #include "levels/LevelCatalog.h"
 #include "levels/MapLoader.h"
 #include "levels/paths/PathRegistry.h"
+#include "shell/GameConfig.h"
 
 namespace game {
 
@@ -28,6 +31,28 @@ AssetFaults CheckAllAssets() {
         expected = level + 1;
         MapLoader::Load(level, faults, limits);
     }
+
+    // The tables and texts the game reads at start.
+    std::string why;
+    if (!DataManager::ValidateDefaultTable(&why)) {
+        const std::string file = "Data/UpgradeData.json";
+        if (why.rfind(file + ": ", 0) == 0) why.erase(0, file.size() + 2);  // the fault names the file itself
+        faults.push_back({file, 0, "", why});
+    }
+    why.clear();
+    if (auto config = engine::Resources::LoadJson(GameConfig::kAssetPath, &why)) {
+        DataGame data;
+        std::string error;
+        if (!GameConfig::FromJson(*config, data, error)) faults.push_back({"Data/GameConfig.json", 0, "", error});
+    } else {
+        faults.push_back({"Data/GameConfig.json", 0, "", why});
+    }
+    why.clear();
+    auto tips = engine::Resources::LoadText("Tut", &why);
+    if (!tips)
+        faults.push_back({"Tut.txt", 0, "", why});
+    else if (tips->find_first_not_of(" \t\r\n") == std::string::npos)
+        faults.push_back({"Tut.txt", 0, "", "no tips: the file needs at least one non-empty line"});
     return faults;
 }
 

@@ -42,3 +42,17 @@ TEST(BrokenLevel, ValidatorNamesTheFaultAndPlayReturnsToTheMap) {
         if (e["text"].get<std::string>().rfind("Level 7 could not be loaded: ", 0) == 0) told = true;
     EXPECT_TRUE(told);
 }
+
+TEST(BrokenLevel, ValidatorChecksTheTablesAndTipsToo) {
+    auto dir = e2e::TempDir("tables");
+    auto assets = dir / "assets";
+    std::filesystem::copy(std::string(VEXAR_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "Data/GameConfig.json") << R"({"dataGame":{"Rocket":"two"}})";
+    std::ofstream(assets / "Tut.txt") << "\n  \n";
+    e2e::Result v = e2e::RunErr("--validate-assets --assets " + assets.string());
+    EXPECT_EQ(v.status, 1);
+    EXPECT_NE(v.out.find("Data/GameConfig.json: "), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find("Rocket"), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find("Tut.txt: no tips"), std::string::npos) << v.out;
+    EXPECT_EQ(v.out.find("Maps/"), std::string::npos) << "the levels themselves are fine: " << v.out;
+}
