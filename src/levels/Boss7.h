@@ -1,45 +1,12 @@
 #pragma once
-#include <vector>
-
-#include "engine/core/Behaviour.h"
-#include "shell/EventCallback.h"
-
-namespace engine {
-class Collider2D;
-class GameObject;
-class ParticleSystem;
-class Transform;
-}  // namespace engine
+#include "levels/NwayBoss.h"
 
 namespace game {
 
-class NwayShot;
-
 // The rooster emperor: n-way fans from a patrol line at y = 2.
-class Boss7 : public engine::Behaviour {
+class Boss7 final : public NwayBoss {
 public:
-    std::vector<NwayShot*> lsShotList;
-    float Health = 300.f;
-    float MaxHealth = 300.f;
-    engine::ParticleSystem* Eff = nullptr;
-    engine::Transform* spriteHealth = nullptr;
-    bool isDie = false;
-    NwayShot* shotCtrl = nullptr;
-    engine::Collider2D* coll = nullptr;
-
-    void Init();
-    void MoveDone();
-    void OnHit(float damage);
-    void Move();
-    void Attack();
-    void ShotControl(int index);
-
-    void Awake() override;
-    void OnDestroy() override;
-    void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
-
-private:
-    EventCallback onDisable_;
+    Boss7();
 };
 
 }  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "shell/EventCallback.h"
+
+namespace engine {
+class Collider2D;
+class GameObject;
+class ParticleSystem;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class NwayShot;
+
+// A boss that drives two n-way shots: the first while it flies to a new spot, the second while it
+// holds there. The kinds differ only in where they roam.
+class NwayBoss : public engine::Behaviour {
+public:
+    std::vector<NwayShot*> lsShotList;
+    float Health = 300.f;
+    float MaxHealth = 300.f;
+    engine::ParticleSystem* Eff = nullptr;
+    engine::Transform* spriteHealth = nullptr;
+    bool isDie = false;
+    NwayShot* shotCtrl = nullptr;
+    engine::Collider2D* coll = nullptr;
+
+    void Init();
+    void MoveDone();
+    void OnHit(float damage);
+    void Move();
+    void Attack();
+    void ShotControl(int index);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
+
+protected:
+    struct Style {
+        std::optional<float> patrolY;  // a fixed line to roam along; otherwise the upper box
+        bool killTweensOnMove = false;
+    };
+    explicit NwayBoss(Style style) : style_(style) {}
+
+private:
+    Style style_;
+    EventCallback onDisable_;
+};
+
+}  // namespace game
