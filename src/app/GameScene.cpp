@@ -34,6 +34,7 @@
 #include "services/AnalyticsManager.h"
 #include "menus/HomeManager.h"
 #include "menus/HomeScreen.h"
+#include "menus/RewardScreens.h"
 #include "menus/SelectLevelManager.h"
 #include "menus/SelectLevelScreen.h"
 #include "menus/ShopManager.h"
@@ -106,6 +107,7 @@ std::string OverlayName() {
 
 void BuildGameScene(engine::Scene& scene) {
     RegisterShellTemplates();
+    RegisterRewardTemplates();
     GameManager::scene = Scene::HOME;
 
     // Wakes first: everything else may ask for GameManager::Instance() when it wakes.
@@ -223,6 +225,7 @@ void RegisterAutomation(engine::Application& app) {
     app.AddStateWriter(WriteGameplayState);
     app.AddStateWriter(WriteDataState);
     app.AddStateWriter(WriteLevelState);
+    app.AddStateWriter(WriteRewardState);
     app.AddStateWriter([](nlohmann::json& s) {
         s["screen"] = std::string(ToString(GameManager::scene));
         s["gameState"] = std::string(ToString(GamePlayManager::state));
