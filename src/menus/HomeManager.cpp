@@ -14,6 +14,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "gameplay/GamePlayManager.h"
 #include "menus/PanelSetting.h"
+#include "menus/PopupDaily.h"
 #include "menus/RateApp.h"
 #include "menus/TutManager.h"
 #include "services/AnalyticsManager.h"
@@ -23,10 +24,6 @@
 #include "shell/GameManager.h"
 #include "shell/ScreenManager.h"
 
-#if __has_include("menus/PopupDaily.h")
-#include "menus/PopupDaily.h"
-#define VEXAR_HAS_POPUP_DAILY 1
-#endif
 
 namespace game {
 
@@ -165,12 +162,8 @@ void HomeManager::ButtonSpin() {
 }
 
 void HomeManager::ButtonDaily() {
-#ifdef VEXAR_HAS_POPUP_DAILY
     auto* dm = DataManager::Instance();
     PopupDaily::Show(dm && dm->CheckShowDaily() ? 1 : 0);
-#else
-    spdlog::info("home: the daily reward is not available yet");
-#endif
     if (auto* am = Analytics()) am->LogSpinDailyClick();
 }
 

@@ -121,7 +121,7 @@ GameObject* BuildPopupDaily(engine::Scene& s, Transform* parent) {
     root->SetActive(false);
     auto* popup = root->AddComponent<PopupDaily>();
     root->AddComponent<RewardSounds>();
-    engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(660.f, 760.f, 0.f, 10.f));
+    engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(660.f, 690.f, 0.f, 10.f));
     popup->bgPopup = &bg->transform();
     Ribbon(bg, "DAILY REWARD");
     engine::Text* hint = UiBuilder::MakeText(bg, "txtHint", UiRect::Top(95.f, 560.f, 40.f),
@@ -168,7 +168,10 @@ GameObject* BuildPopupDaily(engine::Scene& s, Transform* parent) {
 GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
     GameObject* root = Root(s, parent, "UISpin");
     root->SetActive(false);
-    UiBuilder::MakeOverlay(root, "Backdrop", {0.03f, 0.02f, 0.12f, 0.93f});
+    // Covers the home screen: a starfield of its own under a soft violet tint.
+    engine::Image* backdrop = UiBuilder::MakeOverlay(root, "Backdrop", {0.02f, 0.01f, 0.08f, 1.f});
+    Deco(backdrop, "Space", UiRect::Fill(), "Sprites/backgrounds/space2")->preserveAspect = false;
+    Deco(backdrop, "Tint", UiRect::Fill(), "Sprites/ui/mask", {0.08f, 0.02f, 0.2f, 0.45f})->preserveAspect = false;
     auto* ui = root->AddComponent<UISpin>();
     root->AddComponent<RewardSounds>();
 

@@ -73,6 +73,7 @@ bool SpinRewardController::StartSpin(int analyticsId) {
             rewards::Atomically([dm] { dm->SetRotateFreeSpin(); });
             _UISpin->isFreeSpin = dm->spin.rotateFree;
         }
+        _UISpin->StartNextFreeCountdown();
     }
     const float d = spin->spin();
     if (d <= 0.f) {

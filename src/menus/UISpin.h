@@ -111,12 +111,14 @@ public:
     // The tick and flash of a segment passing the pointer.
     void OnSegmentPassed();
 
+    // Shows the time left until tomorrow's free spin while today's is used.
+    void StartNextFreeCountdown();
+
     void OnShow() override;
     void OnHide() override;
 
 private:
     void OnRewardVideo(REWARDSTATE state);
-    void StartNextFreeCountdown();
     void OnNextFreeDue();
     bool rewardOpen_ = false;  // a prize waits in the reward box
 };
