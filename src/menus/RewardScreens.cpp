@@ -188,9 +188,9 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
     for (int i = 0; i < 8; ++i) {
         engine::RectTransform* seg = UiBuilder::MakeRect(wheel, "Seg" + std::to_string(i), UiRect::Fill());
         seg->transform().SetLocalEulerAngles({0.f, 0.f, -45.f * static_cast<float>(i)});
-        ui->imgIcon[static_cast<size_t>(i)] = Deco(seg, "imgIcon", UiRect::Top(132.f, 96.f, 96.f), "Sprites/coin");
+        ui->imgIcon[static_cast<size_t>(i)] = Deco(seg, "imgIcon", UiRect::Top(146.f, 96.f, 96.f), "Sprites/coin");
         ui->imgIcon[static_cast<size_t>(i)]->transform().SetLocalScale(glm::vec3(0.72f));
-        engine::Text* name = UiBuilder::MakeText(seg, "txtName", UiRect::Top(76.f, 130.f, 34.f), "", 24,
+        engine::Text* name = UiBuilder::MakeText(seg, "txtName", UiRect::Top(90.f, 130.f, 34.f), "", 24,
                                                  engine::Text::FontKind::Display);
         name->outline = true;
         name->outlineWidth = 3.f;

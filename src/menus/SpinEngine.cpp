@@ -167,7 +167,7 @@ float SpinEngine::HighlightAngle(float w) {
 
 float SpinEngine::spinIndex(int index) {
     if (!isSpinAvailable()) return 0.f;
-    if (mark) mark->gameObject().SetActive(false);
+    if (auto* m = mark.get()) m->gameObject().SetActive(false);
     const float r = engine::Random::Range(0.3f, 0.7f);
     const float d = spinAngle(PlanOffset(index, r, WheelAngle(), divideNumber));
     onCompleted = [this] { Land(); };
@@ -216,14 +216,16 @@ void SpinEngine::Update() {
 }
 
 void SpinEngine::Land() {
-    if (!mark) return;
-    const glm::vec3 e = mark->localEulerAngles();
-    mark->SetLocalEulerAngles({e.x, e.y, HighlightAngle(WheelAngle())});
-    mark->gameObject().SetActive(true);
+    engine::Transform* m = mark.get();
+    if (!m) return;
+    const glm::vec3 e = m->localEulerAngles();
+    m->SetLocalEulerAngles({e.x, e.y, HighlightAngle(WheelAngle())});
+    m->gameObject().SetActive(true);
 }
 
 void SpinEngine::OnDisable() {
-    if (mark) mark->gameObject().SetActive(false);
+    // Not while the scene tears down (the mark is then already out of the hierarchy).
+    if (auto* m = mark.get(); m && m->gameObject().activeInHierarchy()) m->gameObject().SetActive(false);
 }
 
 }  // namespace game

@@ -10,11 +10,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/tween/AnimationCurve.h"
-
-namespace engine {
-class Transform;
-}
 
 namespace game {
 
@@ -57,7 +55,7 @@ public:
     int divideNumber = 8;
     SequenceCurve curve;
     SequenceCurve backupCurve;
-    engine::Transform* mark = nullptr;  // highlight over the winning segment
+    engine::Ref<engine::Transform> mark;  // highlight over the winning segment
     float time = 1.f;
     float angleOffset = 0.f;
     float duration = 0.f;
