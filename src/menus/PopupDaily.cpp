@@ -84,7 +84,8 @@ void PopupDaily::ShowPopupReward() {
 }
 
 void PopupDaily::OnClaim(int a_IdDay) {
-    Receive(a_IdDay, 1);
+    // A claim the store could not take stays offered.
+    if (!Receive(a_IdDay, 1)) return;
     PopupReward::DissMiss();
     tut::PointAt(objClose);
 }
@@ -94,13 +95,13 @@ void PopupDaily::OnWatchVideo(int a_Index) {
     rewards::ShowVideoReward();
 }
 
-void PopupDaily::Receive(int a_IdDay, int isX2) {
+bool PopupDaily::Receive(int a_IdDay, int isX2) {
     DataManager* dm = DataManager::Instance();
-    if (!dm) return;
+    if (!dm) return true;
     // Only today's day can be paid, once: a second press or a late video finds it claimed.
-    if (dm->daily.isReceived || a_IdDay != dm->daily.coundDay) return;
+    if (dm->daily.isReceived || a_IdDay != dm->daily.coundDay) return true;
     bool coins = false;
-    rewards::Atomically([&] {
+    const bool stored = rewards::Atomically([&] {
         if (a_IdDay >= 0 && a_IdDay < static_cast<int>(dm->dailyReward.size())) {
             const int amount = dm->dailyReward[static_cast<size_t>(a_IdDay)].value * isX2;
             if (a_IdDay == 2 || a_IdDay == 5) {
@@ -112,8 +113,10 @@ void PopupDaily::Receive(int a_IdDay, int isX2) {
         }
         dm->SetDaily();
     });
-    if (auto* s = RewardSounds::On(gameObject())) s->Play(coins ? RewardSounds::Kind::Coins : RewardSounds::Kind::Fanfare);
     ShowUI();
+    if (!stored) return false;
+    if (auto* s = RewardSounds::On(gameObject())) s->Play(coins ? RewardSounds::Kind::Coins : RewardSounds::Kind::Fanfare);
+    return true;
 }
 
 void PopupDaily::ButtonClose() {
@@ -133,7 +136,7 @@ void PopupDaily::OnEnable() {
 
 void PopupDaily::OnRewardVideo(REWARDSTATE state) {
     if (state != REWARDSTATE::DONE) return;
-    Receive(rewardIndex, 2);
+    if (!Receive(rewardIndex, 2)) return;
     PopupReward::DissMiss();
     if (auto* am = AnalyticsManager::Instance()) am->LogWatchVideo(1);
 }

@@ -52,8 +52,9 @@ public:
     void ShowPopupReward();
     void OnClaim(int a_IdDay);
     void OnWatchVideo(int a_Index);
-    // Pays day a_IdDay times isX2 (coins or continue tokens) and marks today claimed, as one change.
-    void Receive(int a_IdDay, int isX2);
+    // Pays day a_IdDay times isX2 (coins or continue tokens) and marks today claimed, as one change;
+    // false when the store refused it (nothing paid, still claimable).
+    bool Receive(int a_IdDay, int isX2);
     void ButtonClose();
     static void DissMiss();
 

@@ -1,33 +1,17 @@
 #include "menus/RewardServices.h"
 
-#include <spdlog/spdlog.h>
-
 #include "data/DataManager.h"
-
-#if __has_include("services/ToolManager.h")
-#include "services/ToolManager.h"
-#define VEXAR_HAS_TOOL_MANAGER 1
-#endif
-#if __has_include("platform/Platform.h")
+#include "platform/INotifications.h"
 #include "platform/Platform.h"
-#define VEXAR_HAS_PLATFORM 1
-#endif
+#include "services/ToolManager.h"
 
 namespace game::rewards {
 
 namespace {
-// The handler while the program has no ad service.
+// The handler while the scene has no ad service (tests of the menus alone).
 std::function<void(REWARDSTATE)>& LocalHandler() {
     static std::function<void(REWARDSTATE)> handler;
     return handler;
-}
-
-template <class D>
-void RunAtomically(D* dm, const std::function<void()>& change) {
-    if constexpr (requires { dm->Atomically(change); })
-        dm->Atomically(change);
-    else
-        change();
 }
 }  // namespace
 
@@ -36,47 +20,43 @@ void ShowVideoReward() {
         TestHooks::videoRequested();
         return;
     }
-#ifdef VEXAR_HAS_TOOL_MANAGER
-    if (auto* tm = ToolManager::Instance()) tm->ShowVideoReward();
-#else
-    spdlog::info("rewards: no rewarded video service");
-#endif
+    if (auto* tm = ToolManager::instance()) tm->ShowVideoReward();
 }
 
 void SetRewardHandler(std::function<void(REWARDSTATE)> handler) {
-#ifdef VEXAR_HAS_TOOL_MANAGER
-    if (auto* tm = ToolManager::Instance()) {
+    if (auto* tm = ToolManager::instance()) {
         tm->SetCallbackRewardVideo(std::move(handler));
         return;
     }
-#endif
+    LocalHandler() = std::move(handler);
+}
+
+void AssignRewardCallback(std::function<void(REWARDSTATE)> handler) {
+    if (auto* tm = ToolManager::instance()) {
+        tm->rewardCallback = std::move(handler);
+        return;
+    }
     LocalHandler() = std::move(handler);
 }
 
 void DeliverVideoResult(REWARDSTATE state) {
-#ifdef VEXAR_HAS_TOOL_MANAGER
-    if (auto* tm = ToolManager::Instance()) {
-        if (tm->rewardCallback) tm->rewardCallback(state);
-        return;
-    }
-#endif
-    if (auto handler = LocalHandler()) handler(state);
+    std::function<void(REWARDSTATE)> handler;
+    if (auto* tm = ToolManager::instance())
+        handler = tm->rewardCallback;
+    else
+        handler = LocalHandler();
+    if (handler) handler(state);
 }
 
 void ScheduleNotification(const std::string& title, const std::string& body, double delaySeconds) {
     if (TestHooks::notifications) TestHooks::notifications->push_back({title, body, delaySeconds});
-#ifdef VEXAR_HAS_PLATFORM
     platform::Platform::notifications().Schedule(title, body, delaySeconds);
-#else
-    spdlog::info("rewards: notification in {} s: \"{}\" \"{}\"", delaySeconds, title, body);
-#endif
 }
 
-void Atomically(const std::function<void()>& change) {
-    if (auto* dm = DataManager::Instance())
-        RunAtomically(dm, change);
-    else
-        change();
+bool Atomically(const std::function<void()>& change) {
+    if (auto* dm = DataManager::Instance()) return dm->Atomically(change);
+    change();
+    return true;
 }
 
 }  // namespace game::rewards

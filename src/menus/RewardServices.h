@@ -14,14 +14,17 @@ namespace game::rewards {
 void ShowVideoReward();
 // Makes `handler` the ad service's single reward handler (the last one set gets the result).
 void SetRewardHandler(std::function<void(REWARDSTATE)> handler);
+// The same by taking over the service's callback field directly (the lucky spin's way).
+void AssignRewardCallback(std::function<void(REWARDSTATE)> handler);
 // Delivers a video result to the current handler (the ad service calls it; so can tests).
 void DeliverVideoResult(REWARDSTATE state);
 
 // Schedules the local notification `delaySeconds` from now.
 void ScheduleNotification(const std::string& title, const std::string& body, double delaySeconds);
 
-// Runs `change` as one change of the player's data: all of its writes stored, or none.
-void Atomically(const std::function<void()>& change);
+// Runs `change` as one change of the player's data: all of its writes stored, or none (false;
+// the records in memory then read as stored).
+bool Atomically(const std::function<void()>& change);
 
 // Test stand-ins: when set, a video request goes to `videoRequested` instead of the ad service,
 // and every scheduled notification is also recorded here.

@@ -69,10 +69,14 @@ bool SpinRewardController::StartSpin(int analyticsId) {
     _UISpin->isSpining = true;
     _UISpin->SetActiveBtnBack(false);
     if (analyticsId == 0) {
-        if (auto* dm = DataManager::Instance()) {
-            rewards::Atomically([dm] { dm->SetRotateFreeSpin(); });
-            _UISpin->isFreeSpin = dm->spin.rotateFree;
+        DataManager* dm = DataManager::Instance();
+        // A free spin the store could not mark as used is not given.
+        if (!dm || !rewards::Atomically([dm] { dm->SetRotateFreeSpin(); })) {
+            _UISpin->isSpining = false;
+            _UISpin->SetActiveBtnBack(true);
+            return false;
         }
+        _UISpin->isFreeSpin = dm->spin.rotateFree;
         _UISpin->StartNextFreeCountdown();
     }
     const float d = spin->spin();
@@ -199,7 +203,8 @@ void UISpin::ShowReward(int a_Index) {
 }
 
 void UISpin::OnClaim(int a_Index) {
-    Receive(a_Index, 1);
+    // A prize the store could not take stays offered.
+    if (!Receive(a_Index, 1)) return;
     PopupReward::DissMiss();
     tut::PointAt(btnBackObj);
 }
@@ -209,26 +214,37 @@ void UISpin::OnWathVideo(int a_Index) {
     rewards::ShowVideoReward();
 }
 
-void UISpin::Receive(int a_Index, int isX2) {
+bool UISpin::Receive(int a_Index, int isX2) {
     // A prize is paid once: the claim or its doubling, whichever comes first.
-    if (!rewardOpen_) return;
-    rewardOpen_ = false;
+    if (!rewardOpen_) return true;
     DataManager* dm = DataManager::Instance();
-    if (!dm || a_Index < 0 || a_Index >= static_cast<int>(dm->spinReward.size())) return;
-    const int amount = dm->spinReward[static_cast<size_t>(a_Index)].value * isX2;
-    if (PaysCoins(a_Index)) {
-        rewards::Atomically([&] { dm->AddCoin(amount, coinText); });
-        if (auto* s = RewardSounds::On(gameObject())) s->Play(RewardSounds::Kind::Coins);
-    } else if (PaysTokens(a_Index)) {
-        rewards::Atomically([&] { dm->AddSaveMe(amount); });
+    if (!dm || a_Index < 0 || a_Index >= static_cast<int>(dm->spinReward.size())) {
+        rewardOpen_ = false;
+        return true;
     }
+    const int amount = dm->spinReward[static_cast<size_t>(a_Index)].value * isX2;
+    bool stored = true;
+    if (PaysCoins(a_Index)) {
+        stored = rewards::Atomically([&] { dm->AddCoin(amount, coinText); });
+        if (stored)
+            if (auto* s = RewardSounds::On(gameObject())) s->Play(RewardSounds::Kind::Coins);
+    } else if (PaysTokens(a_Index)) {
+        stored = rewards::Atomically([&] { dm->AddSaveMe(amount); });
+    }
+    if (!stored) {
+        if (coinText) coinText->SetText(std::to_string(dm->coin));
+        return false;
+    }
+    rewardOpen_ = false;
+    return true;
 }
 
 bool UISpin::RotateBy_Coin() {
     DataManager* dm = DataManager::Instance();
     if (!dm) return false;
     bool paid = false;
-    rewards::Atomically([&] { paid = dm->CheckEnoughCoin(SpinRewardController::kSpinPrice, coinText); });
+    paid = rewards::Atomically([&] { paid = dm->CheckEnoughCoin(SpinRewardController::kSpinPrice, coinText); }) && paid;
+    if (!paid && coinText) coinText->SetText(std::to_string(dm->coin));
     // Every coin label shows the price taken, not only this screen's.
     if (paid) dm->ShowCoin(coinText);
     return paid;
@@ -252,7 +268,7 @@ void UISpin::OnSegmentPassed() {
 }
 
 void UISpin::OnShow() {
-    rewards::SetRewardHandler([this](REWARDSTATE state) { OnRewardVideo(state); });
+    rewards::AssignRewardCallback([this](REWARDSTATE state) { OnRewardVideo(state); });
 }
 
 void UISpin::OnRewardVideo(REWARDSTATE state) {
@@ -260,8 +276,7 @@ void UISpin::OnRewardVideo(REWARDSTATE state) {
     if (_SpinRWControl && _SpinRWControl->isWatchVideoSpin) {
         _SpinRWControl->Video_Spin();
     } else {
-        Receive(rewardIndex, 2);
-        PopupReward::DissMiss();
+        if (Receive(rewardIndex, 2)) PopupReward::DissMiss();
     }
     if (auto* am = AnalyticsManager::Instance()) am->LogWatchVideo(0);
 }

@@ -102,8 +102,9 @@ public:
     void ShowReward(int a_Index);
     void OnClaim(int a_Index);
     void OnWathVideo(int a_Index);
-    // Pays segment a_Index times isX2 as one change of the player's data.
-    void Receive(int a_Index, int isX2);
+    // Pays segment a_Index times isX2 as one change of the player's data; false when the store
+    // refused it (nothing paid, the prize still waits).
+    bool Receive(int a_Index, int isX2);
     bool RotateBy_Coin();
     void SetActiveBtnBack(bool active);
     void BtnBackClick();

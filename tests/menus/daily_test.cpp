@@ -157,3 +157,25 @@ TEST_F(DailyTest, AnEarlierMonthWithALaterDayCountsAsANewDay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DailyTest, AClaimTheStoreRefusesPaysNothingAndStaysOffered) {
+    Start();
+    OpenDaily();
+    auto& store = dynamic_cast<engine::MemoryPrefs&>(engine::Prefs::Get());
+    store.FailCommits("disk full");
+    Click(std::string(kReward) + "/bg/btnClaim");
+    EXPECT_EQ(dm->coin, 0);
+    EXPECT_FALSE(dm->daily.isReceived);
+    EXPECT_EQ(dm->daily.coundDay, 0);
+    EXPECT_TRUE(Active(kReward));
+    store.FailCommits("");
+    Click(std::string(kReward) + "/bg/btnClaim");
+    EXPECT_EQ(dm->coin, 200);
+    EXPECT_EQ(engine::Prefs::Get().GetInt(game::Keys::KEY_COIN), 200);
+    EXPECT_TRUE(dm->daily.isReceived);
+    EXPECT_FALSE(Active(kReward));
+}
+
+}  // namespace

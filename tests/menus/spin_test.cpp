@@ -234,3 +234,37 @@ TEST_F(SpinTest, TheCountdownReachingMidnightBringsTheFreeSpinBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpinTest, PurchasesAndPrizesTheStoreRefusesChangeNothing) {
+    Start(500);
+    OpenSpin();
+    auto& store = dynamic_cast<engine::MemoryPrefs&>(engine::Prefs::Get());
+    store.FailCommits("disk full");
+    // The free spin cannot be marked used: no spin.
+    Click(At("btnFreeSpin"));
+    EXPECT_FALSE(Spin()->isSpining);
+    EXPECT_TRUE(dm->spin.rotateFree);
+    EXPECT_TRUE(Active(At("btnBack")));
+    store.FailCommits("");
+    Click(At("btnFreeSpin"));
+    RunUntilReward();
+    Run(0.5f);
+    // Neither the prize nor the price of a coin spin goes through while the store refuses.
+    store.FailCommits("disk full");
+    Won(0);
+    Click(std::string(kReward) + "/bg/btnClaim");
+    EXPECT_EQ(dm->coin, 500);
+    EXPECT_TRUE(Active(kReward));
+    Spin()->_SpinRWControl->coinSpin();
+    EXPECT_FALSE(Spin()->isSpining);
+    EXPECT_EQ(dm->coin, 500);
+    EXPECT_EQ(TextAt(At("Coin/txtCoin")), "500");
+    store.FailCommits("");
+    Click(std::string(kReward) + "/bg/btnClaim");
+    EXPECT_EQ(dm->coin, 700);
+    EXPECT_FALSE(Active(kReward));
+}
+
+}  // namespace
