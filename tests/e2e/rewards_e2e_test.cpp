@@ -147,3 +147,26 @@ TEST(Rewards, AWatchedVideoDoublesTheDailyReward) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel's curve sequence must add up to whole turns; the program still turns the wheel.
+TEST(Rewards, ValidatorNamesAWheelCurveThatIsNotWholeTurns) {
+    auto dir = e2e::TempDir("rewards-curve");
+    auto assets = dir / "assets";
+    std::filesystem::copy(std::string(VEXAR_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    {
+        std::ifstream in(assets / "Data/SpinCurve.json");
+        json seq = json::parse(in);
+        seq["curves"][1]["distance"] = 1400;
+        std::ofstream(assets / "Data/SpinCurve.json") << seq.dump();
+    }
+    e2e::Result v = e2e::RunErr("--validate-assets --assets " + assets.string());
+    EXPECT_EQ(v.status, 1);
+    EXPECT_NE(v.out.find("Data/SpinCurve.json: "), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find("whole number of turns"), std::string::npos) << v.out;
+    e2e::Result ok = e2e::RunErr("--validate-assets --assets " + std::string(VEXAR_SOURCE_DIR) + "/assets");
+    EXPECT_EQ(ok.status, 0) << ok.out;
+}
+
+}  // namespace
