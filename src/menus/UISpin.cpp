@@ -126,16 +126,19 @@ void SpinRewardController::Video_Spin() {
 void SpinRewardController::UpdateButton() {
     if (!_UISpin) return;
     const bool spinning = _UISpin->isSpining, free = _UISpin->isFreeSpin;
-    auto show = [this](engine::Button* b, bool on) {
+    auto show = [this](engine::Button* b, bool on, bool usable) {
         if (!b) return;
         engine::Transform& t = b->transform();
         engine::Tweens::Kill(&t);
         engine::Tweens::Scale(t, on ? 1.f : 0.f, durationScaleButton).SetUpdate(true);
-        b->SetInteractable(on);
+        b->SetInteractable(on && usable);
     };
-    show(freeSpinButton, !spinning && free);
-    show(videoSpinButton, !spinning);
-    show(coinSpinButton, !spinning && !free);
+    // Too few coins: the coin spin shows greyed and a press does nothing.
+    const DataManager* dm = DataManager::Instance();
+    const bool affordable = dm && dm->coin >= kSpinPrice;
+    show(freeSpinButton, !spinning && free, true);
+    show(videoSpinButton, !spinning, true);
+    show(coinSpinButton, !spinning && !free, affordable);
 }
 
 void SpinRewardController::PushNotification(const std::string& title, const std::string& body, double time) {
@@ -236,6 +239,7 @@ bool UISpin::Receive(int a_Index, int isX2) {
         return false;
     }
     rewardOpen_ = false;
+    if (_SpinRWControl && !isSpining) _SpinRWControl->UpdateButton();
     return true;
 }
 

@@ -104,6 +104,8 @@ TEST_F(SpinTest, CoinSpinNeedsThreeHundredCoinsAndTakesThemInOneChange) {
         OpenSpin();
         analytics->names.clear();
         EXPECT_EQ(Buttons(), std::make_tuple(false, true, true));
+        // Greyed while unaffordable.
+        EXPECT_EQ(Find(At("btnCoinSpin"))->GetComponent<engine::Button>()->IsInteractable(), coins >= 300);
         Spin()->_SpinRWControl->coinSpin();
         const bool spun = coins >= 300;
         EXPECT_EQ(Spin()->isSpining, spun);
