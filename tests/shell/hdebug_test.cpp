@@ -3,6 +3,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "shell/HDebug.h"
 #include "ShellFixture.h"
 
@@ -13,6 +15,7 @@ struct HDebugTest : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         engine::Log::Init(false);
+        engine::Log::ClearRecent();
         HDebug::ClearMessages();
         overlay = scene->CreateObject("HDebug")->AddComponent<HDebug>();
         scene->Begin();
@@ -58,4 +61,38 @@ TEST_F(HDebugTest, ColoursBySeverity) {
     EXPECT_EQ(warn.r, 1.f);
     EXPECT_GT(warn.g, 0.9f);
     EXPECT_EQ(warn.b < 0.1f, true);
+}
+
+TEST_F(HDebugTest, PanelSitsAtTheTopLeftMargin) {
+    spdlog::info("hello");
+    scene->Step(1 / 60.f);
+    engine::GameObject* panel = scene->Find("HDebug/HDebugCanvas/Panel");
+    ASSERT_NE(panel, nullptr);
+    const auto r = panel->GetComponent<engine::RectTransform>()->rect();
+    EXPECT_NEAR(r.x, 10.f, 0.5f);
+    EXPECT_NEAR(r.y, 10.f, 0.5f);
+    EXPECT_NEAR(r.w, 720.f - 20.f, 0.5f);
+    EXPECT_NEAR(r.h, 0.3f * 1280.f - 20.f, 0.5f);
+}
+
+// Lines logged before any overlay exists (a damaged record found while the store loads) are shown
+// by the first overlay; a later overlay does not repeat them.
+TEST_F(HDebugTest, ShowsWhatWasLoggedBeforeItExisted) {
+    overlay->SetEnabled(false);
+    HDebug::ClearMessages();
+    engine::Log::ClearRecent();
+    spdlog::warn("record damaged, defaults used");
+    spdlog::info("store loaded");
+    auto* late = scene->CreateObject("LateOverlay")->AddComponent<HDebug>();
+    scene->Step(1 / 60.f);
+    auto kept = HDebug::Messages();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].condition, "record damaged, defaults used");
+    EXPECT_EQ(kept[0].type, engine::LogLevel::Warning);
+    EXPECT_EQ(kept[1].condition, "store loaded");
+    EXPECT_TRUE(late->panelVisible());
+
+    scene->CreateObject("AnotherOverlay")->AddComponent<HDebug>();
+    scene->Step(1 / 60.f);
+    EXPECT_EQ(HDebug::Messages().size(), 2u);
 }

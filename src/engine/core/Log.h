@@ -32,7 +32,13 @@ public:
 
     // The last kRecentCapacity entries, oldest first.
     static std::vector<Entry> Recent();
+    // Forgets the kept entries, and keeps early lines again as at program start.
     static void ClearRecent();
+
+    // Lines logged before anyone asked for them (at most kRecentCapacity, oldest first), for a
+    // reader that comes to exist after start-up; the first call takes them and ends the keeping,
+    // later calls return nothing.
+    static std::vector<Entry> TakeEarly();
 };
 
 }  // namespace engine
