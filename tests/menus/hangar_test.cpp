@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "MenusFixture.h"
+#include "MenuFixture.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "menus/SpaceShopControl.h"
@@ -16,7 +16,7 @@ const std::string kEquip = kShop + "/parentButton/btnEquipObj";
 const std::string kEquipped = kShop + "/parentButton/btnActiveObj";
 const std::string kPower = kShop + "/parentBarUpgrade/Power/btnUpgradePower";
 
-struct HangarTest : MenusFixture {
+struct HangarTest : menus_test::MenuFixture {
     game::SpaceShopControl* carousel() { return shop->spaceShop; }
     void OpenHangar() {
         gm->ChangeState(game::Scene::SHOP);
@@ -41,7 +41,7 @@ struct HangarTest : MenusFixture {
 };
 
 TEST_F(HangarTest, ShipBoughtWithExactlyItsPriceLeavesNoCoinsAndIsFlownOnceEquipped) {
-    Start(0);
+    StartWithCoins(0);
     const int price = Ship(1).buy.price;
     ASSERT_GT(price, 0);
     ASSERT_NE(Ship(1).buy.isUnlock, 1);
@@ -66,7 +66,7 @@ TEST_F(HangarTest, ShipBoughtWithExactlyItsPriceLeavesNoCoinsAndIsFlownOnceEquip
     EXPECT_EQ(carousel()->curSpace, 1) << "equipping leaves the carousel where it is";
 
     // The next program start flies it and opens the hangar on it.
-    Start(0);
+    StartWithCoins(0);
     EXPECT_EQ(dm->upgradeData.idSpace, 1);
     EXPECT_FLOAT_EQ(dm->PowerValue(), Ship(1).power[static_cast<size_t>(Ship(1).levelPower)].value);
     OpenHangar();
@@ -75,7 +75,7 @@ TEST_F(HangarTest, ShipBoughtWithExactlyItsPriceLeavesNoCoinsAndIsFlownOnceEquip
 }
 
 TEST_F(HangarTest, ShipOneCoinShortIsRefused) {
-    Start(0);
+    StartWithCoins(0);
     const int price = Ship(2).buy.price;
     dm->AddCoin(price - 1);
     OpenHangar();
@@ -95,7 +95,7 @@ TEST_F(HangarTest, UpgradeButtonNeedsThePrice) {
     } cases[] = {{-1, false}, {0, true}};
     for (const Case& c : cases) {
         engine::Prefs::Set(std::make_unique<engine::MemoryPrefs>());
-        Start(0);
+        StartWithCoins(0);
         const int start = Ship(0).levelPower;
         const size_t at = static_cast<size_t>(start);
         const int price = Ship(0).power[at].price;
@@ -120,7 +120,7 @@ TEST_F(HangarTest, ValueLabelsReadLikeTheStoredFloat) {
 }
 
 TEST_F(HangarTest, ShipNotOwnedShowsItsLevelsButNoUpgrades) {
-    Start(100000);
+    StartWithCoins(100000);
     Ship(1).levelPower = 2;
     OpenHangar();
     carousel()->ButtonSpace_1();
@@ -132,7 +132,7 @@ TEST_F(HangarTest, ShipNotOwnedShowsItsLevelsButNoUpgrades) {
 }
 
 TEST_F(HangarTest, TopLevelHasNoUpgradeAndTheLastPriceIsNeverCharged) {
-    Start(100000);
+    StartWithCoins(100000);
     game::Space& s = Ship(0);
     s.levelPower = static_cast<int>(s.power.size()) - 2;
     OpenHangar();
@@ -148,7 +148,7 @@ TEST_F(HangarTest, TopLevelHasNoUpgradeAndTheLastPriceIsNeverCharged) {
 }
 
 TEST_F(HangarTest, TurnsWrapAroundAndAPressWhileMovingIsIgnored) {
-    Start(0);
+    StartWithCoins(0);
     OpenHangar();
     Click(kShop + "/btnPre");
     Run(0.6f);
@@ -174,7 +174,7 @@ TEST_F(HangarTest, TurnsWrapAroundAndAPressWhileMovingIsIgnored) {
 }
 
 TEST_F(HangarTest, SwipeOfTwoUnitsTurns) {
-    Start(0);
+    StartWithCoins(0);
     OpenHangar();
     Swipe(560.f, 361.f);  // 1.99 units to the left
     Run(0.6f);
@@ -188,7 +188,7 @@ TEST_F(HangarTest, SwipeOfTwoUnitsTurns) {
 }
 
 TEST_F(HangarTest, BackLeadsHome) {
-    Start(0);
+    StartWithCoins(0);
     OpenHangar();
     Click(kShop + "/objBack");
     EXPECT_EQ(game::GameManager::scene, game::Scene::HOME);

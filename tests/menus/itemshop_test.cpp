@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "MenusFixture.h"
+#include "MenuFixture.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -15,10 +15,11 @@ const std::string kBullet1 = kPanel + "/Items/objItemBullet1";
 const std::string kTang = kPanel + "/trnSelect/btnTang";
 const std::string kGiam = kPanel + "/trnSelect/btnGiam";
 
-struct ItemShopTest : MenusFixture {
+struct ItemShopTest : menus_test::MenuFixture {
     int RocketPrice() { return Find(kRocket)->GetComponent<game::ItemShop>()->price; }
     std::string RocketCount() { return Find(kRocket + "/txtCount")->GetComponent<engine::Text>()->text; }
     void Open(int level) {
+        if (!Active("Canvas/SelectLevel")) OpenSelectLevel();
         game::PanelShop::Open(level);
         Frames(1);
     }
@@ -31,7 +32,7 @@ struct ItemShopTest : MenusFixture {
 };
 
 TEST_F(ItemShopTest, TwoRocketsBoughtAndOneHandedBackCostOnePriceAndStartTheChosenLevel) {
-    Start(1000);
+    StartWithCoins(1000);
     const int price = RocketPrice();
     ASSERT_GT(price, 0);
     Open(3);
@@ -60,7 +61,7 @@ TEST_F(ItemShopTest, BuyingNeedsCoinsAboveThePrice) {
         bool canBuy;
     } cases[] = {{-1, false}, {0, false}, {1, true}};
     for (const Case& c : cases) {
-        Start(0);
+        StartWithCoins(0);
         const int price = RocketPrice();
         dm->AddCoin(price + c.extra);
         Open(1);
@@ -75,7 +76,7 @@ TEST_F(ItemShopTest, BuyingNeedsCoinsAboveThePrice) {
 }
 
 TEST_F(ItemShopTest, HandingBackNeedsAStoredUnit) {
-    Start(5000);
+    StartWithCoins(5000);
     Open(1);
     Click(kRocket);
     EXPECT_FALSE(Interactable(kGiam));
@@ -90,7 +91,7 @@ TEST_F(ItemShopTest, HandingBackNeedsAStoredUnit) {
 }
 
 TEST_F(ItemShopTest, SelectionShowsControlsAndPressingTheSameItemClearsIt) {
-    Start(1000);
+    StartWithCoins(1000);
     Open(1);
     EXPECT_FALSE(Active(kPanel + "/trnSelect"));
     EXPECT_FALSE(Active(kPanel + "/Items/goBg"));
@@ -106,7 +107,7 @@ TEST_F(ItemShopTest, SelectionShowsControlsAndPressingTheSameItemClearsIt) {
 }
 
 TEST_F(ItemShopTest, ClicksOnTheDimMoveClearOrClose) {
-    Start(1000);
+    StartWithCoins(1000);
     Open(1);
     Click(kRocket);
     // On another item behind the dim: the selection moves to it.
@@ -128,7 +129,7 @@ TEST_F(ItemShopTest, ClicksOnTheDimMoveClearOrClose) {
 }
 
 TEST_F(ItemShopTest, ReopeningStartsWithoutSelectionAndShowsTheStoredCounts) {
-    Start(1000);
+    StartWithCoins(1000);
     Open(1);
     Click(kRocket);
     Click(kTang);
@@ -144,7 +145,7 @@ TEST_F(ItemShopTest, ReopeningStartsWithoutSelectionAndShowsTheStoredCounts) {
 
 // Each booster is stored under its kind's name, the key the level start reads and clears.
 TEST_F(ItemShopTest, EveryKindIsStoredUnderItsName) {
-    Start(100000);
+    StartWithCoins(100000);
     Open(1);
     int kinds = 0;
     for (auto& ref : panel->items) {
