@@ -4,6 +4,7 @@
 
 #include "MenuFixture.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "menus/SpaceShopControl.h"
 #include "menus/UpgradeManager.h"
@@ -50,6 +51,7 @@ TEST_F(HangarTest, ShipBoughtWithExactlyItsPriceLeavesNoCoinsAndIsFlownOnceEquip
     EXPECT_EQ(carousel()->curSpace, 0) << "starts on the equipped ship";
     carousel()->ButtonSpace_1();
     EXPECT_TRUE(Active(kBuy));
+    EXPECT_TRUE(Interactable(kBuy)) << "exactly the price is enough";
     EXPECT_EQ(Text(kBuy + "/Text"), std::to_string(price));
 
     Click(kBuy);
@@ -80,11 +82,42 @@ TEST_F(HangarTest, ShipOneCoinShortIsRefused) {
     dm->AddCoin(price - 1);
     OpenHangar();
     carousel()->ButtonSpace_2();
-    Click(kBuy);
+    EXPECT_FALSE(Interactable(kBuy)) << "greyed out, as the item shop's + is";
+    engine::Transform& coinBox = Find(kShop + "/Coin")->transform();
+    const float x = coinBox.localPosition().x;
+    engine::Input::InjectPointer(engine::TouchPhase::Began, Find(kBuy)->GetComponent<engine::RectTransform>()->canvasCenter());
+    Frames(1);
+    engine::Input::InjectPointer(engine::TouchPhase::Ended, Find(kBuy)->GetComponent<engine::RectTransform>()->canvasCenter());
+    Frames(3);
+    EXPECT_NE(coinBox.localPosition().x, x) << "the press shakes the coin counter";
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(coinBox.localPosition().x, x);
     EXPECT_EQ(dm->coin, price - 1);
     EXPECT_NE(Ship(2).buy.isUnlock, 1);
     EXPECT_TRUE(Active(kBuy));
     EXPECT_FALSE(Active(kEquip));
+}
+
+// The name under the carousel is the ship coming to the centre from the moment the turn starts.
+TEST_F(HangarTest, ShipNameFollowsTheTurn) {
+    StartWithCoins(0);
+    OpenHangar();
+    const auto& names = carousel()->shipNames;
+    EXPECT_EQ(Text(kShop + "/txtName"), names[0]);
+    carousel()->ButtonNext();
+    Frames(2);
+    ASSERT_TRUE(carousel()->isMoving);
+    EXPECT_EQ(Text(kShop + "/txtName"), names[1]);
+    Run(0.6f);
+    EXPECT_EQ(Text(kShop + "/txtName"), names[1]);
+    carousel()->ButtonPre();
+    carousel()->ButtonPre();  // ignored while turning
+    Frames(2);
+    EXPECT_EQ(Text(kShop + "/txtName"), names[0]);
+    Run(0.6f);
+    carousel()->ButtonPre();
+    Frames(2);
+    EXPECT_EQ(Text(kShop + "/txtName"), names[2]);
 }
 
 // An upgrade is offered when the coins cover its price.
