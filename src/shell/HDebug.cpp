@@ -88,8 +88,14 @@ void HDebug::Awake() {
     panel_->color = glm::vec4(glm::vec3(backgroundColor), backgroundAlpha);
     panel->SetActive(false);
     canvas_->SetActive(enabled());
-    // What was logged before the overlay existed (e.g. warnings while the store loads).
-    for (const engine::Log::Entry& e : engine::Log::TakeEarly()) Append(e.level, e.message);
+    // What was logged while no overlay existed (e.g. warnings while the store loads).
+    ++alive_;
+    for (const engine::Log::Entry& e : engine::Log::TakeHeld()) Append(e.level, e.message);
+}
+
+void HDebug::OnDestroy() {
+    // The next overlay (after a restart of the scene) shows what is logged until it exists.
+    if (--alive_ == 0) engine::Log::Hold();
 }
 
 void HDebug::OnEnable() {

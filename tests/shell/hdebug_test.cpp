@@ -96,3 +96,17 @@ TEST_F(HDebugTest, ShowsWhatWasLoggedBeforeItExisted) {
     scene->Step(1 / 60.f);
     EXPECT_EQ(HDebug::Messages().size(), 2u);
 }
+
+// A scene built again (a restart) logs while loading, before its overlay exists.
+TEST_F(HDebugTest, AfterTheLastOverlayGoesTheNextOneShowsWhatCameBetween) {
+    scene.reset();
+    HDebug::ClearMessages();
+    spdlog::warn("record damaged on the second start");
+    scene = std::make_unique<engine::Scene>("Game");
+    scene->CreateObject("HDebug")->AddComponent<HDebug>();
+    scene->Begin();
+    scene->Step(1 / 60.f);
+    const auto kept = HDebug::Messages();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].condition, "record damaged on the second start");
+}

@@ -32,13 +32,14 @@ public:
 
     // The last kRecentCapacity entries, oldest first.
     static std::vector<Entry> Recent();
-    // Forgets the kept entries, and keeps early lines again as at program start.
+    // Forgets the kept and held entries, and holds again as at program start.
     static void ClearRecent();
 
-    // Lines logged before anyone asked for them (at most kRecentCapacity, oldest first), for a
-    // reader that comes to exist after start-up; the first call takes them and ends the keeping,
-    // later calls return nothing.
-    static std::vector<Entry> TakeEarly();
+    // Lines for a reader that does not exist yet (the debug overlay, built after start-up): held
+    // from program start, and again after Hold(), until TakeHeld() takes them (at most
+    // kRecentCapacity, oldest first) and ends the holding.
+    static void Hold();
+    static std::vector<Entry> TakeHeld();
 };
 
 }  // namespace engine
