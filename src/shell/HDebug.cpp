@@ -100,7 +100,8 @@ void HDebug::OnDestroy() {
 
 void HDebug::OnEnable() {
     if (canvas_) canvas_->SetActive(true);
-    subscription_ = engine::Log::Subscribe([](engine::LogLevel level, const std::string& message) { Append(level, message); });
+    subscription_ =
+        engine::Log::Subscribe([](engine::LogLevel level, const std::string& message) { Append(level, message); });
 }
 
 void HDebug::OnDisable() {

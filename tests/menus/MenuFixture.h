@@ -86,8 +86,8 @@ protected:
 
     struct Options {
         int levels = 10;
-        bool itemShop = false;         // the level map's booster panel
-        std::optional<int> coins;      // stored before the start
+        bool itemShop = false;     // the level map's booster panel
+        std::optional<int> coins;  // stored before the start
     };
     // A program start on the current store.
     void Start(int levels = 10) { Start(Options{.levels = levels}); }

@@ -85,9 +85,11 @@ TEST_F(HangarTest, ShipOneCoinShortIsRefused) {
     EXPECT_FALSE(Interactable(kBuy)) << "greyed out, as the item shop's + is";
     engine::Transform& coinBox = Find(kShop + "/Coin")->transform();
     const float x = coinBox.localPosition().x;
-    engine::Input::InjectPointer(engine::TouchPhase::Began, Find(kBuy)->GetComponent<engine::RectTransform>()->canvasCenter());
+    engine::Input::InjectPointer(engine::TouchPhase::Began,
+                                 Find(kBuy)->GetComponent<engine::RectTransform>()->canvasCenter());
     Frames(1);
-    engine::Input::InjectPointer(engine::TouchPhase::Ended, Find(kBuy)->GetComponent<engine::RectTransform>()->canvasCenter());
+    engine::Input::InjectPointer(engine::TouchPhase::Ended,
+                                 Find(kBuy)->GetComponent<engine::RectTransform>()->canvasCenter());
     Frames(3);
     EXPECT_NE(coinBox.localPosition().x, x) << "the press shakes the coin counter";
     Run(0.5f);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "MenuFixture.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -161,3 +163,36 @@ TEST_F(ItemShopTest, EveryKindIsStoredUnderItsName) {
 }
 
 }  // namespace
+
+namespace {
+engine::CanvasRect RectOf(engine::GameObject* go) { return go->GetComponent<engine::RectTransform>()->rect(); }
+bool Overlap(const engine::CanvasRect& a, const engine::CanvasRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool Inside(const engine::CanvasRect& in, const engine::CanvasRect& out, float inset) {
+    return in.x >= out.x + inset && in.y >= out.y + inset && in.x + in.w <= out.x + out.w - inset &&
+           in.y + in.h <= out.y + out.h - inset;
+}
+}  // namespace
+
+// The panel's coin box leaves the level map's header readable, the hint stays off the window's
+// rim, and every card names its booster without a tap.
+TEST_F(ItemShopTest, LayoutKeepsHeaderHintAndNamesReadable) {
+    StartWithCoins(1000);
+    Open(1);
+    EXPECT_FALSE(Overlap(RectOf(Find(kPanel + "/Coin")), RectOf(Find("Canvas/SelectLevel/Header"))));
+    const engine::CanvasRect window = RectOf(Find(kPanel + "/Window"));
+    for (const char* item : {"", "objItemRocket"}) {
+        if (*item) Click(kPanel + "/Items/" + item);
+        EXPECT_TRUE(Inside(RectOf(Find(kPanel + "/txtHint")), window, 16.f)) << (*item ? item : "no selection");
+    }
+    for (const auto& item : panel->items) {
+        const std::string card = kPanel + "/Items/objItem" + std::string(game::ToString(item->type));
+        SCOPED_TRACE(card);
+        EXPECT_EQ(TextAt(card + "/txtName"), game::PanelShop::DisplayName(item->type));
+        const engine::CanvasRect name = RectOf(Find(card + "/txtName"));
+        EXPECT_TRUE(Inside(name, RectOf(Find(card)), 4.f));
+        EXPECT_FALSE(Overlap(name, RectOf(Find(card + "/icon"))));
+        EXPECT_FALSE(Overlap(name, RectOf(Find(card + "/txtCoin"))));
+    }
+}

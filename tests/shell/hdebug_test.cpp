@@ -1,12 +1,13 @@
+#include "shell/HDebug.h"
+
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include "ShellFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "shell/HDebug.h"
-#include "ShellFixture.h"
 
 using game::HDebug;
 
