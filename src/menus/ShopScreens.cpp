@@ -118,11 +118,13 @@ Transform* ShipDisplay(engine::Scene&, UiBuilder::Parent parent, int index, std:
     const std::vector<float> engines = index == 2 ? std::vector<float>{-24.f, 24.f} : std::vector<float>{0.f};
     for (size_t e = 0; e < engines.size(); ++e) {
         const float x = engines[e];
-        engine::Image* glow = UiBuilder::MakeImage(root, "Glow", UiRect::Centered(46.f, 46.f, x, 58.f),
+        // Twin engines are told apart by side (object paths stay unique).
+        const std::string side = engines.size() == 1 ? "" : (x < 0.f ? "Left" : "Right");
+        engine::Image* glow = UiBuilder::MakeImage(root, "Glow" + side, UiRect::Centered(46.f, 46.f, x, 58.f),
                                                    "Sprites/fx/glow", {1.f, 0.62f, 0.2f, 0.8f});
         glow->raycastTarget = false;
         engine::Image* flame =
-            UiBuilder::MakeImage(root, "Flame", UiRect::Centered(24.f, 44.f, x, 66.f), "Sprites/ships/flame");
+            UiBuilder::MakeImage(root, "Flame" + side, UiRect::Centered(24.f, 44.f, x, 66.f), "Sprites/ships/flame");
         flame->raycastTarget = false;
         flame->rectTransform().SetPivot({0.5f, 1.f});
         flame->rectTransform().SetAnchoredPosition({x, -44.f});
