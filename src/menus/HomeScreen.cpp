@@ -84,12 +84,13 @@ RedPointManager* Badge(engine::Button* btn, TypeRedPoint type) {
     return red;
 }
 
-// A row of the settings panel: the toggle (its own image is the on/off icon) and its name.
+// A row of the settings panel: the toggle (its own image is the on/off icon) and its name. The
+// whole card takes presses and passes them to the toggle, so the name toggles as the icon does.
 engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* button, const char* label, float y,
                          const char* icon) {
     engine::Image* card = UiBuilder::MakePanel(panel, name, UiRect::Top(y, 460.f, 140.f),
                                                UiBuilder::LoadSprite(UiBuilder::style().cardSprite));
-    card->raycastTarget = false;
+    card->raycastTarget = true;
     engine::Image* base =
         UiBuilder::MakeImage(card, "Base", UiRect::TopLeft(86.f, 70.f, 112.f, 112.f), "Sprites/ui/btn_round");
     base->preserveAspect = true;
@@ -98,6 +99,9 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
     check->preserveAspect = true;
     auto* b = check->gameObject().AddComponent<engine::Button>();
     b->SetTargetGraphic(check);
+    auto* rowButton = card->gameObject().AddComponent<engine::Button>();
+    rowButton->SetTargetGraphic(check);
+    rowButton->onClick.AddListener([b] { b->onClick.Invoke(); });
     engine::Text* t = UiBuilder::MakeText(card, "Label", UiRect::Fill(170.f, 20.f, 20.f, 20.f), label, 46,
                                           engine::Text::FontKind::Display, engine::Text::HAlign::Left);
     t->outline = true;

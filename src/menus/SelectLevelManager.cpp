@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string>
 
+#include "data/DataManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -78,6 +79,12 @@ engine::GameObject* SelectLevelManager::PanelShop() {
 
 void SelectLevelManager::OnEnable() {
     if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin, EventParam(0));
+    // The map's coin label follows the published balance; play may have spent coins without
+    // publishing, so publish what is stored.
+    if (auto* dm = DataManager::Instance()) {
+        dm->GetCoin();
+        dm->ShowCoin();
+    }
     if (engine::GameObject* shop = PanelShop()) Extensions::Hide(&shop->transform());
     PlaceHighlight(HighlightIndex());
     // No banner to hide without the ad service.

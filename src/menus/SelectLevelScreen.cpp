@@ -149,8 +149,13 @@ void BuildHeader(engine::GameObject* root, SelectLevelManager* manager) {
     engine::Image* ribbon =
         UiBuilder::MakeImage(root, "Header", UiRect::Top(66.f, 384.f, 84.f), "Sprites/ui/panel_header");
     ribbon->raycastTarget = false;
-    UiBuilder::MakeTitle(ribbon, "Title", UiRect::Centered(270.f, 48.f, 0.f, 7.f), "SELECT LEVEL", 40)->color =
-        glm::vec4(1.f);
+    // The ribbon's band is centred 43 % down its height, and its sparkles sit 18 % in from each
+    // side: the title keeps to the band, between the sparkles.
+    engine::Text* title = UiBuilder::MakeTitle(
+        ribbon, "Title", UiRect::Centered(384.f * 0.58f, 42.f, 0.f, -84.f * 0.07f), "SELECT LEVEL", 36);
+    title->color = glm::vec4(1.f);
+    title->bestFit = true;
+    title->minFontSize = 24;
     engine::Button* back =
         menus::MakeRoundButton(root, "btnBack", "Sprites/ui/icon_back", UiRect::TopLeft(62.f, 64.f, 96.f, 96.f));
     back->onClick.AddListener([manager, back] { manager->ClickBack(back); });

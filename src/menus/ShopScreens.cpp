@@ -77,9 +77,9 @@ engine::Button* RoundButton(UiBuilder::Parent parent, std::string name, const Ui
 }
 
 // The coin counter box; returns its label (kept current by the balance broadcast too).
-engine::Text* CoinBox(UiBuilder::Parent parent, Transform** boxOut) {
-    engine::Image* box =
-        UiBuilder::MakePanel(parent, "Coin", UiRect::TopRight(140.f, 62.f, 240.f, 80.f), UiSprite("panel_light"));
+engine::Text* CoinBox(UiBuilder::Parent parent, Transform** boxOut,
+                      const UiRect& rect = UiRect::TopRight(140.f, 62.f, 240.f, 80.f)) {
+    engine::Image* box = UiBuilder::MakePanel(parent, "Coin", rect, UiSprite("panel_light"));
     box->raycastTarget = false;
     Icon(box, "icon", UiRect::At(40.f, 40.f, 60.f, 60.f), Ui("icon_coin"));
     engine::Text* txt =
@@ -118,11 +118,13 @@ Transform* ShipDisplay(engine::Scene&, UiBuilder::Parent parent, int index, std:
     const std::vector<float> engines = index == 2 ? std::vector<float>{-24.f, 24.f} : std::vector<float>{0.f};
     for (size_t e = 0; e < engines.size(); ++e) {
         const float x = engines[e];
-        engine::Image* glow = UiBuilder::MakeImage(root, "Glow", UiRect::Centered(46.f, 46.f, x, 58.f),
+        // Twin engines are told apart by side (object paths stay unique).
+        const std::string side = engines.size() == 1 ? "" : (x < 0.f ? "Left" : "Right");
+        engine::Image* glow = UiBuilder::MakeImage(root, "Glow" + side, UiRect::Centered(46.f, 46.f, x, 58.f),
                                                    "Sprites/fx/glow", {1.f, 0.62f, 0.2f, 0.8f});
         glow->raycastTarget = false;
         engine::Image* flame =
-            UiBuilder::MakeImage(root, "Flame", UiRect::Centered(24.f, 44.f, x, 66.f), "Sprites/ships/flame");
+            UiBuilder::MakeImage(root, "Flame" + side, UiRect::Centered(24.f, 44.f, x, 66.f), "Sprites/ships/flame");
         flame->raycastTarget = false;
         flame->rectTransform().SetPivot({0.5f, 1.f});
         flame->rectTransform().SetAnchoredPosition({x, -44.f});
@@ -314,10 +316,11 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     GameObject& go = dim->gameObject();
     auto* panel = go.AddComponent<PanelShop>();
 
+    // The coin box sits between the level map's header bar and the window's ribbon, clear of both.
     engine::Transform* coinBox = nullptr;
-    panel->txtCoin = CoinBox(&go, &coinBox);
+    panel->txtCoin = CoinBox(&go, &coinBox, UiRect::Top(186.f, 240.f, 76.f));
 
-    engine::Image* window = UiBuilder::MakePanel(&go, "Window", UiRect::At(360.f, 650.f, 620.f, 700.f));
+    engine::Image* window = UiBuilder::MakePanel(&go, "Window", UiRect::At(360.f, 662.f, 620.f, 744.f));
     panel->txtLevel = Ribbon(window, UiRect::Top(0.f, 460.f, 100.f), "LEVEL 1");
     engine::Button* close = RoundButton(window, "btnClose", UiRect::TopRight(14.f, 14.f, 88.f, 88.f), "icon_close");
     close->onClick.AddListener([panel, close] { Extensions::Click(close, [panel] { panel->Close(); }); });
@@ -356,9 +359,14 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
         engine::Image* glow =
             UiBuilder::MakeImage(card, "imgEff", UiRect::Centered(210.f, 210.f, 0.f, -14.f), Ui("item_glow"));
         glow->raycastTarget = false;
-        Icon(card, "icon", UiRect::Centered(100.f, 100.f, 0.f, -16.f), Ui(o.sprite));
-        Icon(card, "coin", UiRect::TopLeft(44.f, 146.f, 34.f, 34.f), Ui("icon_coin"));
-        engine::Text* cost = Number(card, "txtCoin", UiRect::TopLeft(104.f, 146.f, 100.f, 36.f), "", 30, kGold,
+        Icon(card, "icon", UiRect::Top(54.f, 84.f, 84.f), Ui(o.sprite));
+        // Its short name under the icon, so every card reads without a tap.
+        engine::Text* label =
+            Number(card, "txtName", UiRect::Top(110.f, 160.f, 28.f), PanelShop::DisplayName(o.type), 22, kPale);
+        label->outlineWidth = 2.f;
+        label->bestFit = true;
+        Icon(card, "coin", UiRect::TopLeft(44.f, 146.f, 30.f, 30.f), Ui("icon_coin"));
+        engine::Text* cost = Number(card, "txtCoin", UiRect::TopLeft(100.f, 146.f, 100.f, 34.f), "", 28, kGold,
                                     engine::Text::HAlign::Left);
         engine::Text* count = Number(card, "txtCount", UiRect::TopRight(40.f, 24.f, 70.f, 38.f), "", 30, kLime,
                                      engine::Text::HAlign::Right);
@@ -373,12 +381,12 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     }
     bgSel->gameObject().SetActive(false);
     // Above the dim, so it stays readable while an item is selected.
-    panel->txtHint = UiBuilder::MakeText(&go, "txtHint", UiRect::Top(966.f, 580.f, 44.f), "", 26);
+    panel->txtHint = UiBuilder::MakeText(&go, "txtHint", UiRect::Top(978.f, 580.f, 44.f), "", 26);
     panel->txtHint->color = kPale;
     panel->txtHint->outline = true;
 
     // The - and + of the selected item, then the start button; both above the dim.
-    engine::RectTransform* select = UiBuilder::MakeRect(&go, "trnSelect", UiRect::Top(1064.f, 600.f, 110.f));
+    engine::RectTransform* select = UiBuilder::MakeRect(&go, "trnSelect", UiRect::Top(1094.f, 600.f, 104.f));
     panel->trnSelect = &select->transform();
     engine::Button* giam = UiBuilder::MakeIconButton(select, "btnGiam", UiSprite("btn_red"), UiSprite("icon_minus"),
                                                      UiRect::Centered(220.f, 100.f, -150.f, 0.f));
@@ -399,7 +407,7 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     select->gameObject().SetActive(false);
 
     engine::Button* start =
-        IconPill(&go, "objStart", "btn_orange", UiRect::Top(1192.f, 420.f, 110.f), "icon_play", "START");
+        IconPill(&go, "objStart", "btn_orange", UiRect::Top(1210.f, 420.f, 110.f), "icon_play", "START");
     panel->objStart = &start->gameObject();
     start->onClick.AddListener([panel, start] { panel->ClickStart(start); });
 

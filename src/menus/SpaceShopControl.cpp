@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -87,12 +88,14 @@ void SpaceShopControl::Next() {
     // The right ship comes to the centre, the centre goes left, the left one wraps to the right.
     Turn(space_1, space_2, space_0);
     curSpace = curSpace + 1 >= numSpace ? 0 : curSpace + 1;
+    ShowName();
 }
 
 void SpaceShopControl::Prev() {
     if (isMoving || !space_0) return;
     Turn(space_2, space_0, space_1);
     curSpace = curSpace - 1 < 0 ? numSpace - 1 : curSpace - 1;
+    ShowName();
 }
 
 void SpaceShopControl::Turn(engine::Transform* newLeft, engine::Transform* newCentre, engine::Transform* newRight) {
@@ -133,9 +136,13 @@ void SpaceShopControl::Refresh() {
     if (_Upgrade) _Upgrade->SpaceShopOnChange(curSpace);
 }
 
-void SpaceShopControl::RefreshButtons() {
+void SpaceShopControl::ShowName() {
     if (txtName && curSpace >= 0 && curSpace < static_cast<int>(shipNames.size()))
         txtName->SetText(shipNames[static_cast<size_t>(curSpace)]);
+}
+
+void SpaceShopControl::RefreshButtons() {
+    ShowName();
     DataManager* dm = DataManager::Instance();
     if (!dm || curSpace >= static_cast<int>(dm->upgradeData.lstUpgrade.size())) return;
     const Space& s = dm->upgradeData.lstUpgrade[static_cast<size_t>(curSpace)];
@@ -145,6 +152,9 @@ void SpaceShopControl::RefreshButtons() {
     Show(btnBuyObj, !equipped && !owned);
     Show(btnEquipObj, !equipped && owned);
     if (!equipped && !owned && txtPrice) txtPrice->SetText(std::to_string(s.buy.price));
+    // Greyed out while the coins do not cover the price; a press then shakes the coin counter.
+    if (auto* buy = btnBuyObj ? btnBuyObj->GetComponent<engine::Button>() : nullptr)
+        buy->SetInteractable(dm->coin >= s.buy.price);
 }
 
 void SpaceShopControl::ButtonBuy() {

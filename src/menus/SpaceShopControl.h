@@ -69,6 +69,7 @@ public:
     void Prev();
     // Buy / equip / equipped for the centred ship, and its name.
     void RefreshButtons();
+    void ShowName();
 
 private:
     // Swipe tracking from a press and its release, both in world units.

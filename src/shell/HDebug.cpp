@@ -75,7 +75,12 @@ void HDebug::Awake() {
     auto* canvas = canvas_->AddComponent<engine::Canvas>();
     canvas->SetSortingLayerName("Tut");
     canvas->sortingOrder = 1000;
-    canvas_->AddComponent<engine::RectTransform>();
+    // The overlay's object is no UI element, so its canvas spans the screen by its own size.
+    auto* canvasRect = canvas_->GetComponent<engine::RectTransform>();
+    if (!canvasRect) canvasRect = canvas_->AddComponent<engine::RectTransform>();
+    canvasRect->Set(
+        {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f},
+        {static_cast<float>(engine::Renderer::kCanvasWidth), static_cast<float>(engine::Renderer::kCanvasHeight)});
 
     engine::GameObject* panel = gameObject().scene().CreateObject("Panel", &canvas_->transform());
     panel_ = panel->AddComponent<engine::Image>();
@@ -83,11 +88,20 @@ void HDebug::Awake() {
     panel_->color = glm::vec4(glm::vec3(backgroundColor), backgroundAlpha);
     panel->SetActive(false);
     canvas_->SetActive(enabled());
+    // What was logged while no overlay existed (e.g. warnings while the store loads).
+    ++alive_;
+    for (const engine::Log::Entry& e : engine::Log::TakeHeld()) Append(e.level, e.message);
+}
+
+void HDebug::OnDestroy() {
+    // The next overlay (after a restart of the scene) shows what is logged until it exists.
+    if (--alive_ == 0) engine::Log::Hold();
 }
 
 void HDebug::OnEnable() {
     if (canvas_) canvas_->SetActive(true);
-    subscription_ = engine::Log::Subscribe([](engine::LogLevel level, const std::string& message) { Append(level, message); });
+    subscription_ =
+        engine::Log::Subscribe([](engine::LogLevel level, const std::string& message) { Append(level, message); });
 }
 
 void HDebug::OnDisable() {

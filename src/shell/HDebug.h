@@ -47,6 +47,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -61,6 +62,7 @@ private:
 
     static inline std::mutex mutex_;
     static inline std::deque<LogData> data;
+    static inline int alive_ = 0;  // overlays awake
 };
 
 }  // namespace game

@@ -1,33 +1,45 @@
-// A "Game"-like scene with the shell managers, the data store and the menu screens (home, level
-// select with a chosen number of levels, the rate prompt), on an in-memory store, with analytics
-// and the store page recorded.
+// A "Game"-like scene with the shell managers, the data store and the menu screens built by the
+// game's own builders (home, level select with a chosen number of levels and, when asked, its item
+// shop, the hangar, the rate prompt), on an in-memory store, with analytics and the store page
+// recorded, stepped in 1/60 s frames.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/DataManager.h"
+#include "data/Keys.h"
 #include "data/Money.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
 #include "menus/HomeManager.h"
 #include "menus/HomeScreen.h"
+#include "menus/PanelShop.h"
 #include "menus/RateApp.h"
 #include "menus/SelectLevelManager.h"
 #include "menus/SelectLevelScreen.h"
+#include "menus/ShopManager.h"
+#include "menus/ShopScreens.h"
 #include "platform/IAnalytics.h"
 #include "services/AnalyticsManager.h"
 #include "shell/EventDispatcher.h"
@@ -50,6 +62,7 @@ protected:
     void SetUp() override {
         engine::Time::Reset();
         engine::Input::Reset();
+        engine::Audio::Init(true);
         engine::Prefs::Set(std::make_unique<engine::MemoryPrefs>());
         engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
         engine::Clock::SetNow("2027-01-05T09:30:00");
@@ -65,16 +78,29 @@ protected:
         game::Money::Reset();
         engine::Clock::Reset();
         engine::Prefs::Set(nullptr);
+        engine::Input::Reset();
         engine::Time::Reset();
     }
 
     engine::PlayerPrefs& prefs() { return engine::Prefs::Get(); }
 
-    // A program start on the current store; `levels` level buttons.
-    void Start(int levels = 10) {
+    struct Options {
+        int levels = 10;
+        bool itemShop = false;     // the level map's booster panel
+        std::optional<int> coins;  // stored before the start
+    };
+    // A program start on the current store.
+    void Start(int levels = 10) { Start(Options{.levels = levels}); }
+    // A program start with `coins` coins and the level map's item shop.
+    void StartWithCoins(int coins) { Start(Options{.itemShop = true, .coins = coins}); }
+    void Start(const Options& o) {
         scene.reset();
+        if (o.coins) prefs().SetInt(game::Keys::KEY_COIN, *o.coins);
         game::GameManager::scene = game::Scene::HOME;
         scene = std::make_unique<engine::Scene>("Game");
+        scene->RequireSystem<engine::PhysicsWorld>();
+        scene->RequireSystem<engine::TweenManager>();
+        scene->RequireSystem<engine::EventSystem>();
         gm = scene->CreateObject("GameManager")->AddComponent<game::GameManager>();
         auto* managers = scene->CreateObject("Managers");
         scene->CreateObject("EventDispatcher", &managers->transform())->AddComponent<game::EventDispatcher>();
@@ -86,11 +112,16 @@ protected:
                                                            {0.f, 0.f});
         home = game::BuildHomeScreen(*scene, Screen("Home"));
         auto* selectRoot = Screen("SelectLevel");
-        select = game::BuildSelectLevelScreen(*scene, selectRoot, levels);
+        select = game::BuildSelectLevelScreen(*scene, selectRoot, o.levels);
+        if (o.itemShop) panel = game::BuildItemShop(*scene, &selectRoot->transform());
         selectRoot->SetActive(false);
+        auto* shopRoot = Screen("Shop");
+        shop = game::BuildShopScreen(*scene, &shopRoot->transform());
+        shopRoot->SetActive(false);
         rate = game::BuildRateApp(*scene, &canvas->transform());
         gm->homeManager = home;
         gm->selectLevelManager = select;
+        gm->shopManager = shop;
         scene->Begin();
         Frame();
     }
@@ -101,10 +132,11 @@ protected:
     }
 
     void Frame() { scene->Step(1.f / 60.f); }
-    void Run(float seconds) {
-        const long n = std::lround(seconds * 60.f);
-        for (long i = 0; i < n; ++i) Frame();
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
     }
+    void Run(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.f))); }
+
     // A press on a button, then long enough for its press feedback to end.
     void Press(engine::Button* b) {
         b->onClick.Invoke();
@@ -121,11 +153,38 @@ protected:
         return go ? go->GetComponent<engine::Button>() : nullptr;
     }
 
+    engine::GameObject* Find(const std::string& path) { return engine::UiQuery::FindByPath(*scene, path); }
+    // A real press and release on the element, then the press feedback's delay.
+    void Click(const std::string& path) {
+        engine::GameObject* go = Find(path);
+        ASSERT_NE(go, nullptr) << path;
+        std::string error;
+        ASSERT_TRUE(engine::UiQuery::Click(*scene, *go, &error)) << path << ": " << error;
+        Run(0.4f);
+    }
+    bool Active(const std::string& path) {
+        engine::GameObject* go = Find(path);
+        return go && go->activeInHierarchy();
+    }
+    bool Interactable(const std::string& path) {
+        engine::GameObject* go = Find(path);
+        auto* b = go ? go->GetComponent<engine::Button>() : nullptr;
+        return b && b->IsInteractable();
+    }
+    std::string TextAt(const std::string& path) {
+        engine::GameObject* go = Find(path);
+        auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : "<no label at " + path + ">";
+    }
+    int Stored(const char* key) { return prefs().GetInt(key); }
+
     std::unique_ptr<engine::Scene> scene;
     game::GameManager* gm = nullptr;
     game::DataManager* dm = nullptr;
     game::HomeManager* home = nullptr;
     game::SelectLevelManager* select = nullptr;
+    game::PanelShop* panel = nullptr;
+    game::ShopManager* shop = nullptr;
     game::RateApp* rate = nullptr;
     std::shared_ptr<Recorder> analytics = std::make_shared<Recorder>();
     std::vector<std::string> opened;

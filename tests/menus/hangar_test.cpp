@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "MenusFixture.h"
+#include "MenuFixture.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "menus/SpaceShopControl.h"
 #include "menus/UpgradeManager.h"
@@ -16,7 +17,7 @@ const std::string kEquip = kShop + "/parentButton/btnEquipObj";
 const std::string kEquipped = kShop + "/parentButton/btnActiveObj";
 const std::string kPower = kShop + "/parentBarUpgrade/Power/btnUpgradePower";
 
-struct HangarTest : MenusFixture {
+struct HangarTest : menus_test::MenuFixture {
     game::SpaceShopControl* carousel() { return shop->spaceShop; }
     void OpenHangar() {
         gm->ChangeState(game::Scene::SHOP);
@@ -41,7 +42,7 @@ struct HangarTest : MenusFixture {
 };
 
 TEST_F(HangarTest, ShipBoughtWithExactlyItsPriceLeavesNoCoinsAndIsFlownOnceEquipped) {
-    Start(0);
+    StartWithCoins(0);
     const int price = Ship(1).buy.price;
     ASSERT_GT(price, 0);
     ASSERT_NE(Ship(1).buy.isUnlock, 1);
@@ -50,6 +51,7 @@ TEST_F(HangarTest, ShipBoughtWithExactlyItsPriceLeavesNoCoinsAndIsFlownOnceEquip
     EXPECT_EQ(carousel()->curSpace, 0) << "starts on the equipped ship";
     carousel()->ButtonSpace_1();
     EXPECT_TRUE(Active(kBuy));
+    EXPECT_TRUE(Interactable(kBuy)) << "exactly the price is enough";
     EXPECT_EQ(Text(kBuy + "/Text"), std::to_string(price));
 
     Click(kBuy);
@@ -66,7 +68,7 @@ TEST_F(HangarTest, ShipBoughtWithExactlyItsPriceLeavesNoCoinsAndIsFlownOnceEquip
     EXPECT_EQ(carousel()->curSpace, 1) << "equipping leaves the carousel where it is";
 
     // The next program start flies it and opens the hangar on it.
-    Start(0);
+    StartWithCoins(0);
     EXPECT_EQ(dm->upgradeData.idSpace, 1);
     EXPECT_FLOAT_EQ(dm->PowerValue(), Ship(1).power[static_cast<size_t>(Ship(1).levelPower)].value);
     OpenHangar();
@@ -75,16 +77,49 @@ TEST_F(HangarTest, ShipBoughtWithExactlyItsPriceLeavesNoCoinsAndIsFlownOnceEquip
 }
 
 TEST_F(HangarTest, ShipOneCoinShortIsRefused) {
-    Start(0);
+    StartWithCoins(0);
     const int price = Ship(2).buy.price;
     dm->AddCoin(price - 1);
     OpenHangar();
     carousel()->ButtonSpace_2();
-    Click(kBuy);
+    EXPECT_FALSE(Interactable(kBuy)) << "greyed out, as the item shop's + is";
+    engine::Transform& coinBox = Find(kShop + "/Coin")->transform();
+    const float x = coinBox.localPosition().x;
+    engine::Input::InjectPointer(engine::TouchPhase::Began,
+                                 Find(kBuy)->GetComponent<engine::RectTransform>()->canvasCenter());
+    Frames(1);
+    engine::Input::InjectPointer(engine::TouchPhase::Ended,
+                                 Find(kBuy)->GetComponent<engine::RectTransform>()->canvasCenter());
+    Frames(3);
+    EXPECT_NE(coinBox.localPosition().x, x) << "the press shakes the coin counter";
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(coinBox.localPosition().x, x);
     EXPECT_EQ(dm->coin, price - 1);
     EXPECT_NE(Ship(2).buy.isUnlock, 1);
     EXPECT_TRUE(Active(kBuy));
     EXPECT_FALSE(Active(kEquip));
+}
+
+// The name under the carousel is the ship coming to the centre from the moment the turn starts.
+TEST_F(HangarTest, ShipNameFollowsTheTurn) {
+    StartWithCoins(0);
+    OpenHangar();
+    const auto& names = carousel()->shipNames;
+    EXPECT_EQ(Text(kShop + "/txtName"), names[0]);
+    carousel()->ButtonNext();
+    Frames(2);
+    ASSERT_TRUE(carousel()->isMoving);
+    EXPECT_EQ(Text(kShop + "/txtName"), names[1]);
+    Run(0.6f);
+    EXPECT_EQ(Text(kShop + "/txtName"), names[1]);
+    carousel()->ButtonPre();
+    carousel()->ButtonPre();  // ignored while turning
+    Frames(2);
+    EXPECT_EQ(Text(kShop + "/txtName"), names[0]);
+    Run(0.6f);
+    carousel()->ButtonPre();
+    Frames(2);
+    EXPECT_EQ(Text(kShop + "/txtName"), names[2]);
 }
 
 // An upgrade is offered when the coins cover its price.
@@ -95,7 +130,7 @@ TEST_F(HangarTest, UpgradeButtonNeedsThePrice) {
     } cases[] = {{-1, false}, {0, true}};
     for (const Case& c : cases) {
         engine::Prefs::Set(std::make_unique<engine::MemoryPrefs>());
-        Start(0);
+        StartWithCoins(0);
         const int start = Ship(0).levelPower;
         const size_t at = static_cast<size_t>(start);
         const int price = Ship(0).power[at].price;
@@ -120,7 +155,7 @@ TEST_F(HangarTest, ValueLabelsReadLikeTheStoredFloat) {
 }
 
 TEST_F(HangarTest, ShipNotOwnedShowsItsLevelsButNoUpgrades) {
-    Start(100000);
+    StartWithCoins(100000);
     Ship(1).levelPower = 2;
     OpenHangar();
     carousel()->ButtonSpace_1();
@@ -132,7 +167,7 @@ TEST_F(HangarTest, ShipNotOwnedShowsItsLevelsButNoUpgrades) {
 }
 
 TEST_F(HangarTest, TopLevelHasNoUpgradeAndTheLastPriceIsNeverCharged) {
-    Start(100000);
+    StartWithCoins(100000);
     game::Space& s = Ship(0);
     s.levelPower = static_cast<int>(s.power.size()) - 2;
     OpenHangar();
@@ -148,7 +183,7 @@ TEST_F(HangarTest, TopLevelHasNoUpgradeAndTheLastPriceIsNeverCharged) {
 }
 
 TEST_F(HangarTest, TurnsWrapAroundAndAPressWhileMovingIsIgnored) {
-    Start(0);
+    StartWithCoins(0);
     OpenHangar();
     Click(kShop + "/btnPre");
     Run(0.6f);
@@ -174,7 +209,7 @@ TEST_F(HangarTest, TurnsWrapAroundAndAPressWhileMovingIsIgnored) {
 }
 
 TEST_F(HangarTest, SwipeOfTwoUnitsTurns) {
-    Start(0);
+    StartWithCoins(0);
     OpenHangar();
     Swipe(560.f, 361.f);  // 1.99 units to the left
     Run(0.6f);
@@ -188,7 +223,7 @@ TEST_F(HangarTest, SwipeOfTwoUnitsTurns) {
 }
 
 TEST_F(HangarTest, BackLeadsHome) {
-    Start(0);
+    StartWithCoins(0);
     OpenHangar();
     Click(kShop + "/objBack");
     EXPECT_EQ(game::GameManager::scene, game::Scene::HOME);

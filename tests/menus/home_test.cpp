@@ -161,3 +161,28 @@ TEST_F(HomeTest, TogglesStoreTheInverseFlagAndShowTheirState) {
         EXPECT_EQ(Shown(c.button), c.off);
     }
 }
+
+// A press anywhere on a settings row toggles it once, on its icon or on its name.
+TEST_F(HomeTest, TheWholeSettingsRowToggles) {
+    struct Case {
+        const char* row;
+        const char* part;
+        bool game::GameManager::*flag;
+    };
+    const Case cases[] = {{"RowSound", "btnSound", &game::GameManager::sound},
+                          {"RowSound", "Label", &game::GameManager::sound},
+                          {"RowMusic", "Label", &game::GameManager::music},
+                          {"RowMusic", "btnMusic", &game::GameManager::music}};
+    for (const Case& c : cases) {
+        const std::string row = std::string("Canvas/Home/panelSetting/Panel/") + c.row;
+        SCOPED_TRACE(row + "/" + c.part);
+        engine::Prefs::Set(std::make_unique<engine::MemoryPrefs>());
+        Start();
+        Press(ButtonAt("Canvas/Home/btnSetting"));
+        ASSERT_TRUE(gm->*c.flag);
+        Click(row + "/" + c.part);
+        EXPECT_FALSE(gm->*c.flag);
+        Click(row + "/" + c.part);
+        EXPECT_TRUE(gm->*c.flag);
+    }
+}

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "MenusFixture.h"
+#include "MenuFixture.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -15,10 +17,11 @@ const std::string kBullet1 = kPanel + "/Items/objItemBullet1";
 const std::string kTang = kPanel + "/trnSelect/btnTang";
 const std::string kGiam = kPanel + "/trnSelect/btnGiam";
 
-struct ItemShopTest : MenusFixture {
+struct ItemShopTest : menus_test::MenuFixture {
     int RocketPrice() { return Find(kRocket)->GetComponent<game::ItemShop>()->price; }
     std::string RocketCount() { return Find(kRocket + "/txtCount")->GetComponent<engine::Text>()->text; }
     void Open(int level) {
+        if (!Active("Canvas/SelectLevel")) OpenSelectLevel();
         game::PanelShop::Open(level);
         Frames(1);
     }
@@ -31,7 +34,7 @@ struct ItemShopTest : MenusFixture {
 };
 
 TEST_F(ItemShopTest, TwoRocketsBoughtAndOneHandedBackCostOnePriceAndStartTheChosenLevel) {
-    Start(1000);
+    StartWithCoins(1000);
     const int price = RocketPrice();
     ASSERT_GT(price, 0);
     Open(3);
@@ -60,7 +63,7 @@ TEST_F(ItemShopTest, BuyingNeedsCoinsAboveThePrice) {
         bool canBuy;
     } cases[] = {{-1, false}, {0, false}, {1, true}};
     for (const Case& c : cases) {
-        Start(0);
+        StartWithCoins(0);
         const int price = RocketPrice();
         dm->AddCoin(price + c.extra);
         Open(1);
@@ -75,7 +78,7 @@ TEST_F(ItemShopTest, BuyingNeedsCoinsAboveThePrice) {
 }
 
 TEST_F(ItemShopTest, HandingBackNeedsAStoredUnit) {
-    Start(5000);
+    StartWithCoins(5000);
     Open(1);
     Click(kRocket);
     EXPECT_FALSE(Interactable(kGiam));
@@ -90,7 +93,7 @@ TEST_F(ItemShopTest, HandingBackNeedsAStoredUnit) {
 }
 
 TEST_F(ItemShopTest, SelectionShowsControlsAndPressingTheSameItemClearsIt) {
-    Start(1000);
+    StartWithCoins(1000);
     Open(1);
     EXPECT_FALSE(Active(kPanel + "/trnSelect"));
     EXPECT_FALSE(Active(kPanel + "/Items/goBg"));
@@ -106,7 +109,7 @@ TEST_F(ItemShopTest, SelectionShowsControlsAndPressingTheSameItemClearsIt) {
 }
 
 TEST_F(ItemShopTest, ClicksOnTheDimMoveClearOrClose) {
-    Start(1000);
+    StartWithCoins(1000);
     Open(1);
     Click(kRocket);
     // On another item behind the dim: the selection moves to it.
@@ -128,7 +131,7 @@ TEST_F(ItemShopTest, ClicksOnTheDimMoveClearOrClose) {
 }
 
 TEST_F(ItemShopTest, ReopeningStartsWithoutSelectionAndShowsTheStoredCounts) {
-    Start(1000);
+    StartWithCoins(1000);
     Open(1);
     Click(kRocket);
     Click(kTang);
@@ -144,7 +147,7 @@ TEST_F(ItemShopTest, ReopeningStartsWithoutSelectionAndShowsTheStoredCounts) {
 
 // Each booster is stored under its kind's name, the key the level start reads and clears.
 TEST_F(ItemShopTest, EveryKindIsStoredUnderItsName) {
-    Start(100000);
+    StartWithCoins(100000);
     Open(1);
     int kinds = 0;
     for (auto& ref : panel->items) {
@@ -160,3 +163,36 @@ TEST_F(ItemShopTest, EveryKindIsStoredUnderItsName) {
 }
 
 }  // namespace
+
+namespace {
+engine::CanvasRect RectOf(engine::GameObject* go) { return go->GetComponent<engine::RectTransform>()->rect(); }
+bool Overlap(const engine::CanvasRect& a, const engine::CanvasRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool Inside(const engine::CanvasRect& in, const engine::CanvasRect& out, float inset) {
+    return in.x >= out.x + inset && in.y >= out.y + inset && in.x + in.w <= out.x + out.w - inset &&
+           in.y + in.h <= out.y + out.h - inset;
+}
+}  // namespace
+
+// The panel's coin box leaves the level map's header readable, the hint stays off the window's
+// rim, and every card names its booster without a tap.
+TEST_F(ItemShopTest, LayoutKeepsHeaderHintAndNamesReadable) {
+    StartWithCoins(1000);
+    Open(1);
+    EXPECT_FALSE(Overlap(RectOf(Find(kPanel + "/Coin")), RectOf(Find("Canvas/SelectLevel/Header"))));
+    const engine::CanvasRect window = RectOf(Find(kPanel + "/Window"));
+    for (const char* item : {"", "objItemRocket"}) {
+        if (*item) Click(kPanel + "/Items/" + item);
+        EXPECT_TRUE(Inside(RectOf(Find(kPanel + "/txtHint")), window, 16.f)) << (*item ? item : "no selection");
+    }
+    for (const auto& item : panel->items) {
+        const std::string card = kPanel + "/Items/objItem" + std::string(game::ToString(item->type));
+        SCOPED_TRACE(card);
+        EXPECT_EQ(TextAt(card + "/txtName"), game::PanelShop::DisplayName(item->type));
+        const engine::CanvasRect name = RectOf(Find(card + "/txtName"));
+        EXPECT_TRUE(Inside(name, RectOf(Find(card)), 4.f));
+        EXPECT_FALSE(Overlap(name, RectOf(Find(card + "/icon"))));
+        EXPECT_FALSE(Overlap(name, RectOf(Find(card + "/txtCoin"))));
+    }
+}

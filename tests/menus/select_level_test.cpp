@@ -202,3 +202,19 @@ TEST_F(SelectLevelTest, PathMarchesTowardTheFirstLockedLevel) {
     OpenSelectLevel();
     EXPECT_EQ(lines->max, 4);
 }
+
+// The header's title keeps to the ribbon's band (43 % down its height, 17 %..69 % of it) and
+// between the sparkles at 16 %..19 % and 81 %..84 % of its width.
+TEST_F(SelectLevelTest, HeaderTitleSitsInTheRibbonBandBetweenTheSparkles) {
+    Start();
+    OpenSelectLevel();
+    const auto ribbon = scene->Find("Canvas/SelectLevel/Header")->GetComponent<engine::RectTransform>()->rect();
+    const auto title = scene->Find("Canvas/SelectLevel/Header/Title")->GetComponent<engine::RectTransform>()->rect();
+    EXPECT_NEAR(title.y + title.h * 0.5f, ribbon.y + ribbon.h * 0.43f, 1.f);
+    EXPECT_GE(title.y, ribbon.y + ribbon.h * 0.17f);
+    EXPECT_LE(title.y + title.h, ribbon.y + ribbon.h * 0.69f);
+    EXPECT_GE(title.x, ribbon.x + ribbon.w * 0.19f);
+    EXPECT_LE(title.x + title.w, ribbon.x + ribbon.w * 0.81f);
+    auto* text = scene->Find("Canvas/SelectLevel/Header/Title")->GetComponent<engine::Text>();
+    EXPECT_TRUE(text->bestFit) << "a longer title shrinks rather than running onto the sparkles";
+}

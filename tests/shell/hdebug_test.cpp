@@ -1,10 +1,13 @@
+#include "shell/HDebug.h"
+
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include "ShellFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "shell/HDebug.h"
-#include "ShellFixture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using game::HDebug;
 
@@ -13,6 +16,7 @@ struct HDebugTest : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         engine::Log::Init(false);
+        engine::Log::ClearRecent();
         HDebug::ClearMessages();
         overlay = scene->CreateObject("HDebug")->AddComponent<HDebug>();
         scene->Begin();
@@ -58,4 +62,52 @@ TEST_F(HDebugTest, ColoursBySeverity) {
     EXPECT_EQ(warn.r, 1.f);
     EXPECT_GT(warn.g, 0.9f);
     EXPECT_EQ(warn.b < 0.1f, true);
+}
+
+TEST_F(HDebugTest, PanelSitsAtTheTopLeftMargin) {
+    spdlog::info("hello");
+    scene->Step(1 / 60.f);
+    engine::GameObject* panel = scene->Find("HDebug/HDebugCanvas/Panel");
+    ASSERT_NE(panel, nullptr);
+    const auto r = panel->GetComponent<engine::RectTransform>()->rect();
+    EXPECT_NEAR(r.x, 10.f, 0.5f);
+    EXPECT_NEAR(r.y, 10.f, 0.5f);
+    EXPECT_NEAR(r.w, 720.f - 20.f, 0.5f);
+    EXPECT_NEAR(r.h, 0.3f * 1280.f - 20.f, 0.5f);
+}
+
+// Lines logged before any overlay exists (a damaged record found while the store loads) are shown
+// by the first overlay; a later overlay does not repeat them.
+TEST_F(HDebugTest, ShowsWhatWasLoggedBeforeItExisted) {
+    overlay->SetEnabled(false);
+    HDebug::ClearMessages();
+    engine::Log::ClearRecent();
+    spdlog::warn("record damaged, defaults used");
+    spdlog::info("store loaded");
+    auto* late = scene->CreateObject("LateOverlay")->AddComponent<HDebug>();
+    scene->Step(1 / 60.f);
+    auto kept = HDebug::Messages();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].condition, "record damaged, defaults used");
+    EXPECT_EQ(kept[0].type, engine::LogLevel::Warning);
+    EXPECT_EQ(kept[1].condition, "store loaded");
+    EXPECT_TRUE(late->panelVisible());
+
+    scene->CreateObject("AnotherOverlay")->AddComponent<HDebug>();
+    scene->Step(1 / 60.f);
+    EXPECT_EQ(HDebug::Messages().size(), 2u);
+}
+
+// A scene built again (a restart) logs while loading, before its overlay exists.
+TEST_F(HDebugTest, AfterTheLastOverlayGoesTheNextOneShowsWhatCameBetween) {
+    scene.reset();
+    HDebug::ClearMessages();
+    spdlog::warn("record damaged on the second start");
+    scene = std::make_unique<engine::Scene>("Game");
+    scene->CreateObject("HDebug")->AddComponent<HDebug>();
+    scene->Begin();
+    scene->Step(1 / 60.f);
+    const auto kept = HDebug::Messages();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].condition, "record damaged on the second start");
 }

@@ -39,6 +39,10 @@ public:
             std::lock_guard lock(mutex_);
             recent_.push_back({level, text});
             while (recent_.size() > Log::kRecentCapacity) recent_.pop_front();
+            if (holding_) {
+                held_.push_back({level, text});
+                while (held_.size() > Log::kRecentCapacity) held_.pop_front();
+            }
             if (!dispatching_) listeners = listeners_;
         }
         if (listeners.empty()) return;
@@ -71,11 +75,26 @@ public:
     void Clear() {
         std::lock_guard lock(mutex_);
         recent_.clear();
+        held_.clear();
+        holding_ = true;
+    }
+    void Hold() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    std::vector<Log::Entry> TakeHeld() {
+        std::lock_guard lock(mutex_);
+        std::vector<Log::Entry> out(held_.begin(), held_.end());
+        held_.clear();
+        holding_ = false;
+        return out;
     }
 
 private:
     std::mutex mutex_;
     std::deque<Log::Entry> recent_;
+    std::deque<Log::Entry> held_;
+    bool holding_ = true;
     std::vector<std::pair<int, Log::Listener>> listeners_;
     int nextId_ = 0;
     static thread_local bool dispatching_;
@@ -121,5 +140,7 @@ int Log::Subscribe(Listener listener) { return Ring()->Subscribe(std::move(liste
 void Log::Unsubscribe(int id) { Ring()->Unsubscribe(id); }
 std::vector<Log::Entry> Log::Recent() { return Ring()->Recent(); }
 void Log::ClearRecent() { Ring()->Clear(); }
+void Log::Hold() { Ring()->Hold(); }
+std::vector<Log::Entry> Log::TakeHeld() { return Ring()->TakeHeld(); }
 
 }  // namespace engine

@@ -32,7 +32,14 @@ public:
 
     // The last kRecentCapacity entries, oldest first.
     static std::vector<Entry> Recent();
+    // Forgets the kept and held entries, and holds again as at program start.
     static void ClearRecent();
+
+    // Lines for a reader that does not exist yet (the debug overlay, built after start-up): held
+    // from program start, and again after Hold(), until TakeHeld() takes them (at most
+    // kRecentCapacity, oldest first) and ends the holding.
+    static void Hold();
+    static std::vector<Entry> TakeHeld();
 };
 
 }  // namespace engine
