@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RewardsFixture.h"
+#include <set>
+
 #include "menus/TutManager.h"
 
 using game::REWARDSTATE;
@@ -267,6 +269,34 @@ TEST_F(SpinTest, PurchasesAndPrizesTheStoreRefusesChangeNothing) {
     Click(std::string(kReward) + "/bg/btnClaim");
     EXPECT_EQ(dm->coin, 700);
     EXPECT_FALSE(Active(kReward));
+}
+
+}  // namespace
+
+namespace {
+
+void Clashes(engine::Transform& t, const std::string& path, std::vector<std::string>& out) {
+    std::set<std::string> seen;
+    for (engine::Transform* c : t.children()) {
+        const std::string p = path + "/" + c->gameObject().name();
+        if (!seen.insert(c->gameObject().name()).second) out.push_back(p);
+        Clashes(*c, p, out);
+    }
+}
+
+TEST_F(SpinTest, TheCalendarTheRewardBoxAndTheSpinScreenNameEveryObjectByItsOwnPath) {
+    Start();
+    Click(std::string(kHome) + "/RightFrame/btnDaily");
+    Click(std::string(kReward) + "/bg/btnClaim");
+    Click("Canvas/Popups/PopupDaily(Clone)/bg/btnClose");
+    OpenSpin();
+    Click(At("btnFreeSpin"));
+    RunUntilReward();
+    for (const char* group : {"Canvas/Overlays", "Canvas/Popups"}) {
+        std::vector<std::string> clashes;
+        Clashes(Find(group)->transform(), group, clashes);
+        EXPECT_TRUE(clashes.empty()) << group << ": " << ::testing::PrintToString(clashes);
+    }
 }
 
 }  // namespace
