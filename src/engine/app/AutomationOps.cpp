@@ -1,7 +1,12 @@
 // The automation driver's built-in operations.
 #include <cxxabi.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/app/Application.h"
@@ -123,14 +128,22 @@ void Application::RegisterOps() {
     });
     a.Register("screenshot", [this](const json& c) {
         std::string file = Automation::StringField(c, "file");
+        if (std::string why = Automation::ScreenshotPathError(file, dataDir_); !why.empty()) throw Err(why);
+        // Claim the name first so that a file appearing meanwhile is never overwritten.
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) throw Err("screenshot: cannot create \"" + file + "\": " + std::strerror(errno));
+        ::close(fd);
         renderer_->Render(scene_.get());
-        if (!renderer_->SaveScreenshot(file)) throw Err("cannot write screenshot \"" + file + "\"");
+        if (!renderer_->SaveScreenshot(file)) {
+            ::unlink(file.c_str());
+            throw Err("cannot write screenshot \"" + file + "\"");
+        }
         return json{{"file", file}};
     });
     a.Register("clock", [](const json& c) {
         std::string now = Automation::StringField(c, "now");
         std::string err;
-        if (!Clock::SetNow(now, &err)) throw Err("clock: " + err);
+        if (!AppOptions::CheckNow(now, &err) || !Clock::SetNow(now, &err)) throw Err("clock: " + err);
         return json{{"now", Clock::FormatLocal(Clock::Now())}};
     });
     a.Register("prefs", [](const json&) {
