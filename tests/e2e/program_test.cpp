@@ -144,3 +144,22 @@ TEST(Program, DemoButtonCountsClicksThroughTheEventSystem) {
     EXPECT_EQ(label, "Clicks: 2");
     EXPECT_FALSE(r.answers[4]["ok"]);
 }
+
+TEST(Program, ABrokenSpriteOrSoundIsAnAssetFaultAndTheGameStillRuns) {
+    namespace fs = std::filesystem;
+    auto dir = e2e::TempDir("badmedia");
+    fs::copy(fs::path(VEXAR_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+    std::ofstream(dir / "assets/Sprites/ships/flame.svg", std::ios::trunc).flush();
+    std::ofstream(dir / "assets/Sounds/click.wav", std::ios::trunc).flush();
+    const std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+    const std::string bin = std::string(VEXAR_BINARY) + " --assets " + (dir / "assets").string();
+    e2e::Result check = e2e::RunErr("--validate-assets --assets " + (dir / "assets").string());
+    EXPECT_EQ(check.status, 1) << check.out;
+    EXPECT_NE(check.out.find("Sprites/ships/flame.svg: the file is empty"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("Sounds/click.wav: the file is empty"), std::string::npos) << check.out;
+
+    e2e::Result run = e2e::RunErr("--headless --frames 30 --assets " + (dir / "assets").string() + " --data-dir " +
+                                  (dir / "data").string());
+    EXPECT_EQ(run.status, 0) << run.out;
+    fs::remove_all(dir);
+}
