@@ -109,13 +109,17 @@ TEST(Program, HostileAutomationLinesAreAnsweredAndNoFileIsOverwritten) {
                                  R"({"op":"screenshot","file":")" + (dir / "prefs.db").string() + R"("})",
                                  R"({"op":"screenshot","file":")" + (dir / "x.png").string() + R"("})",
                                  R"({"op":"clock","now":"2263-01-01T00:00:00"})",
+                                 R"({"op":"set_pref","key":"coin","int":4294967296})",
+                                 R"({"op":"pointer","phase":"down","x":1e300,"y":0})",
                                  R"({"op":"state"})",
+                                 R"({"op":"prefs"})",
                              });
     EXPECT_EQ(r.status, 0);
-    ASSERT_EQ(r.answers.size(), 9u) << r.out.substr(0, 2000);
-    for (size_t i = 0; i < 8; ++i) EXPECT_FALSE(r.answers[i]["ok"]) << i << ": " << r.answers[i];
+    ASSERT_EQ(r.answers.size(), 12u) << r.out.substr(0, 2000);
+    for (size_t i = 0; i < 10; ++i) EXPECT_FALSE(r.answers[i]["ok"]) << i << ": " << r.answers[i];
     EXPECT_NE(r.answers[3]["error"].get<std::string>().find("too long"), std::string::npos);
-    EXPECT_TRUE(r.answers[8]["ok"]);
+    EXPECT_TRUE(r.answers[10]["ok"]);
+    EXPECT_FALSE(r.answers[11]["prefs"].contains("coin") && r.answers[11]["prefs"]["coin"] == 0);
     std::ifstream keep(shots / "keep.png");
     std::string kept((std::istreambuf_iterator<char>(keep)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "precious");
