@@ -31,7 +31,21 @@ public:
     static constexpr const char* kKeyTut = "TutGame";
     static constexpr const char* kCorruptSuffix = ".corrupt";
 
+    // Sane limits for stored values; anything outside is clamped at load with a warning.
+    static constexpr int kMaxCoin = 999'999'999;
+    static constexpr int kMaxSaveMe = 9999;
+    static constexpr int kMaxBooster = 99;
+    static constexpr int kMaxPrice = kMaxCoin;
+
     DataManager();
+
+    // Runs `change` and stores every write it makes to the player's data as one transaction: all
+    // of it or none. False when it could not be stored; the in-memory records then read as the
+    // store does. Nested calls join the outermost one. An exception from `change` rolls back and
+    // propagates.
+    bool Atomically(const std::function<void()>& change);
+    // `a` + `b`, kept inside 0..kMaxCoin.
+    static int SaturatedCoins(long long a, long long b);
 
     static DataManager* Instance() { return instance_.get(); }
 
@@ -94,6 +108,8 @@ private:
     void LoadDaily();
     void LoadSpin();
     void LoadNextDay();
+    // Brings stored counts, balances, prices and levels inside their limits, with a warning each.
+    void ClampStoredValues();
     // Reads the record stored under key: false when it is missing, or when its text does not
     // read, in which case the text is kept under key + ".corrupt" with a warning.
     template <class Record>
