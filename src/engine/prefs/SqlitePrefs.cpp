@@ -237,6 +237,7 @@ std::string SqlitePrefs::Store(bool deleteAll, const Writes& writes) {
         return why;
     };
     if (!db_) return "store is closed";
+    if (!deleteAll && writes.empty()) return {};
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
     auto step = [&](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
