@@ -273,7 +273,7 @@ void SqlitePrefs::NoteFailure(std::string why) {
     if (why != saveError_)
         spdlog::error("preference store \"{}\": cannot save: {}; will retry", path_.string(), why);
     saveError_ = std::move(why);
-    nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
+    nextRetry_ = std::chrono::steady_clock::now() + retryEvery_;
 }
 
 bool SqlitePrefs::FlushPending() {

@@ -51,7 +51,8 @@ public:
     void Service() override;
 
     static constexpr int kBusyTimeoutMs = 4;
-    static constexpr std::chrono::milliseconds kRetryEvery{1000};
+    // How long after a failure the pending writes are tried again (1 s unless a test changes it).
+    void SetRetryInterval(std::chrono::milliseconds every) { retryEvery_ = every; }
 
 protected:
     void BeginOuter() override;
@@ -90,6 +91,7 @@ private:
     Writes undo_;
     std::string saveError_;
     std::chrono::steady_clock::time_point nextRetry_{};
+    std::chrono::milliseconds retryEvery_{1000};
     int commits_ = 0;
     int killAtCommit_ = 0;  // fault hook: _exit(9) just before the Nth commit
 };
