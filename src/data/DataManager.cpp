@@ -243,14 +243,13 @@ int DataManager::SaturatedCoins(long long a, long long b) {
 
 bool DataManager::Atomically(const std::function<void()>& change) {
     struct Records {
-        int coin;
         UpgradeData upgradeData;
         Daily daily;
         Spin spin;
         NextDay nextDay;
-    } before{coin, upgradeData, daily, spin, nextDay};
+    } before{upgradeData, daily, spin, nextDay};
     auto restore = [&] {
-        coin = before.coin;
+        GetCoin();  // the balance mirrors the store, which has rolled back
         upgradeData = std::move(before.upgradeData);
         daily = before.daily;
         spin = before.spin;
@@ -262,8 +261,9 @@ bool DataManager::Atomically(const std::function<void()>& change) {
     try {
         change();
     } catch (...) {
+        txn.Rollback();
         restore();
-        throw;  // txn rolls back as it leaves
+        throw;
     }
     if (txn.Commit()) return true;
     spdlog::error("player data change not stored ({}); kept the previous state",

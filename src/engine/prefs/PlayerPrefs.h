@@ -83,6 +83,12 @@ public:
         return p ? p->Commit() : false;
     }
 
+    // Abandons the change now rather than at the end of the scope.
+    void Rollback() {
+        if (prefs_) prefs_->Rollback();
+        prefs_ = nullptr;
+    }
+
 private:
     PlayerPrefs* prefs_;
 };
