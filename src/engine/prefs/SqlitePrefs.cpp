@@ -328,6 +328,8 @@ void SqlitePrefs::Record(const std::string& key, std::optional<PrefEntry> value)
         return;
     }
     pending_.insert_or_assign(key, std::move(value));
+    // While the store refuses writes, wait for the next retry rather than stall this frame again.
+    if (!saveError_.empty() && std::chrono::steady_clock::now() < nextRetry_) return;
     FlushPending();
 }
 
