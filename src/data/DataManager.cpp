@@ -478,6 +478,31 @@ void DataManager::SetRotateFreeSpin() {
     SaveSpin();
 }
 
+bool DataManager::ClaimDailyReward() {
+    if (daily.isReceived || daily.coundDay < 0 || daily.coundDay >= static_cast<int>(dailyReward.size())) return false;
+    const int day = daily.coundDay;
+    return Atomically([&] {
+        const DailyRewardData& r = dailyReward[static_cast<size_t>(day)];
+        if (day == 2 || day == 5)
+            AddSaveMe(r.value);
+        else
+            AddCoin(r.value);
+        SetDaily();
+    });
+}
+
+bool DataManager::ClaimSpinReward(int index, bool freeSpin) {
+    if (index < 0 || index >= static_cast<int>(spinReward.size())) return false;
+    return Atomically([&] {
+        const SpinReward& r = spinReward[static_cast<size_t>(index)];
+        if (index == 1 || index == 6)
+            AddSaveMe(r.value);
+        else if (r.value > 0)
+            AddCoin(r.value);
+        if (freeSpin) SetRotateFreeSpin();
+    });
+}
+
 void DataManager::SenActionRedPoint() {
     if (!redPointCallBack.empty()) redPointCallBack.Invoke();
 }

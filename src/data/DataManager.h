@@ -83,6 +83,12 @@ public:
     bool CheckShowDaily() const;
     void SetDaily();
     void SetRotateFreeSpin();
+    // Pays today's daily reward (coins, or tokens on days 3 and 6) and marks it claimed, as one
+    // change. False, with nothing changed, when it was already claimed or could not be stored.
+    bool ClaimDailyReward();
+    // Pays wheel segment `index` (coins, tokens or nothing) and, for the free spin, uses it up,
+    // as one change. False, with nothing changed, for an unknown segment or when not stored.
+    bool ClaimSpinReward(int index, bool freeSpin);
     void SenActionRedPoint();
     int GetTut() const;
     void SetTut(int a_CountTut);
