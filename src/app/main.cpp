@@ -1,17 +1,20 @@
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "app/GameScene.h"
 #include "engine/app/AppOptions.h"
 #include "engine/app/Application.h"
 #include "engine/app/DemoScene.h"
 #include "gameplay/GameplayAutomation.h"
+#include "levels/MapLoader.h"
 #include "levels/ValidateAssets.h"
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
     if (std::optional<int> exit = engine::AppOptions::Parse(argc, argv, options)) return *exit;
     const bool demo = options.demo;
-    const int playLevel = options.playLevel;
+    const std::optional<int> playLevel = options.playLevel;
     engine::Application app(std::move(options));
     app.SetValidator([] { return game::ValidateAssets(); });
     if (demo) {
@@ -19,7 +22,16 @@ int main(int argc, char** argv) {
     } else {
         app.SetSceneBuilder([](engine::Scene& scene) { game::BuildGameScene(scene); });
         game::RegisterAutomation(app);
-        if (playLevel > 0) app.AddStartHook([playLevel](engine::Scene&) { game::PlayLevelFromStart(playLevel); });
+        if (playLevel) {
+            const int level = *playLevel;
+            app.AddStartCheck([level]() -> std::string {
+                const auto levels = game::MapLoader::ListLevels();
+                if (std::find(levels.begin(), levels.end(), level) != levels.end()) return {};
+                return "--play-level " + std::to_string(level) + ": not a level of the campaign (range 1 to " +
+                       std::to_string(levels.size()) + ")";
+            });
+            app.AddStartHook([level](engine::Scene&) { game::PlayLevelFromStart(level); });
+        }
     }
     return app.Run();
 }

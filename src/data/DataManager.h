@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Canvas;
 class Text;
 }
 
@@ -30,6 +31,13 @@ public:
     static constexpr const char* kUpgradeAsset = "Data/UpgradeData.json";
     static constexpr const char* kKeyTut = "TutGame";
     static constexpr const char* kCorruptSuffix = ".corrupt";
+    static constexpr const char* kSaveBanner = "SaveBanner";
+
+    // Sane limits for stored values; anything outside is clamped at load with a warning.
+    static constexpr int kMaxCoin = 999'999'999;
+    static constexpr int kMaxSaveMe = 9999;
+    static constexpr int kMaxBooster = 99;
+    static constexpr int kMaxPrice = kMaxCoin;
 
     // Sane limits for stored values; anything outside is clamped at load with a warning.
     static constexpr int kMaxCoin = 999'999'999;
@@ -81,6 +89,12 @@ public:
     bool CheckShowDaily() const;
     void SetDaily();
     void SetRotateFreeSpin();
+    // Pays today's daily reward (coins, or tokens on days 3 and 6) and marks it claimed, as one
+    // change. False, with nothing changed, when it was already claimed or could not be stored.
+    bool ClaimDailyReward();
+    // Pays wheel segment `index` (coins, tokens or nothing) and, for the free spin, uses it up,
+    // as one change. False, with nothing changed, for an unknown segment or when not stored.
+    bool ClaimSpinReward(int index, bool freeSpin);
     void SenActionRedPoint();
     int GetTut() const;
     void SetTut(int a_CountTut);
@@ -116,6 +130,12 @@ private:
     bool ReadStored(const char* key, Record& out);
     bool ValidShip(int id, const char* what) const;
     void OnBackKey();
+    // Shows the player, once per spell of failures, that progress is not being saved; hides it
+    // when saving works again.
+    void UpdateSaveBanner();
+
+    engine::Ref<engine::Canvas> saveBanner_;
+    engine::Ref<engine::Text> saveBannerText_;
 
     static inline engine::Ref<DataManager> instance_;
 };

@@ -8,7 +8,10 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/resources/Resources.h"
+#include "gameplay/Item.h"
+#include "levels/Formation.h"
 #include "levels/LevelCatalog.h"
+#include "levels/ThienThach.h"
 #include "levels/paths/PathRegistry.h"
 
 namespace game {
@@ -18,6 +21,25 @@ namespace {
 using nlohmann::json;
 
 constexpr int kTypeBulletCount = 9;  // Bullet1 .. None
+
+// Whether a rock starting at `start` and flying along `dir` until it leaves at the bottom ever
+// has its centre inside the visible field.
+bool MeteorCrossesField(glm::vec3 start, glm::vec3 dir) {
+    const float hx = Item::kFieldHalfWidth, hy = Item::kFieldHalfHeight;
+    if (dir.y >= 0.f) return false;
+    // The rock is removed once it reaches the bottom line.
+    float t0 = 0.f, t1 = (ThienThach::kBottomY - start.y) / dir.y;
+    if (t1 < 0.f) return false;
+    auto clip = [&](float p, float d, float lo, float hi) {
+        if (d == 0.f) return p >= lo && p <= hi;
+        float a = (lo - p) / d, b = (hi - p) / d;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        return t0 <= t1;
+    };
+    return clip(start.x, dir.x, -hx, hx) && clip(start.y, dir.y, -hy, hy);
+}
 
 const char* Describe(const json& v) {
     switch (v.type()) {
@@ -329,6 +351,12 @@ void MapLoader::Check(const MapData& map, const std::string& file, const MapLimi
             fault("Speed", "a meteor wave needs a speed greater than 0");
         }
 
+        if (entities.size() > static_cast<std::size_t>(kMaxEntitiesPerWave))
+            fault("Grid", "the wave has " + std::to_string(entities.size()) + " entities; at most " +
+                              std::to_string(kMaxEntitiesPerWave) + " are allowed");
+        if (w.Count > kMaxEntitiesPerWave)
+            fault("Count", "must be at most " + std::to_string(kMaxEntitiesPerWave) + ", found " + std::to_string(w.Count));
+
         std::size_t ordinal = 0;
         for (std::size_t g = 0; g < w.Grid.size(); ++g) {
             for (std::size_t k = 0; k < w.Grid[g].listEnemy.size(); ++k, ++ordinal) {
@@ -338,6 +366,12 @@ void MapLoader::Check(const MapData& map, const std::string& file, const MapLimi
                 if (meteor) {
                     if (limits.hasMeteor && !limits.hasMeteor(type))
                         fault(p + "Type", "no meteor template at index " + std::to_string(type));
+                    const glm::vec3 start =
+                        Formation::GridToVector2(static_cast<float>(e.dx), static_cast<float>(e.dy), w.Distance, w.Width) +
+                        glm::vec3(Formation::MeteorOffset(w.idThienThach), 0.f, 0.f);
+                    if (!MeteorCrossesField(start, Formation::MeteorDirection(w.idThienThach)))
+                        fault(p + "dx", "the rock's path from (" + std::to_string(e.dx) + ", " + std::to_string(e.dy) +
+                                            ") never enters the visible field; move it so it crosses the screen");
                 } else if (limits.hasEnemy && !limits.hasEnemy(type)) {
                     fault(p + "Type", "no enemy template at index " + std::to_string(type));
                 }

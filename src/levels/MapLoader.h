@@ -25,6 +25,9 @@ struct MapLimits {
 // relies on. Every fault names the file, the wave (1-based) and the field.
 class MapLoader {
 public:
+    // Most entities (and carriers) one wave may hold.
+    static constexpr int kMaxEntitiesPerWave = 200;
+
     // "Maps/Map3": the level number in decimal, no leading zeros, no extension.
     static std::string AssetName(int level);
     static std::string FileName(int level) { return AssetName(level) + ".json"; }

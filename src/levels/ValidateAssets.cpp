@@ -1,5 +1,7 @@
 #include "levels/ValidateAssets.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
@@ -14,8 +16,41 @@
 
 namespace game {
 
+namespace {
+
+// Every image under Sprites/ and every sound under Sounds/ must decode with a sane size.
+int CheckMediaFolder(const char* folder, bool sounds, AssetFaults& faults) {
+    namespace fs = std::filesystem;
+    const fs::path base = engine::Resources::root() / folder;
+    std::error_code ec;
+    if (!fs::is_directory(base, ec)) {
+        faults.push_back({std::string(folder) + "/", 0, "", "missing folder"});
+        return 0;
+    }
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    int checked = 0;
+    for (const fs::path& f : files) {
+        const std::string ext = f.extension().string();
+        const bool media = sounds ? (ext == ".wav" || ext == ".ogg") : (ext == ".svg" || ext == ".png");
+        if (!media) continue;
+        ++checked;
+        std::string why;
+        const bool ok = sounds ? engine::Resources::CheckSoundFile(f, &why) : engine::Resources::CheckSpriteFile(f, &why);
+        if (!ok) faults.push_back({fs::relative(f, engine::Resources::root(), ec).generic_string(), 0, "", why});
+    }
+    return checked;
+}
+
+}  // namespace
+
 AssetFaults CheckAllAssets() {
     AssetFaults faults;
+    CheckMediaFolder("Sprites", false, faults);
+    CheckMediaFolder("Sounds", true, faults);
     std::set<std::string> paths;
     for (const auto& name : PathRegistry::ListFiles())
         if (PathRegistry::LoadFile(name, faults)) paths.insert(name);

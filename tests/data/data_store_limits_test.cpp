@@ -134,3 +134,27 @@ TEST_F(DataStoreTest, StoredValuesOutOfRangeAreClampedAtLoad) {
     }
     engine::Log::Init(true);
 }
+
+TEST_F(DataStoreTest, ClaimsPayAndMarkTogetherOrNotAtAll) {
+    Start();
+    memory().FailCommits("disk full");
+    EXPECT_FALSE(dm->ClaimDailyReward());
+    EXPECT_EQ(dm->coin, 0);
+    EXPECT_FALSE(dm->daily.isReceived);
+    EXPECT_EQ(StoredJson(Keys::KEY_DAILYREWARD)["isReceived"], false);
+    EXPECT_FALSE(dm->ClaimSpinReward(6, true));
+    EXPECT_EQ(dm->upgradeData.saveMe, 0);
+    EXPECT_TRUE(dm->spin.rotateFree);
+
+    memory().FailCommits("");
+    EXPECT_TRUE(dm->ClaimDailyReward());
+    EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 200);
+    EXPECT_TRUE(dm->daily.isReceived);
+    EXPECT_EQ(dm->daily.coundDay, 1);
+    EXPECT_FALSE(dm->ClaimDailyReward()) << "once a day";
+    EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 200);
+    EXPECT_TRUE(dm->ClaimSpinReward(6, true));
+    EXPECT_EQ(dm->upgradeData.saveMe, 5);
+    EXPECT_EQ(StoredJson(Keys::KEY_SPIN)["rotateFree"], false);
+    EXPECT_EQ(StoredJson(Keys::KEY_UPGRADEDATA)["saveMe"], 5);
+}

@@ -18,9 +18,19 @@ TEST(Program, BadCommandLinesGetOneClearMessageAndNonZeroStatus) {
                           Case{"--headless --frames -3", "frames"},
                           Case{"--headless --assets /nonexistent/assets", "assets"},
                           Case{"--headless --now yesterday --data-dir " + dir.string(), "now"},
-                          Case{"--headless --frames 1 --data-dir " + (blocker / "sub").string(), "data directory"}}) {
+                          Case{"--headless --frames 1 --data-dir " + (blocker / "sub").string(), "data directory"},
+                          Case{"--headless --seconds nan", "--seconds"},
+                          Case{"--headless --frames 1 --play-level 999 --data-dir " + dir.string(), "--play-level 999"},
+                          Case{"--headless --frames 1 --play-level 0 --data-dir " + dir.string(), "from 1"},
+                          Case{"--headless --ads bogus", "--ads"},
+                          Case{"--headless --ads fail:abc", "--ads"},
+                          Case{"--headless --remote-config " + blocker.string(), "--remote-config"},
+                          Case{"--headless --now 2263-01-01T00:00:00", "2199"}}) {
         e2e::Result r = e2e::RunErr(c.args);
         EXPECT_NE(r.status, 0) << c.args;
+        if (c.args.find("--bogus") == std::string::npos) {
+            EXPECT_EQ(r.status, 2) << c.args;
+        }
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << " -> " << r.out;
     }
     EXPECT_EQ(e2e::RunErr("--help").status, 0);
@@ -44,6 +54,7 @@ TEST(Program, HeadlessRunWritesA720x1280Screenshot) {
 
 TEST(Program, AutomationAnswersEveryLineInOrderAndSurvivesBadOnes) {
     auto dir = e2e::TempDir("auto");
+    auto shots = e2e::TempDir("auto-shots");
     e2e::Result r = e2e::Run("--automation --seed 7 --data-dir " + dir.string(),
                              {
                                  R"({"op":"step","frames":10})",
@@ -58,7 +69,7 @@ TEST(Program, AutomationAnswersEveryLineInOrderAndSurvivesBadOnes) {
                                  R"({"op":"key","key":"1"})",
                                  R"({"op":"pointer","phase":"down","x":360,"y":640})",
                                  R"({"op":"pointer","phase":"up","x":360,"y":640})",
-                                 R"({"op":"screenshot","file":")" + (dir / "a.png").string() + R"("})",
+                                 R"({"op":"screenshot","file":")" + (shots / "a.png").string() + R"("})",
                                  R"({"op":"restart"})",
                                  R"({"op":"state"})",
                                  R"({"op":"quit"})",
@@ -79,8 +90,40 @@ TEST(Program, AutomationAnswersEveryLineInOrderAndSurvivesBadOnes) {
     EXPECT_FALSE(r.answers[7]["ok"]);
     EXPECT_FALSE(r.answers[8]["ok"]);
     for (int i : {9, 10, 11, 12, 13}) EXPECT_TRUE(r.answers[static_cast<size_t>(i)]["ok"]) << r.answers[static_cast<size_t>(i)];
-    EXPECT_TRUE(std::filesystem::exists(dir / "a.png"));
+    EXPECT_TRUE(std::filesystem::exists(shots / "a.png"));
     EXPECT_EQ(r.answers[14]["frame"], 0);  // a new start
+}
+
+TEST(Program, HostileAutomationLinesAreAnsweredAndNoFileIsOverwritten) {
+    auto dir = e2e::TempDir("hostile");
+    auto shots = e2e::TempDir("hostile-shots");
+    std::ofstream(shots / "keep.png") << "precious";
+    const std::string longLine = R"({"op":"state","pad":")" + std::string(2 * 1024 * 1024, 'a') + R"("})";
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
+                             {
+                                 R"({"op":"step","frames":1e400})",
+                                 "{\"op\":\"state\"} \xC3\xA9",
+                                 "{\"op\":\"st\xFF\"}",
+                                 longLine,
+                                 R"({"op":"screenshot","file":")" + (shots / "keep.png").string() + R"("})",
+                                 R"({"op":"screenshot","file":")" + (dir / "prefs.db").string() + R"("})",
+                                 R"({"op":"screenshot","file":")" + (dir / "x.png").string() + R"("})",
+                                 R"({"op":"clock","now":"2263-01-01T00:00:00"})",
+                                 R"({"op":"set_pref","key":"coin","int":4294967296})",
+                                 R"({"op":"pointer","phase":"down","x":1e300,"y":0})",
+                                 R"({"op":"state"})",
+                                 R"({"op":"prefs"})",
+                             });
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.answers.size(), 12u) << r.out.substr(0, 2000);
+    for (size_t i = 0; i < 10; ++i) EXPECT_FALSE(r.answers[i]["ok"]) << i << ": " << r.answers[i];
+    EXPECT_NE(r.answers[3]["error"].get<std::string>().find("too long"), std::string::npos);
+    EXPECT_TRUE(r.answers[10]["ok"]);
+    EXPECT_FALSE(r.answers[11]["prefs"].contains("coin") && r.answers[11]["prefs"]["coin"] == 0);
+    std::ifstream keep(shots / "keep.png");
+    std::string kept((std::istreambuf_iterator<char>(keep)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "precious");
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
 TEST(Program, StoreSurvivesARestartOfTheProgram) {
@@ -104,4 +147,23 @@ TEST(Program, DemoButtonCountsClicksThroughTheEventSystem) {
         if (e["name"] == "btnCount") label = e["text"];
     EXPECT_EQ(label, "Clicks: 2");
     EXPECT_FALSE(r.answers[4]["ok"]);
+}
+
+TEST(Program, ABrokenSpriteOrSoundIsAnAssetFaultAndTheGameStillRuns) {
+    namespace fs = std::filesystem;
+    auto dir = e2e::TempDir("badmedia");
+    fs::copy(fs::path(VEXAR_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+    std::ofstream(dir / "assets/Sprites/ships/flame.svg", std::ios::trunc).flush();
+    std::ofstream(dir / "assets/Sounds/click.wav", std::ios::trunc).flush();
+    const std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+    const std::string bin = std::string(VEXAR_BINARY) + " --assets " + (dir / "assets").string();
+    e2e::Result check = e2e::RunErr("--validate-assets --assets " + (dir / "assets").string());
+    EXPECT_EQ(check.status, 1) << check.out;
+    EXPECT_NE(check.out.find("Sprites/ships/flame.svg: the file is empty"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("Sounds/click.wav: the file is empty"), std::string::npos) << check.out;
+
+    e2e::Result run = e2e::RunErr("--headless --frames 30 --assets " + (dir / "assets").string() + " --data-dir " +
+                                  (dir / "data").string());
+    EXPECT_EQ(run.status, 0) << run.out;
+    fs::remove_all(dir);
 }

@@ -1,9 +1,102 @@
 #include "engine/app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/app/RemoteConfig.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
+
+namespace {
+
+// A validator that names the option and its valid range in its message.
+CLI::Validator Check(std::function<std::string(const std::string&)> fn) {
+    return CLI::Validator(std::move(fn), "", "");
+}
+
+std::optional<double> ReadDouble(const std::string& s) {
+    double v = 0;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc{} || p != e) return std::nullopt;
+    return v;
+}
+
+std::optional<long long> ReadWhole(const std::string& s) {
+    long long v = 0;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc{} || p != e) return std::nullopt;
+    return v;
+}
+
+CLI::Validator WholeRange(const char* option, long long lo, long long hi) {
+    std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+    return Check([option, range, lo, hi](const std::string& s) -> std::string {
+        auto v = ReadWhole(s);
+        if (!v || *v < lo || *v > hi)
+            return std::string(option) + " \"" + s + "\": expected a whole number from " + range;
+        return {};
+    });
+}
+
+}  // namespace
+
+bool AppOptions::CheckNow(const std::string& text, std::string* error) {
+    std::string why;
+    auto t = Clock::ParseLocal(text, &why);
+    if (!t) {
+        if (error) *error = why;
+        return false;
+    }
+    // The clock counts nanoseconds: keep well inside what it can hold.
+    int year = 0;
+    std::from_chars(text.data(), text.data() + 4, year);
+    if (year < kFirstYear || year > kLastYear) {
+        if (error)
+            *error = "bad local time \"" + text + "\": year " + std::to_string(year) + " not in range " +
+                     std::to_string(kFirstYear) + " to " + std::to_string(kLastYear);
+        return false;
+    }
+    return true;
+}
+
+bool AppOptions::CheckAds(const std::string& text, std::string* error) {
+    if (text == "fill" || text == "nofill") return true;
+    if (text.rfind("fail:", 0) == 0) {
+        auto n = ReadWhole(text.substr(5));
+        if (n && *n >= 0 && *n <= kMaxAdFailures) return true;
+    }
+    if (error)
+        *error = "--ads \"" + text + "\": expected fill, nofill or fail:N with N a whole number from 0 to " +
+                 std::to_string(kMaxAdFailures);
+    return false;
+}
+
+bool AppOptions::CheckRemoteConfigFile(const std::string& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "--remote-config " + file + ": cannot read the file";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    RemoteConfigValues values;
+    std::string why;
+    if (!ParseRemoteConfigText(text.str(), values, why)) {
+        if (error) *error = "--remote-config " + file + ": " + why;
+        return false;
+    }
+    return true;
+}
 
 std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
     o.argv0 = argc > 0 ? argv[0] : "vexar-raid";
@@ -13,21 +106,43 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
     long long frames = -1;
     double seconds = -1;
     long long seed = -1;
-    app.add_option("--frames", frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", seconds, "Quit after S simulated seconds")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", seed, "Seed of the game's random generator")->check(CLI::Range(0LL, 4294967295LL));
-    app.add_option("--now", o.now, "Local wall clock to start from, e.g. 2027-01-05T09:30:00");
+    int playLevel = 0;
+    app.add_option("--frames", frames, "Quit after N frames")->check(WholeRange("--frames", 0, kMaxFrames));
+    app.add_option("--seconds", seconds, "Quit after S simulated seconds")
+        ->check(Check([](const std::string& s) -> std::string {
+            auto v = ReadDouble(s);
+            if (!v || !std::isfinite(*v) || *v < 0 || *v > kMaxSeconds)
+                return "--seconds \"" + s + "\": expected a number of seconds from 0 to " +
+                       std::to_string(static_cast<long long>(kMaxSeconds));
+            return {};
+        }));
+    app.add_option("--seed", seed, "Seed of the game's random generator")
+        ->check(WholeRange("--seed", 0, 4294967295LL));
+    app.add_option("--now", o.now, "Local wall clock to start from, e.g. 2027-01-05T09:30:00")
+        ->check(Check([](const std::string& s) -> std::string {
+            std::string why;
+            return CheckNow(s, &why) ? std::string() : "--now: " + why;
+        }));
     app.add_option("--data-dir", o.dataDir, "Directory of the preference store and service files");
     app.add_option("--assets", o.assets, "Assets directory")->check(CLI::ExistingDirectory);
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG at exit");
     app.add_flag("--automation", o.automation, "Read JSON commands on standard input, one per line");
-    app.add_option("--play-level", o.playLevel, "Enter level N of the campaign straight from start")
-        ->check(CLI::PositiveNumber);
+    auto* level = app.add_option("--play-level", playLevel,
+                                 "Enter level N of the campaign straight from start (1 to the last level)")
+                      ->check(WholeRange("--play-level", 1, kMaxLevel));
     app.add_flag("--validate-assets", o.validateAssets, "Check every asset and report each fault");
     app.add_flag("--debug-overlay", o.debugOverlay, "Show the log overlay");
     app.add_flag("--demo", o.demo, "Show the engine demonstration scene instead of the game");
-    app.add_option("--ads", o.ads, "House ad network behaviour: fill, nofill or fail:N");
-    app.add_option("--remote-config", o.remoteConfig, "Remote configuration JSON file");
+    app.add_option("--ads", o.ads, "House ad network behaviour: fill, nofill or fail:N")
+        ->check(Check([](const std::string& s) -> std::string {
+            std::string why;
+            return CheckAds(s, &why) ? std::string() : why;
+        }));
+    app.add_option("--remote-config", o.remoteConfig, "Remote configuration JSON file")
+        ->check(Check([](const std::string& s) -> std::string {
+            std::string why;
+            return CheckRemoteConfigFile(s, &why) ? std::string() : why;
+        }));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -44,6 +159,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
     if (frames >= 0) o.frames = frames;
     if (seconds >= 0) o.seconds = seconds;
     if (seed >= 0) o.seed = static_cast<unsigned>(seed);
+    if (level->count() > 0) o.playLevel = playLevel;
     return std::nullopt;
 }
 

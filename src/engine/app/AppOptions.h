@@ -16,7 +16,7 @@ struct AppOptions {
     std::string assets;
     std::string screenshot;
     bool automation = false;
-    int playLevel = 0;
+    std::optional<int> playLevel;  // checked against the levels present once the assets are known
     bool validateAssets = false;
     bool debugOverlay = false;
     bool demo = false;
@@ -27,6 +27,22 @@ struct AppOptions {
     // Parses argv. On --help/--version or an error, returns the exit status to leave with
     // (after printing the message); otherwise nullopt.
     static std::optional<int> Parse(int argc, char** argv, AppOptions& out);
+
+    // Limits of the options (the README lists them).
+    static constexpr long long kMaxFrames = 1'000'000'000LL;
+    static constexpr double kMaxSeconds = 10'000'000.0;  // about 115 simulated days
+    static constexpr long long kMaxLevel = 1'000'000;      // refined against the levels present
+    static constexpr long long kMaxAdFailures = 1'000'000;
+    static constexpr int kFirstYear = 1970;
+    static constexpr int kLastYear = 2199;
+
+    // Each check returns false with a message naming the option and its valid range.
+    // A local wall clock "YYYY-MM-DDTHH:MM:SS" with the year from kFirstYear to kLastYear.
+    static bool CheckNow(const std::string& text, std::string* error);
+    // "fill", "nofill" or "fail:N".
+    static bool CheckAds(const std::string& text, std::string* error);
+    // A readable file holding a valid remote configuration.
+    static bool CheckRemoteConfigFile(const std::string& file, std::string* error);
 };
 
 }  // namespace engine

@@ -77,6 +77,13 @@ bool Application::SetUp(int& exitCode) {
         exitCode = validator_ ? validator_() : 0;
         return false;
     }
+    for (auto& check : startChecks_) {
+        if (std::string err = check(); !err.empty()) {
+            std::cerr << "vexar-raid: " << err << "\n";
+            exitCode = 2;
+            return false;
+        }
+    }
     // Clock and random
     if (!options_.now.empty()) {
         std::string err;
@@ -217,7 +224,12 @@ int Application::RunLoop() {
 
 int Application::RunAutomation() {
     std::string line;
-    while (!quit_ && std::getline(std::cin, line)) {
+    bool tooLong = false;
+    while (!quit_ && Automation::ReadLine(std::cin, line, tooLong)) {
+        if (tooLong) {
+            std::cout << Automation::TooLongAnswer() << std::endl;
+            continue;
+        }
         if (line.empty() || line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::cout << automation_.HandleLine(line) << std::endl;
     }

@@ -31,6 +31,8 @@ public:
     void SetValidator(Validator v) { validator_ = std::move(v); }
     // Runs after the scene is built and woken (e.g. --play-level).
     void AddStartHook(std::function<void(Scene&)> hook) { startHooks_.push_back(std::move(hook)); }
+    // Runs once the assets folder is known; a non-empty answer is an option error (exit status 2).
+    void AddStartCheck(std::function<std::string()> check) { startChecks_.push_back(std::move(check)); }
     Automation& automation() { return automation_; }
 
     Scene* scene() const { return scene_.get(); }
@@ -59,6 +61,7 @@ private:
     Validator validator_;
     std::vector<StateWriter> stateWriters_;
     std::vector<std::function<void(Scene&)>> startHooks_;
+    std::vector<std::function<std::string()>> startChecks_;
     Automation automation_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;

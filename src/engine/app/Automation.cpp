@@ -1,38 +1,109 @@
 #include "engine/app/Automation.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 namespace engine {
 
 namespace {
-std::string ErrorLine(const std::string& message) {
-    return nlohmann::json{{"ok", false}, {"error", message}}.dump();
+using json = nlohmann::json;
+
+// Answers may quote bytes of the command (op names, parse errors): never let them break the output.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string ErrorLine(const std::string& message) { return Dump(json{{"ok", false}, {"error", message}}); }
+
+std::string RunHandler(const Automation::Handler& handler, const json& cmd, const std::string& op) {
+    try {
+        json out = handler(cmd);
+        if (!out.is_object()) out = json::object();
+        json answer{{"ok", true}};
+        answer.update(out);
+        return Dump(answer);
+    } catch (const Automation::Error& e) {
+        return ErrorLine(e.what());
+    } catch (const json::exception& e) {
+        return ErrorLine(op + ": bad field: " + e.what());
+    } catch (const std::exception& e) {
+        return ErrorLine(op + ": " + e.what());
+    }
 }
 }  // namespace
 
 std::string Automation::HandleLine(const std::string& line) {
-    nlohmann::json cmd;
+    if (line.size() > kMaxLine) return TooLongAnswer();
+    json cmd;
     try {
-        cmd = nlohmann::json::parse(line);
-    } catch (const nlohmann::json::parse_error& e) {
+        cmd = json::parse(line);
+    } catch (const json::parse_error& e) {
         return ErrorLine(std::string("malformed line (not JSON): ") + e.what());
+    } catch (const json::exception& e) {
+        // e.g. a number beyond the range of a double (1e400)
+        return ErrorLine(std::string("malformed line: ") + e.what());
+    } catch (const std::exception& e) {
+        return ErrorLine(std::string("malformed line: ") + e.what());
     }
     if (!cmd.is_object()) return ErrorLine("malformed line: expected a JSON object such as {\"op\":\"state\"}");
     auto op = cmd.find("op");
     if (op == cmd.end() || !op->is_string()) return ErrorLine("malformed line: missing string field \"op\"");
-    auto h = handlers_.find(op->get<std::string>());
-    if (h == handlers_.end()) return ErrorLine("unknown op \"" + op->get<std::string>() + "\"");
-    try {
-        nlohmann::json out = h->second(cmd);
-        if (!out.is_object()) out = nlohmann::json::object();
-        nlohmann::json answer{{"ok", true}};
-        answer.update(out);
-        return answer.dump();
-    } catch (const Error& e) {
-        return ErrorLine(e.what());
-    } catch (const nlohmann::json::exception& e) {
-        return ErrorLine(op->get<std::string>() + ": bad field: " + e.what());
-    } catch (const std::exception& e) {
-        return ErrorLine(op->get<std::string>() + ": " + e.what());
+    const std::string name = op->get<std::string>();
+    auto h = handlers_.find(name);
+    if (h == handlers_.end()) return ErrorLine("unknown op \"" + name + "\"");
+    return RunHandler(h->second, cmd, name);
+}
+
+bool Automation::ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    bool any = false;
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (tooLong) continue;
+        if (line.size() >= kMaxLine) {
+            tooLong = true;
+            line.clear();
+            line.shrink_to_fit();
+            continue;
+        }
+        line.push_back(static_cast<char>(c));
     }
+}
+
+std::string Automation::TooLongAnswer() {
+    return ErrorLine("line too long: at most " + std::to_string(kMaxLine) + " bytes per command; line skipped");
+}
+
+std::string Automation::ScreenshotPathError(const std::string& file, const std::string& dataDir) {
+    namespace fs = std::filesystem;
+    if (file.empty()) return "screenshot: field \"file\" must not be empty";
+    fs::path p(file);
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext != ".png") return "screenshot: \"" + file + "\" must name a .png file";
+    std::error_code ec;
+    if (fs::symlink_status(p, ec).type() != fs::file_type::not_found)
+        return "screenshot: \"" + file + "\" already exists; screenshots never overwrite a file";
+    fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, ec)) return "screenshot: folder \"" + parent.string() + "\" does not exist";
+    if (!dataDir.empty()) {
+        fs::path folder = fs::weakly_canonical(fs::absolute(parent, ec), ec);
+        fs::path data = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
+        auto f = folder.begin();
+        auto d = data.begin();
+        for (; f != folder.end() && d != data.end() && *f == *d; ++f, ++d) {
+        }
+        if (d == data.end() || (d != data.end() && d->empty() && std::next(d) == data.end()))
+            return "screenshot: \"" + file + "\" is inside the data directory " + dataDir + "; choose another folder";
+    }
+    return {};
 }
 
 const nlohmann::json& Automation::Field(const nlohmann::json& c, const char* name) {

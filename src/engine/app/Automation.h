@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <functional>
+#include <istream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,8 +19,17 @@ public:
 
     void Register(const std::string& op, Handler handler) { handlers_[op] = std::move(handler); }
     bool Has(const std::string& op) const { return handlers_.count(op) != 0; }
-    // Parses and runs one line; returns the answer line (without newline).
+    // Longest line the driver reads; a longer one is answered with an error and skipped.
+    static constexpr std::size_t kMaxLine = 1024 * 1024;
+    // Parses and runs one line; returns the answer line (without newline). Never throws.
     std::string HandleLine(const std::string& line);
+    // Reads one line of at most kMaxLine bytes. On a longer line, skips the rest of it and sets
+    // `tooLong`. Returns false at end of input with nothing read.
+    static bool ReadLine(std::istream& in, std::string& line, bool& tooLong);
+    static std::string TooLongAnswer();
+    // Why `file` may not receive a screenshot (empty when it may): only a new ".png" file in an
+    // existing folder outside `dataDir`.
+    static std::string ScreenshotPathError(const std::string& file, const std::string& dataDir);
 
     // Helpers for handlers: typed field access with a clear message on a bad field.
     static const nlohmann::json& Field(const nlohmann::json& c, const char* name);

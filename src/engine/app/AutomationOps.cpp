@@ -1,7 +1,13 @@
 // The automation driver's built-in operations.
 #include <cxxabi.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/app/Application.h"
@@ -105,8 +111,10 @@ void Application::RegisterOps() {
             p = TouchPhase::Ended;
         else
             throw Err("field \"phase\" must be down, move or up");
-        glm::vec2 pos{static_cast<float>(Automation::NumberField(c, "x")),
-                      static_cast<float>(Automation::NumberField(c, "y"))};
+        const double x = Automation::NumberField(c, "x"), y = Automation::NumberField(c, "y");
+        constexpr double kFar = 100000.0;  // canvas pixels; far beyond any screen, still a sane float
+        if (std::abs(x) > kFar || std::abs(y) > kFar) throw Err("fields \"x\" and \"y\" must be between -100000 and 100000");
+        glm::vec2 pos{static_cast<float>(x), static_cast<float>(y)};
         Input::InjectPointer(p, pos);
         steps(1);
         return json::object();
@@ -123,14 +131,22 @@ void Application::RegisterOps() {
     });
     a.Register("screenshot", [this](const json& c) {
         std::string file = Automation::StringField(c, "file");
+        if (std::string why = Automation::ScreenshotPathError(file, dataDir_); !why.empty()) throw Err(why);
+        // Claim the name first so that a file appearing meanwhile is never overwritten.
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) throw Err("screenshot: cannot create \"" + file + "\": " + std::strerror(errno));
+        ::close(fd);
         renderer_->Render(scene_.get());
-        if (!renderer_->SaveScreenshot(file)) throw Err("cannot write screenshot \"" + file + "\"");
+        if (!renderer_->SaveScreenshot(file)) {
+            ::unlink(file.c_str());
+            throw Err("cannot write screenshot \"" + file + "\"");
+        }
         return json{{"file", file}};
     });
     a.Register("clock", [](const json& c) {
         std::string now = Automation::StringField(c, "now");
         std::string err;
-        if (!Clock::SetNow(now, &err)) throw Err("clock: " + err);
+        if (!AppOptions::CheckNow(now, &err) || !Clock::SetNow(now, &err)) throw Err("clock: " + err);
         return json{{"now", Clock::FormatLocal(Clock::Now())}};
     });
     a.Register("prefs", [](const json&) {
@@ -148,13 +164,16 @@ void Application::RegisterOps() {
         if (key.empty()) throw Err("field \"key\" must not be empty");
         if (c.contains("int")) {
             const json& v = c["int"];
-            if (!v.is_number_integer()) throw Err("field \"int\" must be an integer");
+            if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<unsigned long long>() > 2147483647ULL) ||
+                v.get<long long>() < -2147483648LL || v.get<long long>() > 2147483647LL)
+                throw Err("field \"int\" must be a whole number from -2147483648 to 2147483647");
             Prefs::Get().SetInt(key, v.get<int>());
         } else if (c.contains("string")) {
             Prefs::Get().SetString(key, Automation::StringField(c, "string"));
         } else {
             throw Err("set_pref needs \"int\" or \"string\"");
         }
+        if (Prefs::Get().PendingWrites() > 0) throw Err("not saved: " + Prefs::Get().SaveError());
         return json::object();
     });
     a.Register("restart", [this](const json&) {

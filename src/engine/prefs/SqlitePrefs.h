@@ -43,7 +43,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Where a damaged database found by Open was moved; empty if none was.
     const std::filesystem::path& movedAside() const { return movedAside_; }
-    // Writes the disk refused since opening (each is logged as an error; the value stays cached).
+    // Attempts the disk refused since opening (logged when the reason changes; the values stay
+    // cached and pending).
     int failedWrites() const { return failedWrites_; }
 
     std::string SaveError() const override { return saveError_; }
@@ -90,6 +91,7 @@ private:
     bool txnDeleteAll_ = false;
     Writes undo_;
     std::string saveError_;
+    std::string failDetail_;
     std::chrono::steady_clock::time_point nextRetry_{};
     std::chrono::milliseconds retryEvery_{1000};
     int commits_ = 0;

@@ -121,6 +121,64 @@ void Desaturate(SDL_Surface*& surface) {
     SDL_UnlockSurface(rgba);
 }
 
+// Decodes an image file at `scale`; null with the reason when it is empty, unreadable, not an
+// image, or of an unusable size. `size` is its size in canvas pixels.
+SDL_Surface* DecodeSprite(const fs::path& file, float scale, glm::vec2& size, std::string& why) {
+    auto bytes = ReadFile(file);
+    if (!bytes) {
+        why = "unreadable";
+        return nullptr;
+    }
+    if (bytes->empty()) {
+        why = "the file is empty";
+        return nullptr;
+    }
+    if (bytes->size() > static_cast<size_t>(INT32_MAX)) {
+        why = "the file is too large";
+        return nullptr;
+    }
+    const float maxSide = static_cast<float>(Resources::kMaxSpriteSide);
+    auto insane = [&](glm::vec2 px, float limit) {
+        if (px.x >= 1.f && px.y >= 1.f && px.x <= limit && px.y <= limit) return false;
+        why = fmt::format("size {}x{} px is outside 1 to {} px a side", px.x, px.y, limit);
+        return true;
+    };
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (!rw) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Surface* surface = nullptr;
+    if (file.extension() == ".svg") {
+        if (auto declared = SvgDeclaredSize(*bytes)) {
+            size = *declared;
+            const glm::vec2 px{std::round(size.x * scale), std::round(size.y * scale)};
+            // A high-density window rasterises at up to a few times the declared size.
+            if (insane(size, maxSide) || insane(px, 4.f * maxSide)) {
+                SDL_RWclose(rw);
+                return nullptr;
+            }
+            surface = IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(px.x)), std::max(1, static_cast<int>(px.y)));
+        } else {
+            surface = IMG_LoadSVG_RW(rw);
+            if (surface) size = {surface->w, surface->h};
+        }
+    } else {
+        surface = IMG_Load_RW(rw, 0);
+        if (surface) size = {surface->w, surface->h};
+    }
+    SDL_RWclose(rw);
+    if (!surface) {
+        why = std::string("not a readable image: ") + IMG_GetError();
+        return nullptr;
+    }
+    if (insane({static_cast<float>(surface->w), static_cast<float>(surface->h)}, 4.f * maxSide)) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
 SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
     State& s = S();
     Renderer* renderer = Renderer::current();
@@ -158,30 +216,11 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
     if (!file) {
         spdlog::error("resources: missing sprite \"{}\" (no .svg or .png under {})", path, s.root.string());
     } else {
-        auto bytes = ReadFile(*file);
-        SDL_Surface* surface = nullptr;
         glm::vec2 size{0.f};
-        bool svg = file->extension() == ".svg";
-        if (bytes) {
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-            if (svg) {
-                auto declared = SvgDeclaredSize(*bytes);
-                if (declared) {
-                    size = *declared;
-                    surface = IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(std::lround(size.x * scale))),
-                                                  std::max(1, static_cast<int>(std::lround(size.y * scale))));
-                } else {
-                    surface = IMG_LoadSVG_RW(rw);
-                    if (surface) size = {surface->w, surface->h};
-                }
-            } else {
-                surface = IMG_Load_RW(rw, 0);
-                if (surface) size = {surface->w, surface->h};
-            }
-            SDL_RWclose(rw);
-        }
+        std::string why;
+        SDL_Surface* surface = DecodeSprite(*file, scale, size, why);
         if (!surface) {
-            spdlog::error("resources: cannot decode sprite {}: {}", file->string(), bytes ? IMG_GetError() : "unreadable");
+            spdlog::error("resources: cannot use sprite {}: {}; drawing a stand-in", file->string(), why);
         } else {
             if (grey) Desaturate(surface);
             auto tex = Texture::FromSurface(*renderer, surface);
@@ -192,6 +231,8 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
                 sp->texture = std::move(tex);
                 sp->size = size;
                 result = sp;
+            } else {
+                spdlog::error("resources: cannot make a texture of sprite {}: {}", file->string(), SDL_GetError());
             }
         }
     }
@@ -368,5 +409,41 @@ void Resources::ClearCache() {
 }
 
 size_t Resources::cachedSpriteCount() { return S().sprites.size(); }
+
+bool Resources::CheckSpriteFile(const fs::path& file, std::string* error) {
+    glm::vec2 size{0.f};
+    std::string why;
+    SDL_Surface* surface = DecodeSprite(file, 1.f, size, why);
+    if (!surface) {
+        if (error) *error = why;
+        return false;
+    }
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+bool Resources::CheckSoundFile(const fs::path& file, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    std::error_code ec;
+    const auto bytes = fs::file_size(file, ec);
+    if (ec) return fail("unreadable: " + ec.message());
+    if (bytes == 0) return fail("the file is empty");
+    if (file.extension() != ".wav") return fail("expected a .wav sound");
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return fail(std::string("not a readable WAV: ") + SDL_GetError());
+    SDL_FreeWAV(buffer);
+    const int frame = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frame <= 0 || spec.freq <= 0) return fail("no audio format");
+    const double seconds = static_cast<double>(length) / frame / spec.freq;
+    if (length == 0) return fail("holds no sound");
+    if (seconds > kMaxSoundSeconds)
+        return fail(fmt::format("{:.0f} s long; at most {:.0f} s", seconds, kMaxSoundSeconds));
+    return true;
+}
 
 }  // namespace engine

@@ -48,6 +48,15 @@ public:
     static bool HasPrefab(std::string_view path);
     static void ClearPrefabs();
 
+    // Limits of an image and a sound the game will use.
+    static constexpr int kMaxSpriteSide = 4096;  // px at raster scale 1
+    static constexpr double kMaxSoundSeconds = 600.0;
+    // Whether an image file decodes to a usable sprite, and why not (empty, not an image, size).
+    // Needs no renderer.
+    static bool CheckSpriteFile(const std::filesystem::path& file, std::string* error);
+    // Whether a sound file decodes (WAV) and has a sane length.
+    static bool CheckSoundFile(const std::filesystem::path& file, std::string* error);
+
     // Drops cached sprites (textures are per renderer; they are also dropped when it changes).
     static void ClearCache();
     static size_t cachedSpriteCount();

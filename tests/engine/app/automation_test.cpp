@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/app/Automation.h"
 
@@ -26,4 +31,73 @@ TEST(Automation, BadLinesGetAnErrorAndTheDriverCarriesOn) {
     json ok = json::parse(a.HandleLine("{\"op\":\"step\",\"frames\":3}"));
     EXPECT_TRUE(ok["ok"].get<bool>());
     EXPECT_EQ(ok["frame"], 3);
+}
+
+TEST(Automation, LinesTheJsonReaderRefusesStillGetAnAnswer) {
+    Automation a;
+    a.Register("step", [](const json&) { return json::object(); });
+    for (std::string line : {std::string("{\"op\":\"step\",\"frames\":1e400}"), std::string("{\"op\":\"step\"} \xC3\xA9"),
+                             std::string("\xFF\xFE{\"op\":\"step\"}"), std::string("{\"op\":\"st\xC3\x28p\"}"),
+                             std::string("{\"op\":\"\xED\xA0\x80\"}"), std::string("{\"op\":\"\xFF\"}"),
+                             std::string("{\"op\":-1e99999999999}"), std::string("\x00", 1)}) {
+        std::string answer;
+        ASSERT_NO_THROW(answer = a.HandleLine(line)) << line;
+        json r = json::parse(answer);  // the answer itself is valid JSON
+        EXPECT_FALSE(r["ok"].get<bool>()) << answer;
+        EXPECT_FALSE(r["error"].get<std::string>().empty());
+    }
+    // Non-ASCII inside a string is fine.
+    json ok = json::parse(a.HandleLine("{\"op\":\"step\",\"name\":\"\xC3\xA9t\xC3\xA9\"}"));
+    EXPECT_TRUE(ok["ok"].get<bool>());
+}
+
+TEST(Automation, ALineLongerThanTheCapIsAnsweredAndSkippedWhole) {
+    std::string big(Automation::kMaxLine + 10, ' ');
+    big.replace(0, 15, "{\"op\":\"state\"}");
+    std::istringstream in(big + "\n{\"op\":\"step\"}\n" + std::string(Automation::kMaxLine, 'x') + "\nlast");
+    std::string line;
+    bool tooLong = false;
+    ASSERT_TRUE(Automation::ReadLine(in, line, tooLong));
+    EXPECT_TRUE(tooLong);
+    ASSERT_TRUE(Automation::ReadLine(in, line, tooLong));
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(line, "{\"op\":\"step\"}");
+    ASSERT_TRUE(Automation::ReadLine(in, line, tooLong));
+    EXPECT_FALSE(tooLong);  // exactly the cap is allowed
+    EXPECT_EQ(line.size(), Automation::kMaxLine);
+    ASSERT_TRUE(Automation::ReadLine(in, line, tooLong));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(Automation::ReadLine(in, line, tooLong));
+    json r = json::parse(Automation::TooLongAnswer());
+    EXPECT_FALSE(r["ok"].get<bool>());
+    EXPECT_NE(r["error"].get<std::string>().find("too long"), std::string::npos);
+}
+
+TEST(Automation, ScreenshotsGoOnlyToNewPngFilesOutsideTheDataDir) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("vexar-shot-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data" / "sub");
+    fs::create_directories(root / "out");
+    std::ofstream(root / "out" / "taken.png") << "x";
+    fs::create_symlink(root / "data", root / "out" / "link");
+    const std::string data = (root / "data").string();
+    struct Case {
+        fs::path file;
+        const char* says;  // nullptr: allowed
+    };
+    for (const Case& c : {Case{root / "out" / "new.png", nullptr}, Case{root / "out" / "NEW.PNG", nullptr},
+                          Case{root / "out" / "taken.png", "exists"}, Case{root / "out" / "shot.db", ".png"},
+                          Case{root / "out" / "noext", ".png"}, Case{root / "data" / "a.png", "data directory"},
+                          Case{root / "data" / "sub" / "a.png", "data directory"},
+                          Case{root / "out" / ".." / "data" / "a.png", "data directory"},
+                          Case{root / "out" / "link" / "a.png", "data directory"},
+                          Case{root / "missing" / "a.png", "does not exist"}, Case{"", "empty"}}) {
+        std::string why = Automation::ScreenshotPathError(c.file.string(), data);
+        if (!c.says)
+            EXPECT_EQ(why, "") << c.file;
+        else
+            EXPECT_NE(why.find(c.says), std::string::npos) << c.file << " -> " << why;
+    }
+    fs::remove_all(root);
 }
