@@ -16,7 +16,11 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiRect.h"
 #include "services/AnalyticsManager.h"
 
 #if __has_include("menus/RateApp.h")
@@ -91,7 +95,33 @@ void DataManager::OnDestroy() {
 
 void DataManager::Update() {
     if (instance_.get() != this) return;
+    Store().Service();  // retries refused saves; bounded by the store's short lock wait
+    UpdateSaveBanner();
     if (engine::Input::GetKeyDown(engine::KeyCode::Back)) OnBackKey();
+}
+
+void DataManager::UpdateSaveBanner() {
+    const std::string why = Store().SaveError();
+    if (why.empty()) {
+        if (saveBanner_) saveBanner_->gameObject().SetActive(false);
+        return;
+    }
+    if (saveBanner_ && saveBanner_->gameObject().activeSelf()) return;
+    if (!saveBanner_) {
+        // Its own canvas above every screen, popup and overlay.
+        engine::Canvas* canvas = engine::UiBuilder::MakeCanvas(gameObject().scene(), kSaveBanner, 1000);
+        engine::Image* panel = engine::UiBuilder::MakePanel(canvas, "Banner", engine::UiRect::Bottom(46.f, 690.f, 76.f));
+        panel->raycastTarget = false;  // the game stays playable under it
+        engine::Text* text = engine::UiBuilder::MakeText(panel, "Text", engine::UiRect::Fill(22.f, 6.f, 22.f, 6.f), "",
+                                                         26);
+        text->wrap = true;
+        text->bestFit = true;
+        text->color = {1.f, 0.86f, 0.45f, 1.f};
+        saveBanner_ = canvas;
+        saveBannerText_ = text;
+    }
+    if (saveBannerText_) saveBannerText_->SetText("Progress cannot be saved: " + why);
+    saveBanner_->gameObject().SetActive(true);
 }
 
 void DataManager::OnBackKey() {

@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Canvas;
 class Text;
 }
 
@@ -30,6 +31,7 @@ public:
     static constexpr const char* kUpgradeAsset = "Data/UpgradeData.json";
     static constexpr const char* kKeyTut = "TutGame";
     static constexpr const char* kCorruptSuffix = ".corrupt";
+    static constexpr const char* kSaveBanner = "SaveBanner";
 
     // Sane limits for stored values; anything outside is clamped at load with a warning.
     static constexpr int kMaxCoin = 999'999'999;
@@ -116,6 +118,12 @@ private:
     bool ReadStored(const char* key, Record& out);
     bool ValidShip(int id, const char* what) const;
     void OnBackKey();
+    // Shows the player, once per spell of failures, that progress is not being saved; hides it
+    // when saving works again.
+    void UpdateSaveBanner();
+
+    engine::Ref<engine::Canvas> saveBanner_;
+    engine::Ref<engine::Text> saveBannerText_;
 
     static inline engine::Ref<DataManager> instance_;
 };

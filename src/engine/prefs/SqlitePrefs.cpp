@@ -225,11 +225,37 @@ void SqlitePrefs::CloseDatabase() {
     db_ = nullptr;
 }
 
-SqlitePrefs::~SqlitePrefs() { CloseDatabase(); }
+SqlitePrefs::~SqlitePrefs() {
+    if (InTransaction()) RollbackOuter();
+    if (db_ && PendingWrites() > 0 && !FlushPending())
+        spdlog::error("preference store \"{}\": {} change(s) could not be saved: {}", path_.string(), PendingWrites(),
+                      saveError_);
+    CloseDatabase();
+}
 
 std::string SqlitePrefs::Store(bool deleteAll, const Writes& writes) {
     auto fail = [&](std::string_view what) {
-        std::string why = fmt::format("{}: {}", what, sqlite3_errmsg(db_));
+        failDetail_ = fmt::format("{}: {}", what, sqlite3_errmsg(db_));
+        std::string why;
+        switch (sqlite3_extended_errcode(db_) & 0xff) {
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+            case SQLITE_CANTOPEN:
+                why = "the save file is read-only";
+                break;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                why = "the save file is locked by another program";
+                break;
+            case SQLITE_FULL:
+                why = "the disk is full";
+                break;
+            case SQLITE_IOERR:
+                why = "the disk cannot be written";
+                break;
+            default:
+                why = sqlite3_errmsg(db_);
+        }
         sqlite3_reset(put_);
         sqlite3_reset(delete_);
         sqlite3_reset(deleteAll_);
@@ -271,7 +297,7 @@ std::string SqlitePrefs::Store(bool deleteAll, const Writes& writes) {
 void SqlitePrefs::NoteFailure(std::string why) {
     ++failedWrites_;
     if (why != saveError_)
-        spdlog::error("preference store \"{}\": cannot save: {}; will retry", path_.string(), why);
+        spdlog::error("preference store \"{}\": cannot save: {} ({}); will retry", path_.string(), why, failDetail_);
     saveError_ = std::move(why);
     nextRetry_ = std::chrono::steady_clock::now() + retryEvery_;
 }

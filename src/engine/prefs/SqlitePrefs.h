@@ -90,6 +90,7 @@ private:
     bool txnDeleteAll_ = false;
     Writes undo_;
     std::string saveError_;
+    std::string failDetail_;
     std::chrono::steady_clock::time_point nextRetry_{};
     std::chrono::milliseconds retryEvery_{1000};
     int commits_ = 0;
