@@ -1,7 +1,9 @@
 #include "data/DataManager.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/Keys.h"
@@ -14,7 +16,11 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiRect.h"
 #include "services/AnalyticsManager.h"
 
 #if __has_include("menus/RateApp.h")
@@ -89,7 +95,33 @@ void DataManager::OnDestroy() {
 
 void DataManager::Update() {
     if (instance_.get() != this) return;
+    Store().Service();  // retries refused saves; bounded by the store's short lock wait
+    UpdateSaveBanner();
     if (engine::Input::GetKeyDown(engine::KeyCode::Back)) OnBackKey();
+}
+
+void DataManager::UpdateSaveBanner() {
+    const std::string why = Store().SaveError();
+    if (why.empty()) {
+        if (saveBanner_) saveBanner_->gameObject().SetActive(false);
+        return;
+    }
+    if (saveBanner_ && saveBanner_->gameObject().activeSelf()) return;
+    if (!saveBanner_) {
+        // Its own canvas above every screen, popup and overlay.
+        engine::Canvas* canvas = engine::UiBuilder::MakeCanvas(gameObject().scene(), kSaveBanner, 1000);
+        engine::Image* panel = engine::UiBuilder::MakePanel(canvas, "Banner", engine::UiRect::Bottom(46.f, 690.f, 76.f));
+        panel->raycastTarget = false;  // the game stays playable under it
+        engine::Text* text = engine::UiBuilder::MakeText(panel, "Text", engine::UiRect::Fill(22.f, 6.f, 22.f, 6.f), "",
+                                                         26);
+        text->wrap = true;
+        text->bestFit = true;
+        text->color = {1.f, 0.86f, 0.45f, 1.f};
+        saveBanner_ = canvas;
+        saveBannerText_ = text;
+    }
+    if (saveBannerText_) saveBannerText_->SetText("Progress cannot be saved: " + why);
+    saveBanner_->gameObject().SetActive(true);
 }
 
 void DataManager::OnBackKey() {
@@ -111,14 +143,24 @@ void DataManager::OnBackKey() {
 // ---- loading ----
 
 void DataManager::LoadData() {
+    engine::PrefsTransaction txn(Store());
     GetCoin();
     LoadUpgradeData();
     LoadDaily();
     LoadSpin();
     LoadNextDay();
+    ClampStoredValues();
     if (CheckNextDay()) {
         RefreshDayDaily();
         RefreshSpin();
+    }
+    if (!txn.Commit()) {
+        // Keep what was loaded and let the store retry the records one by one.
+        Store().SetInt(Keys::KEY_COIN, coin);
+        SaveUpgradeData();
+        SaveDaily();
+        SaveSpin();
+        SaveNextDay();
     }
     // Token labels read Money; publish the stored count so they are right from the first frame.
     ShowSaveMe();
@@ -181,6 +223,85 @@ void DataManager::LoadNextDay() {
     SaveNextDay();
 }
 
+namespace {
+
+// Clamps `value` into lo..hi; warns naming what was out of range.
+template <class T>
+bool Clamp(T& value, T lo, T hi, const std::string& what) {
+    const T clamped = std::clamp(value, lo, hi);
+    if (clamped == value) return false;
+    spdlog::warn("stored {} = {} is out of range {}..{}; using {}", what, value, lo, hi, clamped);
+    value = clamped;
+    return true;
+}
+
+constexpr const char* kBoosterKeys[] = {"Bullet1", "Bullet2", "Bullet3", "BulletAll", "Upgrade",
+                                        "Bullet5", "Bullet6", "Bullet7", "Rocket"};
+
+}  // namespace
+
+void DataManager::ClampStoredValues() {
+    if (Clamp(coin, 0, kMaxCoin, "\"coin\"")) Store().SetInt(Keys::KEY_COIN, coin);
+    for (const char* key : kBoosterKeys) {
+        if (!Store().HasKey(key)) continue;
+        int n = Store().GetInt(key);
+        if (Clamp(n, 0, kMaxBooster, fmt::format("booster \"{}\"", key))) Store().SetInt(key, n);
+    }
+    bool changed = Clamp(upgradeData.saveMe, 0, kMaxSaveMe, "\"KeyUpgradeData\" saveMe");
+    const int ships = static_cast<int>(upgradeData.lstUpgrade.size());
+    if (ships > 0) changed |= Clamp(upgradeData.idSpace, 0, ships - 1, "\"KeyUpgradeData\" idSpace");
+    for (size_t i = 0; i < upgradeData.lstUpgrade.size(); ++i) {
+        Space& s = upgradeData.lstUpgrade[i];
+        const std::string ship = fmt::format("\"KeyUpgradeData\" ship {}", i);
+        changed |= Clamp(s.buy.price, 0, kMaxPrice, ship + " buy.price");
+        for (size_t k = 0; k < s.power.size(); ++k)
+            changed |= Clamp(s.power[k].price, 0, kMaxPrice, fmt::format("{} power[{}].price", ship, k));
+        for (size_t k = 0; k < s.max.size(); ++k)
+            changed |= Clamp(s.max[k].price, 0, kMaxPrice, fmt::format("{} max[{}].price", ship, k));
+        if (!s.power.empty())
+            changed |= Clamp(s.levelPower, 0, static_cast<int>(s.power.size()) - 1, ship + " levelPower");
+        if (!s.max.empty()) changed |= Clamp(s.levelMax, 0, static_cast<int>(s.max.size()) - 1, ship + " levelMax");
+    }
+    if (changed) SaveUpgradeData();
+}
+
+// ---- transactions ----
+
+int DataManager::SaturatedCoins(long long a, long long b) {
+    return static_cast<int>(std::clamp(a + b, 0LL, static_cast<long long>(kMaxCoin)));
+}
+
+bool DataManager::Atomically(const std::function<void()>& change) {
+    struct Records {
+        UpgradeData upgradeData;
+        Daily daily;
+        Spin spin;
+        NextDay nextDay;
+    } before{upgradeData, daily, spin, nextDay};
+    auto restore = [&] {
+        GetCoin();  // the balance mirrors the store, which has rolled back
+        upgradeData = std::move(before.upgradeData);
+        daily = before.daily;
+        spin = before.spin;
+        nextDay = before.nextDay;
+        Money::SetGold(coin);
+        Money::SetSaveMe(upgradeData.saveMe);
+    };
+    engine::PrefsTransaction txn(Store());
+    try {
+        change();
+    } catch (...) {
+        txn.Rollback();
+        restore();
+        throw;
+    }
+    if (txn.Commit()) return true;
+    spdlog::error("player data change not stored ({}); kept the previous state",
+                  Store().SaveError().empty() ? "abandoned" : Store().SaveError());
+    restore();
+    return false;
+}
+
 // ---- day change ----
 
 bool DataManager::CheckNextDay() {
@@ -219,14 +340,14 @@ int DataManager::GetCoin() {
 }
 
 void DataManager::AddCoin(int a_Coin, engine::Text* txtCoin) {
-    coin += a_Coin;
+    coin = SaturatedCoins(coin, a_Coin);
     Store().SetInt(Keys::KEY_COIN, coin);
     SetLabel(txtCoin, coin);
     Money::SetGold(coin);
 }
 
 void DataManager::SubCoin(int a_Coin, engine::Text* txtCoin) {
-    coin -= a_Coin;
+    coin = SaturatedCoins(coin, -static_cast<long long>(a_Coin));
     Store().SetInt(Keys::KEY_COIN, coin);
     SetLabel(txtCoin, coin);
     Money::SetGold(coin);
@@ -239,7 +360,7 @@ void DataManager::ShowCoin(engine::Text* txt) {
 
 bool DataManager::CheckEnoughCoin(int a_Price, engine::Text* txtCoin) {
     if (coin < a_Price) return false;
-    coin -= a_Price;
+    coin = SaturatedCoins(coin, -static_cast<long long>(a_Price));
     Store().SetInt(Keys::KEY_COIN, coin);
     SetLabel(txtCoin, coin);
     return true;
@@ -254,43 +375,58 @@ bool DataManager::ValidShip(int id, const char* what) const {
 }
 
 bool DataManager::SetUpgradePower(int a_Id, engine::Text* coinText) {
-    GetCoin();
-    if (!ValidShip(a_Id, "SetUpgradePower")) return false;
-    Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_Id)];
-    // The top step has no next level; buying it would leave the record pointing past its list.
-    if (s.levelPower + 1 >= static_cast<int>(s.power.size())) return false;
-    const int price = s.power[static_cast<size_t>(s.levelPower)].price;
-    if (coin < price) return false;
-    SubCoin(price, coinText);
-    s.levelPower += 1;
-    SaveUpgradeData();
-    if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(s.levelPower);
+    bool bought = false;
+    const bool stored = Atomically([&] {
+        GetCoin();
+        if (!ValidShip(a_Id, "SetUpgradePower")) return;
+        Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_Id)];
+        // The top step has no next level; buying it would leave the record pointing past its list.
+        if (s.levelPower + 1 >= static_cast<int>(s.power.size())) return;
+        const int price = s.power[static_cast<size_t>(s.levelPower)].price;
+        if (coin < price) return;
+        SubCoin(price, coinText);
+        s.levelPower += 1;
+        SaveUpgradeData();
+        bought = true;
+    });
+    if (!stored || !bought) return false;
+    if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(upgradeData.lstUpgrade[static_cast<size_t>(a_Id)].levelPower);
     return true;
 }
 
 bool DataManager::SetUpgradeMax(int a_Id, engine::Text* coinText) {
-    GetCoin();
-    if (!ValidShip(a_Id, "SetUpgradeMax")) return false;
-    Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_Id)];
-    if (s.levelMax + 1 >= static_cast<int>(s.max.size())) return false;
-    const int price = s.max[static_cast<size_t>(s.levelMax)].price;
-    if (coin < price) return false;
-    SubCoin(price, coinText);
-    s.levelMax += 1;
-    SaveUpgradeData();
-    if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(s.levelMax);
+    bool bought = false;
+    const bool stored = Atomically([&] {
+        GetCoin();
+        if (!ValidShip(a_Id, "SetUpgradeMax")) return;
+        Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_Id)];
+        if (s.levelMax + 1 >= static_cast<int>(s.max.size())) return;
+        const int price = s.max[static_cast<size_t>(s.levelMax)].price;
+        if (coin < price) return;
+        SubCoin(price, coinText);
+        s.levelMax += 1;
+        SaveUpgradeData();
+        bought = true;
+    });
+    if (!stored || !bought) return false;
+    if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(upgradeData.lstUpgrade[static_cast<size_t>(a_Id)].levelMax);
     return true;
 }
 
 bool DataManager::SetBuySpace(int a_IdSpace, engine::Text* coinText) {
-    GetCoin();
-    if (!ValidShip(a_IdSpace, "SetBuySpace")) return false;
-    Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_IdSpace)];
-    const int price = s.buy.price;
-    if (coin < price) return false;
-    SubCoin(price, coinText);
-    s.buy.isUnlock = 1;
-    SaveUpgradeData();
+    bool bought = false;
+    const bool stored = Atomically([&] {
+        GetCoin();
+        if (!ValidShip(a_IdSpace, "SetBuySpace")) return;
+        Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_IdSpace)];
+        const int price = s.buy.price;
+        if (coin < price) return;
+        SubCoin(price, coinText);
+        s.buy.isUnlock = 1;
+        SaveUpgradeData();
+        bought = true;
+    });
+    if (!stored || !bought) return false;
     if (auto* a = AnalyticsManager::Instance()) a->LogBuyPlane(a_IdSpace);
     return true;
 }
@@ -312,13 +448,15 @@ float DataManager::PowerValue() const {
 // ---- continue tokens ----
 
 void DataManager::AddSaveMe(int a_Num) {
-    upgradeData.saveMe += a_Num;
+    upgradeData.saveMe = static_cast<int>(
+        std::clamp(static_cast<long long>(upgradeData.saveMe) + a_Num, 0LL, static_cast<long long>(kMaxSaveMe)));
     SaveUpgradeData();
     Money::SetSaveMe(upgradeData.saveMe);
 }
 
 void DataManager::SubSaveMe(int a_Num) {
-    upgradeData.saveMe -= a_Num;
+    upgradeData.saveMe = static_cast<int>(
+        std::clamp(static_cast<long long>(upgradeData.saveMe) - a_Num, 0LL, static_cast<long long>(kMaxSaveMe)));
     SaveUpgradeData();
     Money::SetSaveMe(upgradeData.saveMe);
 }

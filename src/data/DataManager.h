@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Canvas;
 class Text;
 }
 
@@ -30,8 +31,23 @@ public:
     static constexpr const char* kUpgradeAsset = "Data/UpgradeData.json";
     static constexpr const char* kKeyTut = "TutGame";
     static constexpr const char* kCorruptSuffix = ".corrupt";
+    static constexpr const char* kSaveBanner = "SaveBanner";
+
+    // Sane limits for stored values; anything outside is clamped at load with a warning.
+    static constexpr int kMaxCoin = 999'999'999;
+    static constexpr int kMaxSaveMe = 9999;
+    static constexpr int kMaxBooster = 99;
+    static constexpr int kMaxPrice = kMaxCoin;
 
     DataManager();
+
+    // Runs `change` and stores every write it makes to the player's data as one transaction: all
+    // of it or none. False when it could not be stored; the in-memory records then read as the
+    // store does. Nested calls join the outermost one. An exception from `change` rolls back and
+    // propagates.
+    bool Atomically(const std::function<void()>& change);
+    // `a` + `b`, kept inside 0..kMaxCoin.
+    static int SaturatedCoins(long long a, long long b);
 
     static DataManager* Instance() { return instance_.get(); }
 
@@ -94,12 +110,20 @@ private:
     void LoadDaily();
     void LoadSpin();
     void LoadNextDay();
+    // Brings stored counts, balances, prices and levels inside their limits, with a warning each.
+    void ClampStoredValues();
     // Reads the record stored under key: false when it is missing, or when its text does not
     // read, in which case the text is kept under key + ".corrupt" with a warning.
     template <class Record>
     bool ReadStored(const char* key, Record& out);
     bool ValidShip(int id, const char* what) const;
     void OnBackKey();
+    // Shows the player, once per spell of failures, that progress is not being saved; hides it
+    // when saving works again.
+    void UpdateSaveBanner();
+
+    engine::Ref<engine::Canvas> saveBanner_;
+    engine::Ref<engine::Text> saveBannerText_;
 
     static inline engine::Ref<DataManager> instance_;
 };

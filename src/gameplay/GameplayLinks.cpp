@@ -156,6 +156,13 @@ bool LoadingActive() {
 
 // ---- Data store ----
 
+bool Atomically(const std::function<void()>& change) {
+    if (auto* dm = DataManager::Instance()) return dm->Atomically(change);
+    engine::PrefsTransaction txn(engine::Prefs::Get());
+    change();
+    return txn.Commit();
+}
+
 int Coin() {
     auto* dm = DataManager::Instance();
     return dm ? dm->coin : engine::Prefs::Get().GetInt("coin");

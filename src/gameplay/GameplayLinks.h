@@ -20,6 +20,9 @@ class Transform;
 
 namespace game::links {
 
+// Stores every change of the player's data made by `change` together, or none of it.
+bool Atomically(const std::function<void()>& change);
+
 // Game manager
 int Level();
 void SetLevel(int level);

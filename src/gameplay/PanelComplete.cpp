@@ -26,15 +26,17 @@ void PanelComplete::OnEnable() {
     const int score = gpm ? gpm->score : 0;
     EventDispatcher::Instance()->PostEvent(EventID::Disable);
     if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->GetText());
-    if (score >= links::High()) {
-        links::SetHigh(score);
-        links::SendScore(score);
-    }
-    if (txtHighScore) txtHighScore->SetText(TEXT_HIGH + std::to_string(links::High()));
+    const bool newHigh = score >= links::High();
     const int coins = score / 2;
-    links::ChangeCoin(coins);
+    // The payout, the high score and the unlocked level are one change.
+    links::Atomically([&] {
+        if (newHigh) links::SetHigh(score);
+        links::ChangeCoin(coins);
+        links::SetNextLevel();
+    });
+    if (newHigh) links::SendScore(score);
+    if (txtHighScore) txtHighScore->SetText(TEXT_HIGH + std::to_string(links::High()));
     if (txtCoin) txtCoin->SetText(TEXT_COIN + std::to_string(coins));
-    links::SetNextLevel();
 }
 
 void PanelComplete::ShowRateApp(std::function<void()> action) {

@@ -28,14 +28,14 @@ void PanelMoreLive::RefreshButtons() {
 
 void PanelMoreLive::ButtonClickSaveMe() {
     if (!gameObject().activeSelf() || links::SaveMe() <= 0) return;
-    links::SubSaveMe(1);
+    if (!links::Atomically([] { links::SubSaveMe(1); })) return;
     Continues();
 }
 
 void PanelMoreLive::ClickBuyCoin(engine::Button* btn) {
     Extensions::Click(btn, [this] {
         if (!gameObject().activeSelf()) return;
-        links::ChangeCoin(-kPrice);
+        if (!links::Atomically([] { links::ChangeCoin(-kPrice); })) return;
         Continues();
     });
 }

@@ -166,10 +166,19 @@ void PanelShop::ChangeValue(int value) {
     ItemShop* item = itemSelect.get();
     if (!item) return;
     const int count = StoredCount(item->type);
-    if (count - value < 0) return;
-    engine::Prefs::Get().SetInt(std::string(ToString(item->type)), count - value);
+    if (count - value < 0 || count - value > DataManager::kMaxBooster) return;
+    auto* dm = DataManager::Instance();
+    if (dm && value < 0 && dm->coin < -value * item->price) return;  // cannot pay for it
+    auto change = [&] {
+        engine::Prefs::Get().SetInt(std::string(ToString(item->type)), count - value);
+        if (dm) dm->AddCoin(value * item->price);
+    };
+    // The booster and its price are one change.
+    if (dm)
+        dm->Atomically(change);
+    else
+        change();
     item->ShowCount();
-    if (auto* dm = DataManager::Instance()) dm->AddCoin(value * item->price);
     RefreshButtons();
 }
 

@@ -305,8 +305,8 @@ TEST_F(DataManagerTest, CoinAndTokenOperationsStoreAndPublish) {
     dm->AddCoin(-50);
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 250);
     EXPECT_EQ(Money::coin(), 250);
-    dm->SubCoin(300);  // no lower bound
-    EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), -50);
+    dm->SubCoin(300);  // a balance never goes below zero
+    EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 0);
     dm->AddSaveMe(5);
     dm->SubSaveMe(2);
     EXPECT_EQ(Money::saveMe(), 3);

@@ -155,6 +155,7 @@ void Application::RegisterOps() {
         } else {
             throw Err("set_pref needs \"int\" or \"string\"");
         }
+        if (Prefs::Get().PendingWrites() > 0) throw Err("not saved: " + Prefs::Get().SaveError());
         return json::object();
     });
     a.Register("restart", [this](const json&) {

@@ -34,6 +34,16 @@ void MemoryPrefs::DeleteKey(std::string_view key) {
     if (auto it = entries_.find(key); it != entries_.end()) entries_.erase(it);
 }
 
+bool MemoryPrefs::CommitOuter() {
+    saveError_ = failCommits_;
+    if (failCommits_.empty()) {
+        snapshot_.clear();
+        return true;
+    }
+    RollbackOuter();
+    return false;
+}
+
 void MemoryPrefs::DeleteAll() { entries_.clear(); }
 
 std::vector<PrefEntry> MemoryPrefs::AllKeys() const {

@@ -22,8 +22,21 @@ public:
     const PrefEntry* Find(std::string_view key) const;
     void Put(PrefEntry entry);
 
+    // Makes every later commit fail with `why` (empty: commits succeed again), as a full or
+    // locked disk would.
+    void FailCommits(std::string why) { failCommits_ = std::move(why); }
+    std::string SaveError() const override { return saveError_; }
+
+protected:
+    void BeginOuter() override { snapshot_ = entries_; }
+    bool CommitOuter() override;
+    void RollbackOuter() override { entries_ = std::move(snapshot_); }
+
 private:
     std::map<std::string, PrefEntry, std::less<>> entries_;
+    std::map<std::string, PrefEntry, std::less<>> snapshot_;
+    std::string failCommits_;
+    std::string saveError_;
 };
 
 }  // namespace engine

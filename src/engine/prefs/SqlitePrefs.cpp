@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -21,18 +22,18 @@ namespace {
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
 
-// Failures that say nothing about the file's health: report them, never move the file away.
-bool IsTransient(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_FULL:
-        case SQLITE_NOMEM:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
+// Only what SQLite itself calls not a database or malformed says the file is damaged; anything
+// else (permission, full disk, lock, I/O) is about the machine, and the file must stay where it is.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Test hook: "VEXAR_PREFS_KILL_AT_COMMIT=N" ends the process (status 9) just before the Nth
+// commit reaches the disk, as a power cut would.
+int KillAtCommitFromEnv() {
+    const char* v = std::getenv("VEXAR_PREFS_KILL_AT_COMMIT");
+    return v ? std::atoi(v) : 0;
 }
 
 std::string DirectoryProblem(const fs::path& dir) {
@@ -109,7 +110,7 @@ SqlitePrefs::OpenStatus SqlitePrefs::OpenDatabase(std::string& why) {
     auto check = [&](int rc, std::string_view step) {
         if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return OpenStatus::Ok;
         why = fmt::format("{}: {}", step, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        return IsTransient(rc) ? OpenStatus::Unavailable : OpenStatus::Damaged;
+        return IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable;
     };
     // Runs a statement that yields one text row (a pragma) and returns that text.
     auto single = [&](const char* sql, std::string& out) {
@@ -129,13 +130,32 @@ SqlitePrefs::OpenStatus SqlitePrefs::OpenDatabase(std::string& why) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (auto s = check(rc, "open"); s != OpenStatus::Ok) return s;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     std::string verdict;
     if (auto s = check(single("PRAGMA quick_check", verdict), "integrity check"); s != OpenStatus::Ok) return s;
     if (verdict != "ok") {
         why = fmt::format("integrity check: {}", verdict);
         return OpenStatus::Damaged;
+    }
+
+    // A readable database that is not a preference store is as good as damaged for us.
+    {
+        sqlite3_stmt* cols = nullptr;
+        std::string names;
+        rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &cols, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            rc = sqlite3_step(cols);
+            if (rc != SQLITE_ROW) break;
+            const auto* t = sqlite3_column_text(cols, 0);
+            names += (names.empty() ? "" : ",") + std::string(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        sqlite3_finalize(cols);
+        if (auto s = check(rc, "schema"); s != OpenStatus::Ok) return s;
+        if (!names.empty() && names != "key,kind,value") {
+            why = fmt::format("table prefs has columns ({}), not a preference store", names);
+            return OpenStatus::Damaged;
+        }
     }
 
     rc = sqlite3_exec(db_,
@@ -192,6 +212,7 @@ SqlitePrefs::OpenStatus SqlitePrefs::OpenDatabase(std::string& why) {
     rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr);
     if (auto s = check(rc, "prepare"); s != OpenStatus::Ok) return s;
     rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &deleteAll_, nullptr);
+    killAtCommit_ = KillAtCommitFromEnv();
     return check(rc, "prepare");
 }
 
@@ -204,32 +225,122 @@ void SqlitePrefs::CloseDatabase() {
     db_ = nullptr;
 }
 
-SqlitePrefs::~SqlitePrefs() { CloseDatabase(); }
+SqlitePrefs::~SqlitePrefs() {
+    if (InTransaction()) RollbackOuter();
+    if (db_ && PendingWrites() > 0 && !FlushPending())
+        spdlog::error("preference store \"{}\": {} change(s) could not be saved: {}", path_.string(), PendingWrites(),
+                      saveError_);
+    CloseDatabase();
+}
 
-void SqlitePrefs::Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) {
-        ++failedWrites_;
-        spdlog::error("preference store \"{}\": cannot {} \"{}\": {}", path_.string(), what, key, sqlite3_errmsg(db_));
+std::string SqlitePrefs::Store(bool deleteAll, const Writes& writes) {
+    auto fail = [&](std::string_view what) {
+        failDetail_ = fmt::format("{}: {}", what, sqlite3_errmsg(db_));
+        std::string why;
+        switch (sqlite3_extended_errcode(db_) & 0xff) {
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+            case SQLITE_CANTOPEN:
+                why = "the save file is read-only";
+                break;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                why = "the save file is locked by another program";
+                break;
+            case SQLITE_FULL:
+                why = "the disk is full";
+                break;
+            case SQLITE_IOERR:
+                why = "the disk cannot be written";
+                break;
+            default:
+                why = sqlite3_errmsg(db_);
+        }
+        sqlite3_reset(put_);
+        sqlite3_reset(delete_);
+        sqlite3_reset(deleteAll_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return why;
+    };
+    if (!db_) return "store is closed";
+    if (!deleteAll && writes.empty()) return {};
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
+    auto step = [&](sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return rc == SQLITE_DONE;
+    };
+    if (deleteAll && !step(deleteAll_)) return fail("delete all");
+    for (const auto& [key, value] : writes) {
+        if (!value) {
+            sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (!step(delete_)) return fail(fmt::format("delete \"{}\"", key));
+            continue;
+        }
+        const PrefEntry& e = *value;
+        sqlite3_bind_text(put_, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
+        if (e.type == PrefType::Int) {
+            sqlite3_bind_int(put_, 2, kKindInt);
+            sqlite3_bind_int64(put_, 3, e.intValue);
+        } else {
+            sqlite3_bind_int(put_, 2, kKindString);
+            sqlite3_bind_text(put_, 3, e.stringValue.data(), static_cast<int>(e.stringValue.size()), SQLITE_TRANSIENT);
+        }
+        if (!step(put_)) return fail(fmt::format("save \"{}\"", key));
     }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    if (killAtCommit_ > 0 && ++commits_ == killAtCommit_) ::_exit(9);
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+    return {};
+}
+
+void SqlitePrefs::NoteFailure(std::string why) {
+    ++failedWrites_;
+    if (why != saveError_)
+        spdlog::error("preference store \"{}\": cannot save: {} ({}); will retry", path_.string(), why, failDetail_);
+    saveError_ = std::move(why);
+    nextRetry_ = std::chrono::steady_clock::now() + retryEvery_;
+}
+
+bool SqlitePrefs::FlushPending() {
+    if (pending_.empty() && !pendingDeleteAll_) return true;
+    std::string why = Store(pendingDeleteAll_, pending_);
+    if (!why.empty()) {
+        NoteFailure(std::move(why));
+        return false;
+    }
+    if (!saveError_.empty()) spdlog::info("preference store \"{}\": saving works again", path_.string());
+    pending_.clear();
+    pendingDeleteAll_ = false;
+    saveError_.clear();
+    return true;
+}
+
+void SqlitePrefs::Service() {
+    if (InTransaction() || (pending_.empty() && !pendingDeleteAll_)) return;
+    if (std::chrono::steady_clock::now() < nextRetry_) return;
+    FlushPending();
+}
+
+void SqlitePrefs::Record(const std::string& key, std::optional<PrefEntry> value) {
+    if (InTransaction()) {
+        txn_.insert_or_assign(key, std::move(value));
+        return;
+    }
+    pending_.insert_or_assign(key, std::move(value));
+    FlushPending();
 }
 
 void SqlitePrefs::Put(const PrefEntry& e) {
-    if (const PrefEntry* old = cache_.Find(e.key);
-        old && old->type == e.type && old->intValue == e.intValue && old->stringValue == e.stringValue)
-        return;  // already on disk
-    cache_.Put(e);
-    sqlite3_bind_text(put_, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
-    if (e.type == PrefType::Int) {
-        sqlite3_bind_int(put_, 2, kKindInt);
-        sqlite3_bind_int64(put_, 3, e.intValue);
-    } else {
-        sqlite3_bind_int(put_, 2, kKindString);
-        sqlite3_bind_text(put_, 3, e.stringValue.data(), static_cast<int>(e.stringValue.size()), SQLITE_TRANSIENT);
+    if (const PrefEntry* old = cache_.Find(e.key); old && old->type == e.type && old->intValue == e.intValue &&
+                                                   old->stringValue == e.stringValue && !InTransaction())
+        return;  // already stored, or pending
+    if (InTransaction() && !undo_.contains(e.key)) {
+        const PrefEntry* old = cache_.Find(e.key);
+        undo_.emplace(e.key, old ? std::optional<PrefEntry>(*old) : std::nullopt);
     }
-    Run(put_, "save", e.key);
+    cache_.Put(e);
+    Record(e.key, e);
 }
 
 void SqlitePrefs::SetInt(std::string_view key, int value) { Put({std::string(key), PrefType::Int, value, {}}); }
@@ -240,14 +351,63 @@ void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
 
 void SqlitePrefs::DeleteKey(std::string_view key) {
     if (!cache_.HasKey(key)) return;
+    const std::string k(key);
+    if (InTransaction() && !undo_.contains(k)) undo_.emplace(k, *cache_.Find(key));
     cache_.DeleteKey(key);
-    sqlite3_bind_text(delete_, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    Run(delete_, "delete", key);
+    Record(k, std::nullopt);
 }
 
 void SqlitePrefs::DeleteAll() {
+    if (InTransaction()) {
+        for (const PrefEntry& e : cache_.AllKeys())
+            if (!undo_.contains(e.key)) undo_.emplace(e.key, e);
+        txn_.clear();
+        txnDeleteAll_ = true;
+        cache_.DeleteAll();
+        return;
+    }
     cache_.DeleteAll();
-    Run(deleteAll_, "delete", "*");
+    pending_.clear();
+    pendingDeleteAll_ = true;
+    FlushPending();
+}
+
+void SqlitePrefs::BeginOuter() {
+    txn_.clear();
+    undo_.clear();
+    txnDeleteAll_ = false;
+}
+
+bool SqlitePrefs::CommitOuter() {
+    // Older pending writes go along: what reaches the disk is always a state the game was in.
+    Writes all = txnDeleteAll_ ? Writes{} : pending_;
+    for (auto& [k, v] : txn_) all.insert_or_assign(k, v);
+    const bool deleteAll = txnDeleteAll_ || pendingDeleteAll_;
+    std::string why = Store(deleteAll, all);
+    if (!why.empty()) {
+        NoteFailure(why);
+        RollbackOuter();  // the change did not happen: memory reads as the disk (plus older pending writes)
+        return false;
+    }
+    if (!saveError_.empty()) spdlog::info("preference store \"{}\": saving works again", path_.string());
+    saveError_.clear();
+    pending_.clear();
+    pendingDeleteAll_ = false;
+    txn_.clear();
+    undo_.clear();
+    return true;
+}
+
+void SqlitePrefs::RollbackOuter() {
+    for (auto& [k, old] : undo_) {
+        if (old)
+            cache_.Put(*old);
+        else
+            cache_.DeleteKey(k);
+    }
+    txn_.clear();
+    undo_.clear();
+    txnDeleteAll_ = false;
 }
 
 }  // namespace engine

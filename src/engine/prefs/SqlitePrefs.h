@@ -1,6 +1,9 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/prefs/MemoryPrefs.h"
@@ -10,15 +13,17 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-// The desktop store: an SQLite database. Every set is its own durable transaction (WAL journal,
-// synchronous FULL), so a kill at any moment keeps everything set before it. Values are cached in
-// memory; reads never touch the disk.
+// The desktop store: an SQLite database. Every set outside a transaction is its own durable
+// transaction (WAL journal, synchronous FULL), so a kill at any moment keeps everything set before
+// it; a transaction is one SQLite transaction. Values are cached in memory; reads never touch the
+// disk. A write the disk refuses (read-only, locked, full) stays pending and is retried by
+// Service(); waiting for a lock is bounded by a short busy timeout so a frame never stalls on it.
 class SqlitePrefs final : public PlayerPrefs {
 public:
-    // Opens (or creates) the store at `file`, creating its directory. A damaged or unreadable
-    // database is moved aside to "<name>.corrupt-<timestamp>" with a warning and a fresh one is
-    // started. Returns null with *error set when the directory cannot be written or no store can
-    // be opened at all.
+    // Opens (or creates) the store at `file`, creating its directory. A file SQLite reports as not a
+    // database or malformed (or a database that is not a preference store) is moved aside to
+    // "<name>.corrupt-<timestamp>" with a warning and a fresh one is started. Any other failure
+    // (permission, full disk, lock) leaves the file untouched and returns null with *error set.
     static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file, std::string* error);
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
@@ -41,13 +46,34 @@ public:
     // Writes the disk refused since opening (each is logged as an error; the value stays cached).
     int failedWrites() const { return failedWrites_; }
 
+    std::string SaveError() const override { return saveError_; }
+    int PendingWrites() const override { return static_cast<int>(pending_.size()) + (pendingDeleteAll_ ? 1 : 0); }
+    void Service() override;
+
+    static constexpr int kBusyTimeoutMs = 4;
+    // How long after a failure the pending writes are tried again (1 s unless a test changes it).
+    void SetRetryInterval(std::chrono::milliseconds every) { retryEvery_ = every; }
+
+protected:
+    void BeginOuter() override;
+    bool CommitOuter() override;
+    void RollbackOuter() override;
+
 private:
     explicit SqlitePrefs(std::filesystem::path file) : path_(std::move(file)) {}
     enum class OpenStatus { Ok, Damaged, Unavailable };
     OpenStatus OpenDatabase(std::string& why);
     void CloseDatabase();
+    // A write not yet on disk: the entry, or nothing for a delete.
+    using Writes = std::map<std::string, std::optional<PrefEntry>, std::less<>>;
     void Put(const PrefEntry& entry);
-    void Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+    void Record(const std::string& key, std::optional<PrefEntry> value);
+    // Stores `writes` (after deleting everything when `deleteAll`) as one SQLite transaction;
+    // the error text, empty on success.
+    std::string Store(bool deleteAll, const Writes& writes);
+    // Tries the pending writes now; true when none is left.
+    bool FlushPending();
+    void NoteFailure(std::string why);
 
     std::filesystem::path path_;
     std::filesystem::path movedAside_;
@@ -57,6 +83,18 @@ private:
     sqlite3_stmt* deleteAll_ = nullptr;
     MemoryPrefs cache_;
     int failedWrites_ = 0;
+    Writes pending_;
+    bool pendingDeleteAll_ = false;
+    // The open transaction: its writes, and the cached values it replaced (for a rollback).
+    Writes txn_;
+    bool txnDeleteAll_ = false;
+    Writes undo_;
+    std::string saveError_;
+    std::string failDetail_;
+    std::chrono::steady_clock::time_point nextRetry_{};
+    std::chrono::milliseconds retryEvery_{1000};
+    int commits_ = 0;
+    int killAtCommit_ = 0;  // fault hook: _exit(9) just before the Nth commit
 };
 
 }  // namespace engine
