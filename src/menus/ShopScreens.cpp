@@ -118,11 +118,12 @@ Transform* ShipDisplay(engine::Scene&, UiBuilder::Parent parent, int index, std:
     const std::vector<float> engines = index == 2 ? std::vector<float>{-24.f, 24.f} : std::vector<float>{0.f};
     for (size_t e = 0; e < engines.size(); ++e) {
         const float x = engines[e];
-        engine::Image* glow = UiBuilder::MakeImage(root, "Glow", UiRect::Centered(46.f, 46.f, x, 58.f),
+        const std::string n = e == 0 ? "" : std::to_string(e);
+        engine::Image* glow = UiBuilder::MakeImage(root, "Glow" + n, UiRect::Centered(46.f, 46.f, x, 58.f),
                                                    "Sprites/fx/glow", {1.f, 0.62f, 0.2f, 0.8f});
         glow->raycastTarget = false;
         engine::Image* flame =
-            UiBuilder::MakeImage(root, "Flame", UiRect::Centered(24.f, 44.f, x, 66.f), "Sprites/ships/flame");
+            UiBuilder::MakeImage(root, "Flame" + n, UiRect::Centered(24.f, 44.f, x, 66.f), "Sprites/ships/flame");
         flame->raycastTarget = false;
         flame->rectTransform().SetPivot({0.5f, 1.f});
         flame->rectTransform().SetAnchoredPosition({x, -44.f});
