@@ -6,6 +6,8 @@
 #include <glm/vec4.hpp>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -25,6 +27,7 @@
 #include "gameplay/PanelMoreLive.h"
 #include "gameplay/PanelPause.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/ScreenShake.h"
 #include "shell/Extensions.h"
 
 namespace game {
@@ -170,7 +173,9 @@ void Link(engine::Scene& scene) {
             return t ? t->gameObject().GetComponent<engine::Button>() : nullptr;
         };
         pc->btnRocket = button("btnRocket");
-        pc->btnPause = button("btnPause");
+        pc->btnPause = button("hudBar/btnPause");
+        if (Transform* count = gpm->transform().Find("btnRocket/txtCount"))
+            pc->txtRocketCount = count->gameObject().GetComponent<engine::Text>();
         pc->trRocket = gpm->transform().Find("trRocket");
     }
 }
@@ -222,6 +227,55 @@ engine::ParticleSystem* Burst(engine::Scene& scene, const char* name, Transform*
     return ps;
 }
 
+// The ship's destruction: a white-hot flash, a fireball that swells and darkens, hull debris
+// thrown out and falling, hot sparks and a smoke cloud left behind. The parts play when the
+// effect is switched on.
+engine::ParticleSystem* ShipExplosion(engine::Scene& scene, Transform* parent) {
+    engine::ParticleSystem* fire = Burst(scene, "effDie", parent, "Sprites/fx/glow", 26, {0.6f, 2.4f}, {0.7f, 1.3f},
+                                         {1.f, 0.75f, 0.3f, 1.f}, {0.7f, 0.12f, 0.03f, 0.f});
+    fire->startLifetime = {0.45f, 0.8f};
+    fire->sizeOverLifetime = {0.6f, 1.8f};
+    fire->radius = 0.25f;
+    fire->sortingOrder = 21;
+    fire->playOnAwake = true;
+    Transform* at = &fire->transform();
+
+    engine::ParticleSystem* flash = Burst(scene, "Flash", at, "Sprites/fx/flash", 2, {0.f, 0.f}, {2.6f, 3.f},
+                                          {1.f, 1.f, 0.95f, 1.f}, {1.f, 0.6f, 0.2f, 0.f});
+    flash->startLifetime = {0.22f, 0.22f};
+    flash->sizeOverLifetime = {0.5f, 1.4f};
+    flash->bursts = {{0.f, 1}};
+    flash->rotationSpeed = {0.f, 0.f};
+    flash->sortingOrder = 23;
+    flash->playOnAwake = true;
+
+    engine::ParticleSystem* debris = Burst(scene, "Debris", at, "Sprites/fx/debris", 14, {3.f, 6.5f}, {0.18f, 0.34f},
+                                           {0.85f, 0.8f, 0.9f, 1.f}, {0.35f, 0.3f, 0.35f, 0.f});
+    debris->blend = engine::BlendMode::Alpha;
+    debris->startLifetime = {0.6f, 1.f};
+    debris->sizeOverLifetime = {1.f, 0.8f};
+    debris->rotationSpeed = {-540.f, 540.f};
+    debris->gravityModifier = 0.6f;
+    debris->sortingOrder = 22;
+    debris->playOnAwake = true;
+
+    engine::ParticleSystem* sparks = Burst(scene, "Sparks", at, "Sprites/fx/spark", 30, {4.f, 8.f}, {0.08f, 0.18f},
+                                           {1.f, 0.95f, 0.8f, 1.f}, {1.f, 0.35f, 0.05f, 0.f});
+    sparks->startLifetime = {0.2f, 0.45f};
+    sparks->sortingOrder = 22;
+    sparks->playOnAwake = true;
+
+    engine::ParticleSystem* smoke = Burst(scene, "Smoke", at, "Sprites/fx/smoke", 10, {0.3f, 1.1f}, {0.8f, 1.3f},
+                                          {0.35f, 0.3f, 0.32f, 0.75f}, {0.12f, 0.1f, 0.12f, 0.f});
+    smoke->blend = engine::BlendMode::Alpha;
+    smoke->startLifetime = {0.7f, 1.f};
+    smoke->sizeOverLifetime = {0.7f, 1.9f};
+    smoke->rotationSpeed = {-60.f, 60.f};
+    smoke->sortingOrder = 19;
+    smoke->playOnAwake = true;
+    return fire;
+}
+
 engine::Prefab MarkerPrefab(const char* name, const char* sprite, glm::vec4 tint) {
     return engine::Prefab{name, [name, sprite, tint](engine::Scene& s, Transform* parent) {
                               GameObject* go = s.CreateObject(name, parent);
@@ -239,7 +293,9 @@ void BuildShip(engine::Scene& scene, Transform* root) {
     ship->SetTag("Player");
     ship->SetLayer(Layers::Player);
     ship->transform().SetLocalPosition({0.f, -8.f, 0.f});
-    auto* hull = ship->AddComponent<engine::SpriteRenderer>();
+    // The hull is a child so that it can be drawn inward of the centre at the movement limits.
+    GameObject* hullGo = scene.CreateObject("Hull", &ship->transform());
+    auto* hull = hullGo->AddComponent<engine::SpriteRenderer>();
     hull->sortingOrder = 10;
     auto* col = ship->AddComponent<engine::PolygonCollider2D>();
     col->SetPoints({{0.f, 0.52f}, {0.47f, -0.12f}, {0.36f, -0.5f}, {-0.36f, -0.5f}, {-0.47f, -0.12f}});
@@ -271,15 +327,27 @@ void BuildShip(engine::Scene& scene, Transform* root) {
     pc->arrGun1 = {&gun->transform()};
 
     pc->eff = {EngineTrail(scene, &ship->transform())};
-    pc->effDie = Burst(scene, "effDie", &ship->transform(), "Sprites/fx/spark", 60, {2.f, 6.5f}, {0.12f, 0.34f},
-                       {1.f, 0.9f, 0.5f, 1.f}, {1.f, 0.25f, 0.05f, 0.f});
+    pc->effDie = ShipExplosion(scene, &ship->transform());
     pc->effDie->gameObject().SetActive(false);
+    pc->sfxDie = pc->effDie->gameObject().AddComponent<engine::AudioSource>();
+    pc->sfxDie->SetClip(engine::AudioClip::FromAssets("Sounds/ship_explode"));
+    pc->sfxDie->SetPlayOnAwake(false);
+    pc->shake = ship->AddComponent<ScreenShake>();
     pc->effBullet = Burst(scene, "effBullet", &ship->transform(), "Sprites/fx/glow", 24, {1.f, 3.f}, {0.15f, 0.3f},
                           {0.6f, 0.95f, 1.f, 1.f}, {0.3f, 0.6f, 1.f, 0.f});
 
+    for (GameObject* part : {hullGo, flame, shield, gun}) pc->AddArt(&part->transform());
+    for (auto* e : pc->eff) pc->AddArt(&e->transform());
+
     // The continuous weapons, when their builders have put them under the ship.
-    if (Transform* laser = ship->transform().Find("laser")) pc->laser = &laser->gameObject();
-    if (Transform* stream = ship->transform().Find("bullet5")) pc->bullet5 = &stream->gameObject();
+    if (Transform* laser = ship->transform().Find("laser")) {
+        pc->laser = &laser->gameObject();
+        pc->AddArt(laser);
+    }
+    if (Transform* stream = ship->transform().Find("bullet5")) {
+        pc->bullet5 = &stream->gameObject();
+        pc->AddArt(stream);
+    }
 }
 
 }  // namespace
@@ -349,20 +417,21 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     GameObject* bar = Element(scene, "hudBar", hud, 0.f, 0.f, 720.f, 110.f);
     AddImage(bar, Ui("hud_bar"));
     Transform* b = &bar->transform();
-    gpm->txtScore = Label(scene, "txtScore", b, 266.f, 14.f, 188.f, 60.f, "Score: 0", 36);
-    gpm->txtMap = Label(scene, "txtMap", b, 18.f, 12.f, 230.f, 40.f, "Map: 1", 30, true, engine::Text::HAlign::Left, kCyan);
+    gpm->txtScore = Label(scene, "txtScore", b, 190.f, 14.f, 170.f, 60.f, "Score: 0", 34);
+    gpm->txtMap = Label(scene, "txtMap", b, 18.f, 12.f, 168.f, 40.f, "Map: 1", 30, true, engine::Text::HAlign::Left, kCyan);
     Icon(scene, "imgCoin", b, 18.f, 58.f, 40.f, "icon_coin");
-    gpm->txtCoin = Label(scene, "txtCoin", b, 64.f, 58.f, 180.f, 40.f, "0", 30, true, engine::Text::HAlign::Left, kGold);
+    gpm->txtCoin = Label(scene, "txtCoin", b, 64.f, 58.f, 122.f, 40.f, "0", 30, true, engine::Text::HAlign::Left, kGold);
     // Counters keep room for two digits each so they never run into the next icon or the edge.
-    Icon(scene, "imgBullet", b, 456.f, 30.f, 40.f, "icon_level_up");
-    gpm->txtBullet = Label(scene, "txtBullet", b, 498.f, 30.f, 42.f, 44.f, "1", 30, true, engine::Text::HAlign::Left);
-    Icon(scene, "imgRocket", b, 542.f, 30.f, 40.f, "icon_rocket");
-    gpm->txtRocket = Label(scene, "txtRocket", b, 584.f, 30.f, 42.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
-    Icon(scene, "imgMana", b, 628.f, 30.f, 40.f, "icon_mana");
-    gpm->txtMana = Label(scene, "txtMana", b, 670.f, 30.f, 44.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgBullet", b, 362.f, 30.f, 40.f, "icon_level_up");
+    gpm->txtBullet = Label(scene, "txtBullet", b, 404.f, 30.f, 42.f, 44.f, "1", 30, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgRocket", b, 448.f, 30.f, 40.f, "icon_rocket");
+    gpm->txtRocket = Label(scene, "txtRocket", b, 490.f, 30.f, 42.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgMana", b, 534.f, 30.f, 40.f, "icon_mana");
+    gpm->txtMana = Label(scene, "txtMana", b, 576.f, 30.f, 44.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
 
-    // Pause and rocket buttons, shown while the finger is off the ship.
-    engine::Button* pause = RoundButton(scene, "btnPause", hud, 610.f, 124.f, 96.f, "icon_pause");
+    // Pause (in the bar, clear of the formation) and rocket buttons, shown while the finger is
+    // off the ship.
+    engine::Button* pause = RoundButton(scene, "btnPause", b, 624.f, 8.f, 90.f, "icon_pause");
     pause->onClick.AddListener([gpm, pause] { Extensions::Click(pause, [gpm] { gpm->ButtonPause(); }); });
     Element(scene, "trRocket", hud, 36.f, 1112.f, 120.f, 120.f);
     engine::Button* rocketBtn = RoundButton(scene, "btnRocket", hud, 36.f, 1112.f, 120.f, "icon_rocket");
@@ -371,6 +440,10 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
             if (auto* pc = PlayerController::Instance()) pc->ClickRocket();
         });
     });
+    // The stock, on the button's rim.
+    engine::Text* count = Label(scene, "txtCount", &rocketBtn->transform(), 70.f, 74.f, 56.f, 44.f, "0", 32, true,
+                                engine::Text::HAlign::Center, kGold);
+    count->raycastTarget = false;
     rocketBtn->gameObject().SetActive(false);
 
     // Pause panel.
@@ -378,7 +451,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         PanelFrame f = Panel(scene, "panelPause", hud, 330.f, 650.f, "PAUSED");
         auto* p = f.root->AddComponent<PanelPause>();
         p->btnResume = PillButton(scene, "btnResume", f.card, 90.f, 90.f, 400.f, "btn_green", "RESUME", "icon_play");
-        p->btnAgain = PillButton(scene, "btnAgain", f.card, 90.f, 210.f, 400.f, "btn_blue", "RESTART", "icon_back");
+        p->btnAgain = PillButton(scene, "btnAgain", f.card, 90.f, 210.f, 400.f, "btn_blue", "RESTART", "icon_restart");
         p->btnMenu = PillButton(scene, "btnMenu", f.card, 90.f, 330.f, 400.f, "btn_red", "HOME", "icon_home");
         GameObject* row = Element(scene, "toggles", f.card, 90.f, 460.f, 400.f, 140.f);
         AddImage(row, Ui("panel_light"), true)->raycastTarget = false;
@@ -396,7 +469,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         p->txtScore = Label(scene, "txtScore", f.card, 40.f, 90.f, 500.f, 64.f, "Score: 0", 48);
         p->txtHighScore = Label(scene, "txtHighScore", f.card, 40.f, 160.f, 500.f, 48.f, "High Score: 0", 32, true,
                                 engine::Text::HAlign::Center, kGold);
-        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 250.f, 400.f, "btn_green", "RESTART", "icon_back");
+        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 250.f, 400.f, "btn_green", "RESTART", "icon_restart");
         p->btnHome = PillButton(scene, "btnHome", f.card, 90.f, 380.f, 400.f, "btn_blue", "HOME", "icon_home");
         p->Bind();
         f.root->SetActive(false);
@@ -423,8 +496,10 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     {
         PanelFrame f = Panel(scene, "panelComplete", hud, 300.f, 720.f, "VICTORY");
         auto* p = f.root->AddComponent<PanelComplete>();
+        p->starOn = Ui("icon_star");
+        p->starOff = Ui("icon_star_empty");
         for (int i = 0; i < 3; ++i)
-            Icon(scene, "imgStar" + std::to_string(i), f.card, 150.f + 100.f * i, 70.f, 80.f, "icon_star");
+            p->imgStars.push_back(Icon(scene, "imgStar" + std::to_string(i), f.card, 150.f + 100.f * i, 70.f, 80.f, "icon_star"));
         p->txtScore = Label(scene, "txtScore", f.card, 40.f, 160.f, 500.f, 60.f, "Score: 0", 46);
         p->txtHighScore = Label(scene, "txtHighScore", f.card, 40.f, 222.f, 500.f, 44.f, "High Score: 0", 30, true,
                                 engine::Text::HAlign::Center, kCyan);
@@ -432,7 +507,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         p->txtCoin = Label(scene, "txtCoin", f.card, 210.f, 274.f, 240.f, 52.f, "Coin: 0", 36, true,
                            engine::Text::HAlign::Left, kGold);
         p->btnNext = PillButton(scene, "btnNext", f.card, 90.f, 360.f, 400.f, "btn_orange", "NEXT", "icon_play");
-        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 480.f, 400.f, "btn_blue", "REPLAY", "icon_back");
+        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 480.f, 400.f, "btn_blue", "REPLAY", "icon_restart");
         p->btnHome = PillButton(scene, "btnHome", f.card, 90.f, 600.f, 400.f, "btn_red", "HOME", "icon_home");
         p->Bind();
         f.root->SetActive(false);
