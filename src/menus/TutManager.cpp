@@ -18,9 +18,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
 #include "menus/HomeManager.h"
 #include "services/AnalyticsManager.h"
 #include "shell/EventDispatcher.h"
+#include "shell/GameManager.h"
 
 namespace game {
 
@@ -33,6 +35,8 @@ constexpr float kArrowSize = 96.f;
 constexpr float kBobHeight = 16.f;    // px
 constexpr float kBobPerSecond = 1.6f;
 constexpr float kCaptionGap = 18.f;
+constexpr float kCaptionMargin = 10.f;
+constexpr float kShipHalf = 0.8f;  // world units around the ship kept clear of the caption
 constexpr float kCanvasW = 720.f, kCanvasH = 1280.f;
 
 enum class Side { Above, Below, Left, Right };
@@ -41,8 +45,8 @@ enum class Side { Above, Below, Left, Right };
 // when the control is near the top).
 Side ArrowSide(const engine::CanvasRect& r) {
     const float cy = r.y + r.h * 0.5f;
-    if (r.x + r.w > kCanvasW - 90.f && r.w < 240.f) return Side::Left;
-    if (r.x < 90.f && r.w < 240.f) return Side::Right;
+    if (r.x + r.w > kCanvasW - 90.f && r.w < 140.f) return Side::Left;
+    if (r.x < 90.f && r.w < 140.f) return Side::Right;
     return cy < 300.f ? Side::Below : Side::Above;
 }
 
@@ -297,8 +301,8 @@ void TutManager::PlaceArrowAndCaption() {
         arrow = art.rect();
     }
 
-    // The caption: above the control and its arrow in the lower part of the screen, below them
-    // in the upper part, never over either.
+    // The caption: below the control and its arrow (what a popup offers is above its button),
+    // above them when there is no room below; never over either.
     if (!objBgDes || !objBgDes->activeSelf()) return;
     auto* crt = objBgDes->GetComponent<engine::RectTransform>();
     if (!crt) return;
@@ -308,11 +312,17 @@ void TutManager::PlaceArrowAndCaption() {
         top = std::min(top, arrow.y);
         bottom = std::max(bottom, arrow.y + arrow.h);
     }
-    const float cy = r.y + r.h * 0.5f;
-    float y = cy > kCanvasH * 0.5f ? top - kCaptionGap - h * 0.5f : bottom + kCaptionGap + h * 0.5f;
-    if (y - h * 0.5f < 10.f || y + h * 0.5f > kCanvasH - 10.f)  // no room on that side: the other
-        y = cy > kCanvasH * 0.5f ? bottom + kCaptionGap + h * 0.5f : top - kCaptionGap - h * 0.5f;
-    y = std::clamp(y, h * 0.5f + 10.f, kCanvasH - h * 0.5f - 10.f);
+    float y = bottom + kCaptionGap + h * 0.5f;
+    if (y + h * 0.5f > kCanvasH - kCaptionMargin) y = top - kCaptionGap - h * 0.5f;
+    // In battle the ship the step is about stays in sight too.
+    if (auto* pc = PlayerController::Instance(); pc && pc->gameObject().activeInHierarchy() &&
+                                                 GameManager::scene == Scene::GAMEPLAY) {
+        const glm::vec3 w = pc->transform().position();
+        const float shipTop = kCanvasH * 0.5f - (w.y + kShipHalf) * engine::RectTransform::kPixelsPerUnit;
+        const float shipBottom = kCanvasH * 0.5f - (w.y - kShipHalf) * engine::RectTransform::kPixelsPerUnit;
+        if (y + h * 0.5f > shipTop && y - h * 0.5f < shipBottom) y = std::min(shipTop, top) - kCaptionGap - h * 0.5f;
+    }
+    y = std::clamp(y, h * 0.5f + kCaptionMargin, kCanvasH - h * 0.5f - kCaptionMargin);
     crt->SetAnchoredPosition({0.f, -y});
 }
 
