@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs/SqlitePrefs.h"
+
 // Runs the real program headless with a script of automation lines and collects its answers.
 namespace e2e {
 
@@ -17,6 +19,17 @@ inline std::filesystem::path TempDir(const std::string& name) {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+// The store in `dir` with the first-run walk-through already done, for tests about something else
+// (a fresh store starts the walk-through, whose overlay takes every press).
+inline std::filesystem::path TutorialDone(const std::filesystem::path& dir) {
+    std::string error;
+    if (auto store = engine::SqlitePrefs::Open(dir / "prefs.db", &error)) store->SetInt("TutGame", 17);
+    return dir;
+}
+
+// A fresh data directory whose store has only the walk-through marked done.
+inline std::filesystem::path TempDirTutorialDone(const std::string& name) { return TutorialDone(TempDir(name)); }
 
 struct Result {
     int status = -1;

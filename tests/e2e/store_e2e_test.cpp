@@ -52,8 +52,9 @@ TEST(Store, FirstStartWritesExactlyTheDefaults) {
     std::set<std::string> keys;
     for (auto& [k, v] : p.items()) keys.insert(k);
     EXPECT_EQ(keys, (std::set<std::string>{"power", "coin", "KeyUpgradeData", "KeyDailyReward", "KeyNextDay", "KeySpin",
-                                           "rate_ask"}));
+                                           "rate_ask", "TutGame"}));
     EXPECT_EQ(p["rate_ask"], 0);
+    EXPECT_EQ(p["TutGame"], 0);  // the walk-through's first checkpoint
     EXPECT_EQ(p["power"], 1);
     EXPECT_EQ(p["coin"], 0);
     EXPECT_EQ(Record(p, "KeySpin"), json::parse(R"({"rotateFree":true})"));
