@@ -132,10 +132,10 @@ void TutManager::SetTut(engine::GameObject* target) {
     RemoveCanvas();
     ParkArrow();
     tempObjParent_ = target;
-    StartRoutine(ShowStep(engine::Ref<engine::GameObject>(target)));
+    StartRoutine(ShowStep());
 }
 
-engine::Routine TutManager::ShowStep(engine::Ref<engine::GameObject> target) {
+engine::Routine TutManager::ShowStep() {
     // Real time: the walk-through goes on over paused panels and slow motion alike.
     co_await engine::WaitForSecondsRealtime{timeDelay};
     if (imgBgTut) imgBgTut->color = color2;
@@ -154,7 +154,8 @@ engine::Routine TutManager::ShowStep(engine::Ref<engine::GameObject> target) {
             if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->PostEvent(EventID::Coin, EventParam(0));
         }
     }
-    ShowBGTut(target.get(), Caption(step));
+    // The control asked for last: an earlier request's display shows the later target too.
+    ShowBGTut(tempObjParent_.get(), Caption(step));
     countTut = step + 1;
     if (std::find(std::begin(kCheckpointAfter), std::end(kCheckpointAfter), step) != std::end(kCheckpointAfter))
         if (DataManager* dm = DataManager::Instance()) dm->SetTut(countTut);
@@ -180,6 +181,7 @@ void TutManager::ShowBGTut(engine::GameObject* target, const std::string& captio
             ParkArrow();
         }
     }
+    RemoveCanvas();  // one control lifted at a time
     AddCanvas();
     PlaceArrowAndCaption();
 }
@@ -215,13 +217,9 @@ void TutManager::RemoveCanvas() {
             canvas->sortingOrder = savedOrder_;
         }
     } else {
-        // Back under the overlay at once; the components go at the end of the frame.
-        if (canvas) {
-            canvas->overrideSorting = false;
-            canvas->SetEnabled(false);
-            engine::Destroy(canvas);
-        }
-        if (auto* r = tempGraphicRaycast_.get()) engine::Destroy(r);
+        // At once: the same control may be lifted again in this frame.
+        if (auto* r = tempGraphicRaycast_.get()) r->gameObject().scene().DestroyImmediate(r);
+        if (canvas) canvas->gameObject().scene().DestroyImmediate(canvas);
     }
     tempCanvas_.reset();
     tempGraphicRaycast_.reset();

@@ -81,7 +81,7 @@ public:
     void OnDestroy() override;
 
 private:
-    engine::Routine ShowStep(engine::Ref<engine::GameObject> target);
+    engine::Routine ShowStep();
     void ParkArrow();
     void PlaceArrowAndCaption();
 
