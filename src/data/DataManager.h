@@ -39,12 +39,6 @@ public:
     static constexpr int kMaxBooster = 99;
     static constexpr int kMaxPrice = kMaxCoin;
 
-    // Sane limits for stored values; anything outside is clamped at load with a warning.
-    static constexpr int kMaxCoin = 999'999'999;
-    static constexpr int kMaxSaveMe = 9999;
-    static constexpr int kMaxBooster = 99;
-    static constexpr int kMaxPrice = kMaxCoin;
-
     DataManager();
 
     // Runs `change` and stores every write it makes to the player's data as one transaction: all
