@@ -879,6 +879,63 @@ struct Tempo {
     double Seconds(double sixteenths) const { return sixteenths * static_cast<double>(sixteenth) / kRate; }
 };
 
+// The lucky wheel's peg passing the pointer: a short woody clack with a bright click on top.
+Buffer MakeSpinTick() {
+    Rng rng(21);
+    Svf body;
+    Osc ping;
+    Buffer out = Render(0.05, [&](double t) {
+        double knock = body.Bp(rng.Bi(), 1900.0, 4.0) * Perc(t, 0.0004, 0.008);
+        double click = ping.Sine(3400.0 - 1200.0 * std::min(t / 0.01, 1.0)) * Perc(t, 0.0003, 0.006);
+        return 1.6 * knock + 0.5 * click;
+    });
+    FinishEffect(out, -6.0, 0.0003, 0.01);
+    return out;
+}
+
+// A prize won on the wheel: a bright rising brass call over a held major chord and a cymbal.
+Buffer MakePrizeFanfare() {
+    Rng rng(22);
+    Buffer out(Samples(1.9), 0.0f);
+    struct N {
+        double at;
+        int note;
+        double gate;
+    };
+    const std::array<N, 5> call = {{{0.00, 72, 0.09}, {0.10, 72, 0.09}, {0.20, 72, 0.09}, {0.32, 76, 0.16}, {0.52, 79, 0.9}}};
+    for (const auto& n : call) Mix(out, BrassNote(Midi(n.note), n.gate, 0.25, 0.005, rng), 0.5, Samples(n.at));
+    for (int note : {60, 67, 72, 76}) Mix(out, BrassNote(Midi(note), 0.85, 0.3, 0.0, rng), 0.2, Samples(0.52));
+    // Glockenspiel sparkle on the final note.
+    for (int i = 0; i < 4; ++i) {
+        Buffer bell = FmNote(Midi(84 + 4 * (i % 3)), 0.6, 3.5, 2.0, 0.08, 0.2);
+        Mix(out, bell, 0.16, Samples(0.52 + 0.07 * i));
+    }
+    Mix(out, Crash(1.2, rng), 0.14, Samples(0.52));
+    out.resize(Samples(1.9));
+    AddReverb(out, 0.5, 0.8, 0.3);
+    FinishEffect(out, -3.0, 0.001, 0.15);
+    return out;
+}
+
+// Coins paid out: a shower of small bright dings at scattered times and pitches, thinning out.
+Buffer MakeCoinShower() {
+    Rng rng(23);
+    Buffer out(Samples(1.5), 0.0f);
+    for (int i = 0; i < 26; ++i) {
+        double at = 1.1 * std::pow(rng.Uni(), 1.6);
+        double f = Midi(rng.Range(88.0, 100.0));
+        Osc a, b;
+        Buffer ding = Render(0.3, [&](double t) {
+            return (0.7 * a.Sine(f) + 0.25 * b.Sine(f * 2.41) * std::exp(-t / 0.02)) * Perc(t, 0.0008, 0.06);
+        });
+        Mix(out, ding, 0.22 + 0.1 * rng.Uni(), Samples(at));
+    }
+    out.resize(Samples(1.5));
+    AddReverb(out, 0.35, 0.7, 0.4);
+    FinishEffect(out, -4.0, 0.001, 0.08);
+    return out;
+}
+
 Buffer Reverbed(const Buffer& in, double room, double damp) {
     Reverb rv(room, damp);
     return Circular(in, [&](double x) { return rv.Process(x); });
@@ -1190,6 +1247,9 @@ int main(int argc, char** argv) {
         {"wave.wav", MakeWave},
         {"victory.wav", MakeVictory},
         {"gameover.wav", MakeGameOver},
+        {"spin_tick.wav", MakeSpinTick},
+        {"prize_fanfare.wav", MakePrizeFanfare},
+        {"coin_shower.wav", MakeCoinShower},
         {"bg_menu.wav", MakeMenuLoop},
         {"bg_level.wav", MakeLevelLoop},
         {"bg_gameplay.wav", MakeGameplayLoop},

@@ -32,8 +32,10 @@
 #include "levels/LoadMap.h"
 #include "data/DataState.h"
 #include "services/AnalyticsManager.h"
+#include "services/ServicesSetup.h"
 #include "menus/HomeManager.h"
 #include "menus/HomeScreen.h"
+#include "menus/RewardScreens.h"
 #include "menus/SelectLevelManager.h"
 #include "menus/SelectLevelScreen.h"
 #include "menus/ShopManager.h"
@@ -106,6 +108,7 @@ std::string OverlayName() {
 
 void BuildGameScene(engine::Scene& scene) {
     RegisterShellTemplates();
+    RegisterRewardTemplates();
     GameManager::scene = Scene::HOME;
 
     // Wakes first: everything else may ask for GameManager::Instance() when it wakes.
@@ -137,6 +140,7 @@ void BuildGameScene(engine::Scene& scene) {
     sound->SoundPlayer = Source(scene, "SoundPlayer", &sources->transform(), false);
     sound->SoundBulletPlayer = Source(scene, "SoundBulletPlayer", &sources->transform(), false);
     scene.CreateObject("AnalyticsManager", mt)->AddComponent<AnalyticsManager>();
+    BuildServices(scene, mt);
     auto* screens = scene.CreateObject("ScreenManager", mt)->AddComponent<ScreenManager>();
     auto* popups = scene.CreateObject("PopupManager", mt)->AddComponent<PopupManager>();
 
@@ -217,12 +221,15 @@ void BuildGameScene(engine::Scene& scene) {
     popups->Group = &Stretched(scene, "Popups", ct)->transform();
     // Above everything: the back key may ask from any screen.
     BuildRateApp(scene, ct);
+    // Ads, store dialogs and toasts cover even that.
+    BuildServiceViews(scene, ct);
 }
 
 void RegisterAutomation(engine::Application& app) {
     app.AddStateWriter(WriteGameplayState);
     app.AddStateWriter(WriteDataState);
     app.AddStateWriter(WriteLevelState);
+    app.AddStateWriter(WriteRewardState);
     app.AddStateWriter([](nlohmann::json& s) {
         s["screen"] = std::string(ToString(GameManager::scene));
         s["gameState"] = std::string(ToString(GamePlayManager::state));
@@ -244,6 +251,8 @@ void RegisterAutomation(engine::Application& app) {
         const std::string overlay = OverlayName();
         s["overlay"] = overlay.empty() ? nlohmann::json(nullptr) : nlohmann::json(overlay);
     });
+
+    RegisterServicesAutomation(app);
 
     // {"op":"screen","name":"SHOP"}: the same switch a screen's button makes.
     // A hit on the ship as an enemy shot would give it (ignored under the shield, as in play).

@@ -11,6 +11,7 @@
 #include "levels/LevelCatalog.h"
 #include "levels/MapLoader.h"
 #include "levels/paths/PathRegistry.h"
+#include "menus/SpinEngine.h"
 #include "shell/GameConfig.h"
 
 namespace game {
@@ -82,6 +83,8 @@ AssetFaults CheckAllAssets() {
     } else {
         faults.push_back({"Data/GameConfig.json", 0, "", why});
     }
+    why.clear();
+    if (SequenceCurve wheel; !SequenceCurve::Load(wheel, &why)) faults.push_back({SequenceCurve::kAssetFile, 0, "", why});
     why.clear();
     auto tips = engine::Resources::LoadText("Tut", &why);
     if (!tips)

@@ -14,19 +14,17 @@
 #include "engine/ui/UiBuilder.h"
 #include "gameplay/GamePlayManager.h"
 #include "menus/PanelSetting.h"
+#include "menus/PopupDaily.h"
 #include "menus/RateApp.h"
 #include "menus/TutManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/ToolManager.h"
 #include "shell/Config.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
 #include "shell/ScreenManager.h"
 
-#if __has_include("menus/PopupDaily.h")
-#include "menus/PopupDaily.h"
-#define VEXAR_HAS_POPUP_DAILY 1
-#endif
 
 namespace game {
 
@@ -72,8 +70,7 @@ void HomeManager::OnEnable() {
     // The badges below wake after this root: ask again once they listen.
     StartRoutine(RefreshBadgesNextFrame());
     MoveRightFrame();
-    // The banner and the leaderboard sign-in belong to the ad and games services, which this
-    // program does not have yet; the tutorial's sign-in request is kept for them.
+    if (auto* tm = ToolManager::instance()) tm->ShowBanner();
 }
 
 void HomeManager::OnDisable() { DestroyBanner(); }
@@ -114,7 +111,7 @@ void HomeManager::SpawnTut(int id) {
 }
 
 void HomeManager::DestroyBanner() {
-    // No banner is shown without the ad service.
+    if (auto* tm = ToolManager::instance()) tm->HideBanner();
 }
 
 // ---- buttons ----
@@ -165,12 +162,8 @@ void HomeManager::ButtonSpin() {
 }
 
 void HomeManager::ButtonDaily() {
-#ifdef VEXAR_HAS_POPUP_DAILY
     auto* dm = DataManager::Instance();
     PopupDaily::Show(dm && dm->CheckShowDaily() ? 1 : 0);
-#else
-    spdlog::info("home: the daily reward is not available yet");
-#endif
     if (auto* am = Analytics()) am->LogSpinDailyClick();
 }
 
