@@ -32,6 +32,7 @@
 #include "levels/LoadMap.h"
 #include "data/DataState.h"
 #include "services/AnalyticsManager.h"
+#include "services/ServicesSetup.h"
 #include "menus/HomeManager.h"
 #include "menus/HomeScreen.h"
 #include "menus/SelectLevelManager.h"
@@ -137,6 +138,7 @@ void BuildGameScene(engine::Scene& scene) {
     sound->SoundPlayer = Source(scene, "SoundPlayer", &sources->transform(), false);
     sound->SoundBulletPlayer = Source(scene, "SoundBulletPlayer", &sources->transform(), false);
     scene.CreateObject("AnalyticsManager", mt)->AddComponent<AnalyticsManager>();
+    BuildServices(scene, mt);
     auto* screens = scene.CreateObject("ScreenManager", mt)->AddComponent<ScreenManager>();
     auto* popups = scene.CreateObject("PopupManager", mt)->AddComponent<PopupManager>();
 
@@ -217,6 +219,8 @@ void BuildGameScene(engine::Scene& scene) {
     popups->Group = &Stretched(scene, "Popups", ct)->transform();
     // Above everything: the back key may ask from any screen.
     BuildRateApp(scene, ct);
+    // Ads, store dialogs and toasts cover even that.
+    BuildServiceViews(scene, ct);
 }
 
 void RegisterAutomation(engine::Application& app) {
@@ -244,6 +248,8 @@ void RegisterAutomation(engine::Application& app) {
         const std::string overlay = OverlayName();
         s["overlay"] = overlay.empty() ? nlohmann::json(nullptr) : nlohmann::json(overlay);
     });
+
+    RegisterServicesAutomation(app);
 
     // {"op":"screen","name":"SHOP"}: the same switch a screen's button makes.
     // A hit on the ship as an enemy shot would give it (ignored under the shield, as in play).

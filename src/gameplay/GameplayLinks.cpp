@@ -21,6 +21,7 @@
 #include "levels/LoadMap.h"
 #include "levels/MapLoader.h"
 #include "services/AnalyticsManager.h"
+#include "services/ToolManager.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
 #include "shell/SoundManager.h"
@@ -220,10 +221,24 @@ void PlayPlayerSound(int id) {
 
 // ---- Services ----
 
-void ShowInterstitial() {}
-void HideBanner() {}
-bool RewardVideoAvailable() { return false; }
-bool ShowVideoReward(std::function<void(REWARDSTATE)>) { return false; }
+void ShowInterstitial() {
+    if (auto* tm = ToolManager::instance()) tm->ShowInterstitial({});
+}
+void HideBanner() {
+    if (auto* tm = ToolManager::instance()) tm->HideBanner();
+}
+bool RewardVideoAvailable() {
+    auto* tm = ToolManager::instance();
+    return tm && tm->IsRewardVideoReady();
+}
+bool ShowVideoReward(std::function<void(REWARDSTATE)> onResult) {
+    auto* tm = ToolManager::instance();
+    if (!tm) return false;
+    tm->SetCallbackRewardVideo(std::move(onResult));
+    if (!tm->IsRewardVideoReady()) return false;
+    tm->ShowVideoReward();
+    return true;
+}
 void LogWin(int level) {
     if (auto* am = AnalyticsManager::Instance()) am->LogWin(level);
 }

@@ -17,6 +17,7 @@
 #include "menus/RateApp.h"
 #include "menus/TutManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/ToolManager.h"
 #include "shell/Config.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
@@ -72,8 +73,7 @@ void HomeManager::OnEnable() {
     // The badges below wake after this root: ask again once they listen.
     StartRoutine(RefreshBadgesNextFrame());
     MoveRightFrame();
-    // The banner and the leaderboard sign-in belong to the ad and games services, which this
-    // program does not have yet; the tutorial's sign-in request is kept for them.
+    if (auto* tm = ToolManager::instance()) tm->ShowBanner();
 }
 
 void HomeManager::OnDisable() { DestroyBanner(); }
@@ -114,7 +114,7 @@ void HomeManager::SpawnTut(int id) {
 }
 
 void HomeManager::DestroyBanner() {
-    // No banner is shown without the ad service.
+    if (auto* tm = ToolManager::instance()) tm->HideBanner();
 }
 
 // ---- buttons ----

@@ -70,6 +70,9 @@ TEST(Road, ClassicRoadFromHomeToTheNextLevel) {
     std::vector<size_t> play = AppendWinningPlay(script);
     script.push_back(kPrefs);
     const size_t prefsAfter = script.size() - 1;
+    // The victory is the run's first interstitial opportunity: the house ad covers the panel.
+    script.push_back(R"({"op":"ad","action":"finish"})");
+    const size_t adFinish = script.size() - 1;
     script.push_back(R"({"op":"click","name":"btnNext"})");
     script.push_back(Step(200));
     script.push_back(kState);
@@ -110,6 +113,7 @@ TEST(Road, ClassicRoadFromHomeToTheNextLevel) {
     ASSERT_GE(score, 0) << "level 1 was not won";
     EXPECT_EQ(after - before, score / 2);
     EXPECT_EQ(r.answers[prefsAfter]["prefs"]["max"], 2);
+    EXPECT_EQ(r.answers[adFinish]["kind"], "interstitial") << r.answers[adFinish];
     json next = r.answers.back();
     EXPECT_EQ(next["screen"], "GAMEPLAY");
     EXPECT_EQ(next["level"], 2);

@@ -1,0 +1,159 @@
+#include "platform/PlatformViews.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "platform/HouseAds.h"
+#include "platform/Platform.h"
+
+namespace platform {
+
+using engine::UiBuilder;
+using engine::UiRect;
+
+namespace {
+
+HouseAds* House() { return dynamic_cast<HouseAds*>(&Platform::ads()); }
+
+}  // namespace
+
+void PlatformHost::Update() { Platform::Tick(static_cast<double>(engine::Time::unscaledDeltaTime)); }
+
+// ---- house ads ----
+
+HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void()> clickSound) {
+    engine::RectTransform* root = UiBuilder::MakeRect(parent, "HouseAds", UiRect::Fill());
+    auto* view = root->gameObject().AddComponent<HouseAdsView>();
+    view->clickSound = std::move(clickSound);
+
+    // Banner: a tappable strip of our own promo along the bottom edge.
+    engine::Button* strip = UiBuilder::MakeIconButton(root, "Banner", UiBuilder::LoadSprite("Sprites/ui/ad_banner"),
+                                                      nullptr, UiRect::Bottom(32.f, 720.f, 64.f));
+    if (auto* icon = strip->gameObject().transform().Find("Icon")) icon->gameObject().SetActive(false);
+    engine::Text* line1 = UiBuilder::MakeText(strip, "txtPromo", UiRect::At(330.f, 21.f, 420.f, 32.f),
+                                              "VEXAR RAID: ENDLESS MODE", 28, engine::Text::FontKind::Display);
+    line1->color = {1.f, 0.92f, 0.55f, 1.f};
+    line1->outline = true;
+    engine::Text* line2 = UiBuilder::MakeText(strip, "txtPromo2", UiRect::At(330.f, 46.f, 420.f, 24.f),
+                                              "How long can you hold the line?", 21);
+    line2->outline = true;
+    strip->onClick.AddListener([view] {
+        if (view->clickSound) view->clickSound();
+        if (HouseAds* ads = House()) ads->TapBanner();
+    });
+    view->banner = &strip->gameObject();
+    view->banner->SetActive(false);
+
+    // Full-screen ad.
+    engine::RectTransform* ov = UiBuilder::MakeRect(root, "AdOverlay", UiRect::Fill());
+    UiBuilder::MakeOverlay(ov, "Dim", {0.01f, 0.0f, 0.05f, 0.94f});
+    engine::Image* art = UiBuilder::MakeImage(ov, "Art", UiRect::Centered(600.f, 760.f, 0.f, -10.f),
+                                              "Sprites/ui/ad_promo");
+    art->raycastTarget = false;
+    view->txtHeadline = UiBuilder::MakeTitle(ov, "txtHeadline", UiRect::Top(150.f, 620.f, 80.f), "VEXAR RAID", 58);
+    view->txtCountdown = UiBuilder::MakeText(ov, "txtCountdown", UiRect::Bottom(180.f, 620.f, 50.f), "", 34,
+                                             engine::Text::FontKind::Display);
+    view->txtCountdown->outline = true;
+    view->btnClose = UiBuilder::MakeIconButton(ov, "btnClose", UiBuilder::LoadSprite("Sprites/ui/btn_round"),
+                                               UiBuilder::LoadSprite("Sprites/ui/icon_close"),
+                                               UiRect::TopRight(70.f, 70.f, 96.f, 96.f));
+    view->btnCollect = UiBuilder::MakeButton(ov, "btnCollect", "COLLECT", UiBuilder::LoadSprite("Sprites/ui/btn_green"),
+                                             UiRect::Bottom(90.f, 360.f, 104.f));
+    auto close = [view] {
+        if (view->clickSound) view->clickSound();
+        if (HouseAds* ads = House()) ads->Close();
+        view->Sync();
+    };
+    view->btnClose->onClick.AddListener(close);
+    view->btnCollect->onClick.AddListener(close);
+    view->overlay = &ov->gameObject();
+    view->overlay->SetActive(false);
+    return view;
+}
+
+std::string HouseAdsView::OverlayName() {
+    HouseAds* ads = House();
+    auto kind = ads ? ads->Showing() : std::nullopt;
+    if (!kind) return {};
+    return *kind == AdKind::Interstitial ? kInterstitialName : kRewardedName;
+}
+
+void HouseAdsView::Sync() {
+    HouseAds* ads = House();
+    const bool showBanner = ads && ads->VisibleBanner();
+    if (banner && banner->activeSelf() != showBanner) banner->SetActive(showBanner);
+    auto kind = ads ? ads->Showing() : std::nullopt;
+    if (overlay && overlay->activeSelf() != kind.has_value()) overlay->SetActive(kind.has_value());
+    if (!kind) return;
+    // The overlay is drawn over everything else of the canvas.
+    transform().SetAsLastSibling();
+    const int secs = static_cast<int>(std::ceil(ads->Remaining()));
+    if (*kind == AdKind::Interstitial) {
+        txtHeadline->SetText("VEXAR RAID");
+        txtCountdown->SetText(ads->CanClose() ? "Back to the fight!" : "Close in " + std::to_string(secs));
+        btnClose->SetInteractable(ads->CanClose());
+        btnCollect->gameObject().SetActive(false);
+    } else {
+        txtHeadline->SetText(ads->RewardEarned() ? "REWARD EARNED!" : "WATCH TO EARN");
+        txtCountdown->SetText(ads->RewardEarned() ? "" : "Reward in " + std::to_string(secs));
+        btnClose->SetInteractable(true);
+        btnCollect->gameObject().SetActive(ads->RewardEarned());
+    }
+    if (auto* icon = btnClose->transform().Find("Icon"))
+        if (auto* img = icon->gameObject().GetComponent<engine::Image>()) img->SetGrey(!btnClose->GetInteractable());
+    if (auto* img = btnClose->gameObject().GetComponent<engine::Image>()) img->SetGrey(!btnClose->GetInteractable());
+}
+
+// ---- notifications ----
+
+NotificationToast* NotificationToast::Build(engine::Transform* parent) {
+    engine::RectTransform* root = UiBuilder::MakeRect(parent, "Toast", UiRect::Fill());
+    auto* toast = root->gameObject().AddComponent<NotificationToast>();
+    engine::Image* panel = UiBuilder::MakePanel(root, "Panel", UiRect::Top(110.f, 640.f, 130.f));
+    panel->raycastTarget = false;
+    engine::Image* bell = UiBuilder::MakeImage(panel, "Icon", UiRect::TopLeft(62.f, 65.f, 84.f, 84.f),
+                                               "Sprites/ui/icon_bell");
+    bell->preserveAspect = true;
+    bell->raycastTarget = false;
+    toast->txtTitle = UiBuilder::MakeText(panel, "txtTitle", UiRect::At(370.f, 42.f, 500.f, 44.f), "", 34,
+                                          engine::Text::FontKind::Display, engine::Text::HAlign::Left);
+    toast->txtTitle->color = UiBuilder::style().titleColor;
+    toast->txtTitle->outline = true;
+    toast->txtBody = UiBuilder::MakeText(panel, "txtBody", UiRect::At(370.f, 90.f, 500.f, 40.f), "", 26,
+                                         engine::Text::FontKind::Body, engine::Text::HAlign::Left);
+    toast->txtBody->outline = true;
+    toast->panel = &panel->gameObject();
+    toast->panel->SetActive(false);
+    return toast;
+}
+
+void NotificationToast::Awake() {
+    Platform::notifications().SetOnDelivered([this](const Notification& n) { queue_.push_back(n); });
+}
+
+void NotificationToast::OnDestroy() { Platform::notifications().SetOnDelivered(nullptr); }
+
+void NotificationToast::Update() {
+    if (!panel) return;
+    if (panel->activeSelf()) {
+        shown_ += engine::Time::unscaledDeltaTime;
+        if (shown_ < kShowSeconds) return;
+        panel->SetActive(false);
+        queue_.pop_front();
+    }
+    if (queue_.empty()) return;
+    shown_ = 0.f;
+    txtTitle->SetText(queue_.front().title);
+    txtBody->SetText(queue_.front().body);
+    panel->SetActive(true);
+    transform().SetAsLastSibling();
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "platform/INotifications.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace platform {
+
+// Delivers the platform services' answers and events once a frame, on the main thread, in real
+// time (ads and the store keep working while the game is paused).
+class PlatformHost : public engine::Behaviour {
+public:
+    void Update() override;
+};
+
+// Draws the house ad network: the banner strip along the bottom, and the full-screen overlay of an
+// interstitial (countdown, then the close button) or a rewarded video (countdown to the reward;
+// closing earlier pays nothing).
+class HouseAdsView : public engine::Behaviour {
+public:
+    static constexpr const char* kInterstitialName = "AdInterstitial";
+    static constexpr const char* kRewardedName = "AdRewardedVideo";
+
+    // Builds the view under `parent` (the canvas), as "HouseAds".
+    static HouseAdsView* Build(engine::Transform* parent, std::function<void()> clickSound);
+    // The name of the ad overlay on screen, or empty.
+    static std::string OverlayName();
+
+    engine::GameObject* banner = nullptr;
+    engine::GameObject* overlay = nullptr;
+    engine::Text* txtHeadline = nullptr;
+    engine::Text* txtCountdown = nullptr;
+    engine::Button* btnClose = nullptr;
+    engine::Button* btnCollect = nullptr;
+    std::function<void()> clickSound;
+
+    // Brings the banner and the overlay in line with the network (done every frame).
+    void Sync();
+    static HouseAdsView* instance() { return instance_; }
+
+    void LateUpdate() override { Sync(); }
+    void Awake() override { instance_ = this; }
+    void OnDestroy() override {
+        if (instance_ == this) instance_ = nullptr;
+    }
+
+private:
+    static inline HouseAdsView* instance_ = nullptr;
+};
+
+// Shows each notification that comes due as a toast at the top of the screen for a few seconds.
+class NotificationToast : public engine::Behaviour {
+public:
+    static constexpr float kShowSeconds = 3.5f;
+
+    static NotificationToast* Build(engine::Transform* parent);
+
+    engine::GameObject* panel = nullptr;
+    engine::Text* txtTitle = nullptr;
+    engine::Text* txtBody = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+    const std::deque<Notification>& queue() const { return queue_; }
+
+private:
+    std::deque<Notification> queue_;
+    float shown_ = 0.f;
+};
+
+}  // namespace platform
