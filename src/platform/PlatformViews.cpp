@@ -36,7 +36,7 @@ HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void(
     // Banner: a tappable strip of our own promo along the bottom edge.
     engine::Button* strip = UiBuilder::MakeIconButton(root, "Banner", UiBuilder::LoadSprite("Sprites/ui/ad_banner"),
                                                       nullptr, UiRect::Bottom(32.f, 720.f, 64.f));
-    if (auto* icon = strip->gameObject().transform().Find("Icon")) icon->gameObject().SetActive(false);
+    if (auto* art = strip->gameObject().GetComponent<engine::Image>()) art->preserveAspect = false;
     engine::Text* line1 = UiBuilder::MakeText(strip, "txtPromo", UiRect::At(330.f, 21.f, 420.f, 32.f),
                                               "VEXAR RAID: ENDLESS MODE", 28, engine::Text::FontKind::Display);
     line1->color = {1.f, 0.92f, 0.55f, 1.f};
@@ -58,6 +58,10 @@ HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void(
                                               "Sprites/ui/ad_promo");
     art->raycastTarget = false;
     view->txtHeadline = UiBuilder::MakeTitle(ov, "txtHeadline", UiRect::Top(150.f, 620.f, 80.f), "VEXAR RAID", 58);
+    engine::Text* tagline = UiBuilder::MakeText(ov, "txtTagline", UiRect::Top(215.f, 620.f, 40.f),
+                                                "Seven bosses. One pilot. Can you beat them all?", 27);
+    tagline->outline = true;
+    tagline->color = {0.55f, 0.9f, 1.f, 1.f};
     view->txtCountdown = UiBuilder::MakeText(ov, "txtCountdown", UiRect::Bottom(180.f, 620.f, 50.f), "", 34,
                                              engine::Text::FontKind::Display);
     view->txtCountdown->outline = true;

@@ -13,6 +13,7 @@
 #include "platform/IRemoteConfig.h"
 #include "platform/Platform.h"
 #include "services/AnalyticsManager.h"
+#include "shell/GameManager.h"
 
 namespace game {
 
@@ -101,7 +102,9 @@ void ToolManager::FetchComplete() {
     if (!gameSetting.isAdmobEnabled) return;
     auto& ads = Platform::ads();
     ads.Initialize(gameSetting.appIDAdmob);
-    if (gameSetting.isBannerEnabled) ShowBanner();
+    // The home screen shows and hides the banner from now on; a fetch that completes after the
+    // player left it must not put a banner over another screen.
+    if (gameSetting.isBannerEnabled && GameManager::scene == Scene::HOME) ShowBanner();
     if (gameSetting.isInterstitialEnabled && flagPopupAds == 0)
         LoadInterstitial(gameSetting.androidInterstitialID_HIGH_1);
     if (gameSetting.isRewardedEnabled) {
