@@ -16,10 +16,7 @@
 #include "platform/SimulatedStore.h"
 #define VEXAR_HAS_SIMULATED_STORE 1
 #endif
-#if __has_include("platform/LocalGamesService.h")
 #include "platform/LocalGamesService.h"
-#define VEXAR_HAS_LOCAL_GAMES 1
-#endif
 
 namespace platform {
 
@@ -171,11 +168,7 @@ void Platform::InstallDesktop(const DesktopOptions& o) {
 #else
     SetStore(nullptr);
 #endif
-#ifdef VEXAR_HAS_LOCAL_GAMES
     SetGames(std::make_shared<LocalGamesService>(dir));
-#else
-    SetGames(nullptr);
-#endif
 }
 
 }  // namespace platform

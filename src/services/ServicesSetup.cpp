@@ -11,6 +11,7 @@
 #include "platform/INotifications.h"
 #include "platform/Platform.h"
 #include "platform/PlatformViews.h"
+#include "services/GPGSManager.h"
 #include "services/ToolManager.h"
 #include "shell/SoundManager.h"
 
@@ -36,9 +37,11 @@ void BuildServices(engine::Scene& scene, engine::Transform* managers) {
     scene.CreateObject("Platform", managers)->AddComponent<platform::PlatformHost>();
     auto* tool = scene.CreateObject("ToolManager", managers)->AddComponent<ToolManager>();
     tool->gameSetting = GameSetting::Shipped();
+    scene.CreateObject("GPGSManager", managers)->AddComponent<GPGSManager>();
 }
 
 void BuildServiceViews(engine::Scene&, engine::Transform* canvas) {
+    platform::LeaderboardView::Build(canvas, Click);
     platform::HouseAdsView::Build(canvas, Click);
     platform::NotificationToast::Build(canvas);
 }
@@ -47,6 +50,8 @@ void RegisterServicesAutomation(engine::Application& app) {
     app.AddStateWriter([](nlohmann::json& s) {
         platform::HouseAds* ads = House();
         s["banner"] = ads && ads->VisibleBanner() != nullptr;
+        if (const std::string board = platform::LeaderboardView::OverlayName(); !board.empty()) s["overlay"] = board;
+        if (GPGSManager* g = GPGSManager::instance()) s["signedIn"] = g->isLogin;
         if (const std::string name = platform::HouseAdsView::OverlayName(); !name.empty()) {
             s["overlay"] = name;
             s["ad"] = {{"kind", platform::ToString(*ads->Showing())},
