@@ -12,10 +12,7 @@
 #include "platform/IStore.h"
 #include "platform/LocalNotifications.h"
 #include "platform/LocalRemoteConfig.h"
-#if __has_include("platform/SimulatedStore.h")
 #include "platform/SimulatedStore.h"
-#define VEXAR_HAS_SIMULATED_STORE 1
-#endif
 #include "platform/LocalGamesService.h"
 
 namespace platform {
@@ -163,11 +160,7 @@ void Platform::InstallDesktop(const DesktopOptions& o) {
     SetRemoteConfig(std::make_shared<LocalRemoteConfig>(remoteFile));
     SetNotifications(std::make_shared<LocalNotifications>(dir.empty() ? fs::path()
                                                                       : dir / LocalNotifications::kFileName));
-#ifdef VEXAR_HAS_SIMULATED_STORE
     SetStore(std::make_shared<SimulatedStore>(dir));
-#else
-    SetStore(nullptr);
-#endif
     SetGames(std::make_shared<LocalGamesService>(dir));
 }
 

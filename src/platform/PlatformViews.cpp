@@ -12,6 +12,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "platform/HouseAds.h"
 #include "platform/LocalGamesService.h"
+#include "platform/SimulatedStore.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ using engine::UiRect;
 namespace {
 
 HouseAds* House() { return dynamic_cast<HouseAds*>(&Platform::ads()); }
+SimulatedStore* Store() { return dynamic_cast<SimulatedStore*>(&Platform::store()); }
 LocalGamesService* Games() { return dynamic_cast<LocalGamesService*>(&Platform::games()); }
 
 }  // namespace
@@ -115,6 +117,66 @@ void HouseAdsView::Sync() {
     if (auto* icon = btnClose->transform().Find("Icon"))
         if (auto* img = icon->gameObject().GetComponent<engine::Image>()) img->SetGrey(!btnClose->GetInteractable());
     if (auto* img = btnClose->gameObject().GetComponent<engine::Image>()) img->SetGrey(!btnClose->GetInteractable());
+}
+
+// ---- store ----
+
+StoreView* StoreView::Build(engine::Transform* parent, std::function<void()> clickSound) {
+    engine::RectTransform* root = UiBuilder::MakeRect(parent, "StoreConfirm", UiRect::Fill());
+    auto* view = root->gameObject().AddComponent<StoreView>();
+    view->clickSound = std::move(clickSound);
+    engine::RectTransform* dialog = UiBuilder::MakeRect(root, "Dialog", UiRect::Fill());
+    UiBuilder::MakeOverlay(dialog, "Dim", {0.f, 0.f, 0.02f, 0.75f});
+    engine::Image* panel = UiBuilder::MakePanel(dialog, "Panel", UiRect::Centered(600.f, 560.f));
+    engine::Image* ribbon =
+        UiBuilder::MakeImage(panel, "Header", UiRect::Top(0.f, 480.f, 100.f), "Sprites/ui/panel_header");
+    ribbon->raycastTarget = false;
+    engine::Text* title = UiBuilder::MakeTitle(ribbon, "Title", UiRect::At(240.f, 43.f, 340.f, 56.f), "CONFIRM", 42);
+    title->color = {1.f, 1.f, 1.f, 1.f};
+    engine::Text* ask = UiBuilder::MakeText(panel, "txtAsk", UiRect::Top(110.f, 520.f, 40.f), "Buy this item?", 30);
+    ask->outline = true;
+    view->txtProduct = UiBuilder::MakeTitle(panel, "txtProduct", UiRect::Top(175.f, 520.f, 64.f), "", 50);
+    engine::Image* box = UiBuilder::MakePanel(panel, "PriceBox", UiRect::Top(265.f, 300.f, 84.f),
+                                              UiBuilder::LoadSprite("Sprites/ui/panel_light"));
+    box->raycastTarget = false;
+    view->txtPrice = UiBuilder::MakeText(box, "txtPrice", UiRect::Fill(), "", 46, engine::Text::FontKind::Display);
+    view->txtPrice->outline = true;
+    engine::Text* note = UiBuilder::MakeText(panel, "txtNote", UiRect::Top(335.f, 520.f, 30.f),
+                                             "Simulated store: no real money is charged.", 22);
+    note->color = {0.7f, 0.85f, 1.f, 1.f};
+    engine::Button* buy = UiBuilder::MakeButton(panel, "btnBuy", "BUY", UiBuilder::LoadSprite("Sprites/ui/btn_green"),
+                                                UiRect::Bottom(80.f, 240.f, 100.f, 130.f));
+    engine::Button* cancel = UiBuilder::MakeButton(panel, "btnCancel", "CANCEL",
+                                                   UiBuilder::LoadSprite("Sprites/ui/btn_red"),
+                                                   UiRect::Bottom(80.f, 240.f, 100.f, -130.f));
+    buy->onClick.AddListener([view] {
+        if (view->clickSound) view->clickSound();
+        if (SimulatedStore* st = Store()) st->Confirm();
+        view->LateUpdate();
+    });
+    cancel->onClick.AddListener([view] {
+        if (view->clickSound) view->clickSound();
+        if (SimulatedStore* st = Store()) st->Cancel();
+        view->LateUpdate();
+    });
+    view->dialog = &dialog->gameObject();
+    view->dialog->SetActive(false);
+    return view;
+}
+
+std::string StoreView::OverlayName() {
+    SimulatedStore* st = Store();
+    return st && st->Confirming() ? kName : "";
+}
+
+void StoreView::LateUpdate() {
+    SimulatedStore* st = Store();
+    const Product* p = st ? st->Confirming() : nullptr;
+    if (dialog->activeSelf() != (p != nullptr)) dialog->SetActive(p != nullptr);
+    if (!p) return;
+    txtProduct->SetText(p->title);
+    txtPrice->SetText(p->priceString);
+    transform().SetAsLastSibling();
 }
 
 // ---- leaderboard ----

@@ -59,6 +59,22 @@ private:
     static inline HouseAdsView* instance_ = nullptr;
 };
 
+// The simulated store's confirmation: the product, its price, Buy and Cancel.
+class StoreView : public engine::Behaviour {
+public:
+    static constexpr const char* kName = "StoreConfirm";
+
+    static StoreView* Build(engine::Transform* parent, std::function<void()> clickSound);
+    static std::string OverlayName();
+
+    engine::GameObject* dialog = nullptr;
+    engine::Text* txtProduct = nullptr;
+    engine::Text* txtPrice = nullptr;
+    std::function<void()> clickSound;
+
+    void LateUpdate() override;
+};
+
 // The local games service's leaderboard screen: the top scores with their dates, the newest
 // report highlighted, and a close button.
 class LeaderboardView : public engine::Behaviour {

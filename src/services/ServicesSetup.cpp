@@ -11,7 +11,9 @@
 #include "platform/INotifications.h"
 #include "platform/Platform.h"
 #include "platform/PlatformViews.h"
+#include "menus/UIShopIAP.h"
 #include "services/GPGSManager.h"
+#include "services/IAPManager.h"
 #include "services/ToolManager.h"
 #include "shell/SoundManager.h"
 
@@ -38,10 +40,13 @@ void BuildServices(engine::Scene& scene, engine::Transform* managers) {
     auto* tool = scene.CreateObject("ToolManager", managers)->AddComponent<ToolManager>();
     tool->gameSetting = GameSetting::Shipped();
     scene.CreateObject("GPGSManager", managers)->AddComponent<GPGSManager>();
+    scene.CreateObject("IAPManager", managers)->AddComponent<IAPManager>();
+    UIShopIAP::RegisterTemplate();
 }
 
 void BuildServiceViews(engine::Scene&, engine::Transform* canvas) {
     platform::LeaderboardView::Build(canvas, Click);
+    platform::StoreView::Build(canvas, Click);
     platform::HouseAdsView::Build(canvas, Click);
     platform::NotificationToast::Build(canvas);
 }
@@ -51,6 +56,7 @@ void RegisterServicesAutomation(engine::Application& app) {
         platform::HouseAds* ads = House();
         s["banner"] = ads && ads->VisibleBanner() != nullptr;
         if (const std::string board = platform::LeaderboardView::OverlayName(); !board.empty()) s["overlay"] = board;
+        if (const std::string confirm = platform::StoreView::OverlayName(); !confirm.empty()) s["overlay"] = confirm;
         if (GPGSManager* g = GPGSManager::instance()) s["signedIn"] = g->isLogin;
         if (const std::string name = platform::HouseAdsView::OverlayName(); !name.empty()) {
             s["overlay"] = name;
