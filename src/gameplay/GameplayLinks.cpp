@@ -21,6 +21,7 @@
 #include "levels/LoadMap.h"
 #include "levels/MapLoader.h"
 #include "services/AnalyticsManager.h"
+#include "services/GPGSManager.h"
 #include "services/ToolManager.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
@@ -251,7 +252,9 @@ void LogSaveMe(int level) {
 void LogWatchVideo(int id) {
     if (auto* am = AnalyticsManager::Instance()) am->LogWatchVideo(id);
 }
-void SendScore(int) {}
+void SendScore(int score) {
+    if (auto* g = GPGSManager::instance()) g->SendScore(score);
+}
 
 void SetNextLevel() { SelectLevelManager::SetNextLevel(); }
 

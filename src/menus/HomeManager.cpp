@@ -18,6 +18,7 @@
 #include "menus/RateApp.h"
 #include "menus/TutManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/GPGSManager.h"
 #include "services/ToolManager.h"
 #include "shell/Config.h"
 #include "shell/EventDispatcher.h"
@@ -31,6 +32,17 @@ namespace game {
 namespace {
 
 AnalyticsManager* Analytics() { return AnalyticsManager::Instance(); }
+
+// The sign-in the walk-through asks for when it ends, once.
+template <class T = TutManager>
+void LoginAfterTut() {
+    if constexpr (requires(T& t) { t.isLoginLeaderboard; }) {
+        T* t = TutManager::instance();
+        if (!t || !t->isLoginLeaderboard) return;
+        t->isLoginLeaderboard = false;
+        if (auto* g = GPGSManager::instance()) g->Login();
+    }
+}
 
 // Overlay screens come as templates; until one is part of the program its button opens nothing.
 void ShowOverlay(const char* name) {
@@ -71,6 +83,7 @@ void HomeManager::OnEnable() {
     StartRoutine(RefreshBadgesNextFrame());
     MoveRightFrame();
     if (auto* tm = ToolManager::instance()) tm->ShowBanner();
+    LoginAfterTut();
 }
 
 void HomeManager::OnDisable() { DestroyBanner(); }
@@ -173,7 +186,7 @@ void HomeManager::ButtonShopIAP() {
 }
 
 void HomeManager::ButtonRanking() {
-    // Opens nothing until the player is signed in to the games service.
+    if (auto* g = GPGSManager::instance()) g->ShowLeaderboard();
     if (auto* am = Analytics()) am->LogRankingClick();
 }
 

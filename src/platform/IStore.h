@@ -18,6 +18,9 @@ const char* ToString(PurchaseFailureReason r);
 struct ProductDefinition {
     std::string id;
     ProductType type = ProductType::Consumable;
+    // What the store's own listing says (its console entry): the dialog's product and price.
+    std::string storeTitle;
+    std::string storePrice;
 };
 
 struct Product {
@@ -57,8 +60,9 @@ public:
 struct ConfigurationBuilder {
     std::string module = "standard";
     std::vector<ProductDefinition> products;
-    ConfigurationBuilder& AddProduct(std::string id, ProductType type) {
-        products.push_back({std::move(id), type});
+    ConfigurationBuilder& AddProduct(std::string id, ProductType type, std::string title = {},
+                                     std::string price = {}) {
+        products.push_back({std::move(id), type, std::move(title), std::move(price)});
         return *this;
     }
 };

@@ -12,14 +12,8 @@
 #include "platform/IStore.h"
 #include "platform/LocalNotifications.h"
 #include "platform/LocalRemoteConfig.h"
-#if __has_include("platform/SimulatedStore.h")
 #include "platform/SimulatedStore.h"
-#define VEXAR_HAS_SIMULATED_STORE 1
-#endif
-#if __has_include("platform/LocalGamesService.h")
 #include "platform/LocalGamesService.h"
-#define VEXAR_HAS_LOCAL_GAMES 1
-#endif
 
 namespace platform {
 
@@ -166,16 +160,8 @@ void Platform::InstallDesktop(const DesktopOptions& o) {
     SetRemoteConfig(std::make_shared<LocalRemoteConfig>(remoteFile));
     SetNotifications(std::make_shared<LocalNotifications>(dir.empty() ? fs::path()
                                                                       : dir / LocalNotifications::kFileName));
-#ifdef VEXAR_HAS_SIMULATED_STORE
     SetStore(std::make_shared<SimulatedStore>(dir));
-#else
-    SetStore(nullptr);
-#endif
-#ifdef VEXAR_HAS_LOCAL_GAMES
     SetGames(std::make_shared<LocalGamesService>(dir));
-#else
-    SetGames(nullptr);
-#endif
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "platform/INotifications.h"
@@ -56,6 +57,48 @@ public:
 
 private:
     static inline HouseAdsView* instance_ = nullptr;
+};
+
+// The simulated store's confirmation: the product, its price, Buy and Cancel.
+class StoreView : public engine::Behaviour {
+public:
+    static constexpr const char* kName = "StoreConfirm";
+
+    static StoreView* Build(engine::Transform* parent, std::function<void()> clickSound);
+    static std::string OverlayName();
+
+    engine::GameObject* dialog = nullptr;
+    engine::Text* txtProduct = nullptr;
+    engine::Text* txtPrice = nullptr;
+    std::function<void()> clickSound;
+
+    void LateUpdate() override;
+};
+
+// The local games service's leaderboard screen: the top scores with their dates, the newest
+// report highlighted, and a close button.
+class LeaderboardView : public engine::Behaviour {
+public:
+    static constexpr int kRows = 10;
+    static constexpr const char* kName = "Leaderboard";
+
+    static LeaderboardView* Build(engine::Transform* parent, std::function<void()> clickSound);
+    static std::string OverlayName();
+
+    engine::GameObject* screen = nullptr;
+    engine::Text* txtEmpty = nullptr;
+    std::vector<engine::GameObject*> rows;
+    std::vector<engine::Image*> rowImages;
+    std::vector<engine::Text*> txtRank, txtScore, txtDate;
+    std::vector<engine::GameObject*> newMarks;
+    std::function<void()> clickSound;
+
+    void LateUpdate() override;
+    void Fill();
+    void Close();
+
+private:
+    bool shown_ = false;
 };
 
 // Shows each notification that comes due as a toast at the top of the screen for a few seconds.

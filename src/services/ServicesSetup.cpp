@@ -11,6 +11,9 @@
 #include "platform/INotifications.h"
 #include "platform/Platform.h"
 #include "platform/PlatformViews.h"
+#include "menus/UIShopIAP.h"
+#include "services/GPGSManager.h"
+#include "services/IAPManager.h"
 #include "services/ToolManager.h"
 #include "shell/SoundManager.h"
 
@@ -36,9 +39,14 @@ void BuildServices(engine::Scene& scene, engine::Transform* managers) {
     scene.CreateObject("Platform", managers)->AddComponent<platform::PlatformHost>();
     auto* tool = scene.CreateObject("ToolManager", managers)->AddComponent<ToolManager>();
     tool->gameSetting = GameSetting::Shipped();
+    scene.CreateObject("GPGSManager", managers)->AddComponent<GPGSManager>();
+    scene.CreateObject("IAPManager", managers)->AddComponent<IAPManager>();
+    UIShopIAP::RegisterTemplate();
 }
 
 void BuildServiceViews(engine::Scene&, engine::Transform* canvas) {
+    platform::LeaderboardView::Build(canvas, Click);
+    platform::StoreView::Build(canvas, Click);
     platform::HouseAdsView::Build(canvas, Click);
     platform::NotificationToast::Build(canvas);
 }
@@ -47,6 +55,9 @@ void RegisterServicesAutomation(engine::Application& app) {
     app.AddStateWriter([](nlohmann::json& s) {
         platform::HouseAds* ads = House();
         s["banner"] = ads && ads->VisibleBanner() != nullptr;
+        if (const std::string board = platform::LeaderboardView::OverlayName(); !board.empty()) s["overlay"] = board;
+        if (const std::string confirm = platform::StoreView::OverlayName(); !confirm.empty()) s["overlay"] = confirm;
+        if (GPGSManager* g = GPGSManager::instance()) s["signedIn"] = g->isLogin;
         if (const std::string name = platform::HouseAdsView::OverlayName(); !name.empty()) {
             s["overlay"] = name;
             s["ad"] = {{"kind", platform::ToString(*ads->Showing())},

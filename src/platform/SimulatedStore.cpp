@@ -1,0 +1,177 @@
+#include "platform/SimulatedStore.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/FaultHook.h"
+
+namespace platform {
+
+SimulatedStore::SimulatedStore(std::filesystem::path dataDir)
+    : file_(dataDir.empty() ? std::filesystem::path() : dataDir / kFileName) {
+    Load();
+}
+
+void SimulatedStore::Load() {
+    std::error_code ec;
+    if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    bool ok = doc.is_array();
+    std::vector<Transaction> read;
+    if (ok)
+        for (const auto& e : doc) {
+            if (!e.is_object() || !e.contains("transactionID") || !e["transactionID"].is_string() ||
+                !e.contains("productId") || !e["productId"].is_string()) {
+                ok = false;
+                break;
+            }
+            read.push_back({e["transactionID"].get<std::string>(), e["productId"].get<std::string>()});
+        }
+    if (!ok) {
+        const auto aside = std::filesystem::path(file_.string() + ".corrupt");
+        std::filesystem::rename(file_, aside, ec);
+        spdlog::error("store: {} does not read as a list of transactions; kept as {} for support", file_.string(),
+                      aside.string());
+        return;
+    }
+    unfinished_ = std::move(read);
+    if (!unfinished_.empty()) spdlog::info("store: {} unfinished transaction(s) to deliver", unfinished_.size());
+}
+
+bool SimulatedStore::Save() const {
+    if (file_.empty()) return true;
+    nlohmann::json doc = nlohmann::json::array();
+    for (const auto& t : unfinished_) doc.push_back({{"transactionID", t.transactionID}, {"productId", t.productId}});
+    const auto tmp = std::filesystem::path(file_.string() + ".tmp");
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << doc.dump(1) << '\n';
+        out.flush();
+        if (!out) {
+            spdlog::error("store: cannot write {}", tmp.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file_, ec);
+    if (ec) {
+        spdlog::error("store: cannot replace {}: {}", file_.string(), ec.message());
+        return false;
+    }
+    return true;
+}
+
+void SimulatedStore::Initialize(IStoreListener* listener, const ConfigurationBuilder& builder) {
+    listener_ = listener;
+    due_.push_back([this, builder] {
+        if (!listener_) return;
+        products_.clear();
+        for (const auto& def : builder.products)
+            products_.push_back({def, true, def.storeTitle.empty() ? def.id : def.storeTitle, def.storePrice});
+        if (products_.empty()) {
+            listener_->OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);
+            return;
+        }
+        listener_->OnInitialized(this, this);
+        // Paid but never finished: delivered again.
+        const auto again = unfinished_;
+        for (const auto& t : again) Deliver(t);
+    });
+}
+
+void SimulatedStore::Detach(IStoreListener* listener) {
+    if (listener_ == listener) listener_ = nullptr;
+    confirming_.reset();
+}
+
+void SimulatedStore::Tick(double) {
+    auto due = std::move(due_);
+    due_.clear();
+    for (auto& d : due) d();
+}
+
+const Product* SimulatedStore::WithID(const std::string& id) const {
+    for (const auto& p : products_)
+        if (p.definition.id == id) return &p;
+    return nullptr;
+}
+
+void SimulatedStore::SetAvailable(const std::string& id, bool available) {
+    for (auto& p : products_)
+        if (p.definition.id == id) p.availableToPurchase = available;
+}
+
+void SimulatedStore::InitiatePurchase(const Product* product) {
+    if (!product || !listener_) return;
+    size_t index = static_cast<size_t>(product - products_.data());
+    if (index >= products_.size()) return;
+    if (confirming_) {
+        due_.push_back([this, index] {
+            if (listener_) listener_->OnPurchaseFailed(&products_[index], PurchaseFailureReason::ExistingPurchasePending);
+        });
+        return;
+    }
+    confirming_ = index;
+    spdlog::info("store: confirm \"{}\" for {}?", products_[index].title, products_[index].priceString);
+}
+
+const Product* SimulatedStore::Confirming() const { return confirming_ ? &products_[*confirming_] : nullptr; }
+
+std::string SimulatedStore::NewTransactionId() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return "SIM-" + std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + "-" +
+           std::to_string(++counter_);
+}
+
+void SimulatedStore::Confirm() {
+    if (!confirming_) return;
+    const Product& p = products_[*confirming_];
+    confirming_.reset();
+    Transaction t{NewTransactionId(), p.definition.id};
+    unfinished_.push_back(t);
+    if (!Save()) {
+        unfinished_.pop_back();
+        const std::string id = p.definition.id;
+        due_.push_back([this, id] {
+            if (listener_) listener_->OnPurchaseFailed(WithID(id), PurchaseFailureReason::PurchasingUnavailable);
+        });
+        return;
+    }
+    spdlog::info("store: paid {} for \"{}\" (transaction {})", p.priceString, p.title, t.transactionID);
+    KillPoint("payment");
+    due_.push_back([this, t] { Deliver(t); });
+}
+
+void SimulatedStore::Cancel() {
+    if (!confirming_) return;
+    const size_t index = *confirming_;
+    confirming_.reset();
+    spdlog::info("store: \"{}\" cancelled", products_[index].title);
+    due_.push_back([this, index] {
+        if (listener_) listener_->OnPurchaseFailed(&products_[index], PurchaseFailureReason::UserCancelled);
+    });
+}
+
+void SimulatedStore::Deliver(const Transaction& t) {
+    if (!listener_) return;
+    // A product the program no longer lists still reaches the listener, which decides.
+    Product unknown{{t.productId, ProductType::Consumable, t.productId, ""}, false, t.productId, ""};
+    const Product* p = WithID(t.productId);
+    PurchaseEventArgs args{p ? p : &unknown, t.transactionID};
+    if (listener_->ProcessPurchase(args) != PurchaseProcessingResult::Complete) {
+        spdlog::warn("store: transaction {} left pending; delivered again at the next start", t.transactionID);
+        return;
+    }
+    std::erase_if(unfinished_, [&](const Transaction& u) { return u.transactionID == t.transactionID; });
+    Save();
+}
+
+}  // namespace platform
