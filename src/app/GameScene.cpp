@@ -25,7 +25,6 @@
 #include "gameplay/GameplayScreens.h"
 #include "gameplay/PlayerWeaponPrefabs.h"
 #include "gameplay/GameplayAutomation.h"
-#include "gameplay/GameplayScreens.h"
 #include "levels/EnemyPrefabs.h"
 #include "levels/LevelState.h"
 #include "levels/LevelWorld.h"
@@ -205,7 +204,6 @@ void BuildGameScene(engine::Scene& scene) {
     loading->SetActive(false);
     gm->loadManager = loader;
     if (gamePlay) gamePlay->loadingManager = loading;
-    BuildGameplayHud(scene, &hud->transform());
     hud->SetActive(false);
 
     GameObject* shop = Stretched(scene, "Shop", ct);
