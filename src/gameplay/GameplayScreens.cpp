@@ -170,7 +170,9 @@ void Link(engine::Scene& scene) {
             return t ? t->gameObject().GetComponent<engine::Button>() : nullptr;
         };
         pc->btnRocket = button("btnRocket");
-        pc->btnPause = button("btnPause");
+        pc->btnPause = button("hudBar/btnPause");
+        if (Transform* count = gpm->transform().Find("btnRocket/txtCount"))
+            pc->txtRocketCount = count->gameObject().GetComponent<engine::Text>();
         pc->trRocket = gpm->transform().Find("trRocket");
     }
 }
@@ -349,20 +351,21 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     GameObject* bar = Element(scene, "hudBar", hud, 0.f, 0.f, 720.f, 110.f);
     AddImage(bar, Ui("hud_bar"));
     Transform* b = &bar->transform();
-    gpm->txtScore = Label(scene, "txtScore", b, 266.f, 14.f, 188.f, 60.f, "Score: 0", 36);
-    gpm->txtMap = Label(scene, "txtMap", b, 18.f, 12.f, 230.f, 40.f, "Map: 1", 30, true, engine::Text::HAlign::Left, kCyan);
+    gpm->txtScore = Label(scene, "txtScore", b, 190.f, 14.f, 170.f, 60.f, "Score: 0", 34);
+    gpm->txtMap = Label(scene, "txtMap", b, 18.f, 12.f, 168.f, 40.f, "Map: 1", 30, true, engine::Text::HAlign::Left, kCyan);
     Icon(scene, "imgCoin", b, 18.f, 58.f, 40.f, "icon_coin");
-    gpm->txtCoin = Label(scene, "txtCoin", b, 64.f, 58.f, 180.f, 40.f, "0", 30, true, engine::Text::HAlign::Left, kGold);
+    gpm->txtCoin = Label(scene, "txtCoin", b, 64.f, 58.f, 122.f, 40.f, "0", 30, true, engine::Text::HAlign::Left, kGold);
     // Counters keep room for two digits each so they never run into the next icon or the edge.
-    Icon(scene, "imgBullet", b, 456.f, 30.f, 40.f, "icon_level_up");
-    gpm->txtBullet = Label(scene, "txtBullet", b, 498.f, 30.f, 42.f, 44.f, "1", 30, true, engine::Text::HAlign::Left);
-    Icon(scene, "imgRocket", b, 542.f, 30.f, 40.f, "icon_rocket");
-    gpm->txtRocket = Label(scene, "txtRocket", b, 584.f, 30.f, 42.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
-    Icon(scene, "imgMana", b, 628.f, 30.f, 40.f, "icon_mana");
-    gpm->txtMana = Label(scene, "txtMana", b, 670.f, 30.f, 44.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgBullet", b, 362.f, 30.f, 40.f, "icon_level_up");
+    gpm->txtBullet = Label(scene, "txtBullet", b, 404.f, 30.f, 42.f, 44.f, "1", 30, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgRocket", b, 448.f, 30.f, 40.f, "icon_rocket");
+    gpm->txtRocket = Label(scene, "txtRocket", b, 490.f, 30.f, 42.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
+    Icon(scene, "imgMana", b, 534.f, 30.f, 40.f, "icon_mana");
+    gpm->txtMana = Label(scene, "txtMana", b, 576.f, 30.f, 44.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
 
-    // Pause and rocket buttons, shown while the finger is off the ship.
-    engine::Button* pause = RoundButton(scene, "btnPause", hud, 610.f, 124.f, 96.f, "icon_pause");
+    // Pause (in the bar, clear of the formation) and rocket buttons, shown while the finger is
+    // off the ship.
+    engine::Button* pause = RoundButton(scene, "btnPause", b, 624.f, 8.f, 90.f, "icon_pause");
     pause->onClick.AddListener([gpm, pause] { Extensions::Click(pause, [gpm] { gpm->ButtonPause(); }); });
     Element(scene, "trRocket", hud, 36.f, 1112.f, 120.f, 120.f);
     engine::Button* rocketBtn = RoundButton(scene, "btnRocket", hud, 36.f, 1112.f, 120.f, "icon_rocket");
@@ -371,6 +374,10 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
             if (auto* pc = PlayerController::Instance()) pc->ClickRocket();
         });
     });
+    // The stock, on the button's rim.
+    engine::Text* count = Label(scene, "txtCount", &rocketBtn->transform(), 70.f, 74.f, 56.f, 44.f, "0", 32, true,
+                                engine::Text::HAlign::Center, kGold);
+    count->raycastTarget = false;
     rocketBtn->gameObject().SetActive(false);
 
     // Pause panel.
@@ -378,7 +385,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         PanelFrame f = Panel(scene, "panelPause", hud, 330.f, 650.f, "PAUSED");
         auto* p = f.root->AddComponent<PanelPause>();
         p->btnResume = PillButton(scene, "btnResume", f.card, 90.f, 90.f, 400.f, "btn_green", "RESUME", "icon_play");
-        p->btnAgain = PillButton(scene, "btnAgain", f.card, 90.f, 210.f, 400.f, "btn_blue", "RESTART", "icon_back");
+        p->btnAgain = PillButton(scene, "btnAgain", f.card, 90.f, 210.f, 400.f, "btn_blue", "RESTART", "icon_restart");
         p->btnMenu = PillButton(scene, "btnMenu", f.card, 90.f, 330.f, 400.f, "btn_red", "HOME", "icon_home");
         GameObject* row = Element(scene, "toggles", f.card, 90.f, 460.f, 400.f, 140.f);
         AddImage(row, Ui("panel_light"), true)->raycastTarget = false;
@@ -396,7 +403,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         p->txtScore = Label(scene, "txtScore", f.card, 40.f, 90.f, 500.f, 64.f, "Score: 0", 48);
         p->txtHighScore = Label(scene, "txtHighScore", f.card, 40.f, 160.f, 500.f, 48.f, "High Score: 0", 32, true,
                                 engine::Text::HAlign::Center, kGold);
-        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 250.f, 400.f, "btn_green", "RESTART", "icon_back");
+        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 250.f, 400.f, "btn_green", "RESTART", "icon_restart");
         p->btnHome = PillButton(scene, "btnHome", f.card, 90.f, 380.f, 400.f, "btn_blue", "HOME", "icon_home");
         p->Bind();
         f.root->SetActive(false);
@@ -423,8 +430,10 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     {
         PanelFrame f = Panel(scene, "panelComplete", hud, 300.f, 720.f, "VICTORY");
         auto* p = f.root->AddComponent<PanelComplete>();
+        p->starOn = Ui("icon_star");
+        p->starOff = Ui("icon_star_empty");
         for (int i = 0; i < 3; ++i)
-            Icon(scene, "imgStar" + std::to_string(i), f.card, 150.f + 100.f * i, 70.f, 80.f, "icon_star");
+            p->imgStars.push_back(Icon(scene, "imgStar" + std::to_string(i), f.card, 150.f + 100.f * i, 70.f, 80.f, "icon_star"));
         p->txtScore = Label(scene, "txtScore", f.card, 40.f, 160.f, 500.f, 60.f, "Score: 0", 46);
         p->txtHighScore = Label(scene, "txtHighScore", f.card, 40.f, 222.f, 500.f, 44.f, "High Score: 0", 30, true,
                                 engine::Text::HAlign::Center, kCyan);
@@ -432,7 +441,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         p->txtCoin = Label(scene, "txtCoin", f.card, 210.f, 274.f, 240.f, 52.f, "Coin: 0", 36, true,
                            engine::Text::HAlign::Left, kGold);
         p->btnNext = PillButton(scene, "btnNext", f.card, 90.f, 360.f, 400.f, "btn_orange", "NEXT", "icon_play");
-        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 480.f, 400.f, "btn_blue", "REPLAY", "icon_back");
+        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 480.f, 400.f, "btn_blue", "REPLAY", "icon_restart");
         p->btnHome = PillButton(scene, "btnHome", f.card, 90.f, 600.f, 400.f, "btn_red", "HOME", "icon_home");
         p->Bind();
         f.root->SetActive(false);

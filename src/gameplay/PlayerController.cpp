@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PointerEvent.h"
@@ -17,6 +18,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
@@ -167,12 +170,15 @@ void PlayerController::SetButtonRocket(bool isShow) {
         RefreshRocketButton();
         if (trRocket) btnRocket->transform().SetPosition(trRocket->position());
     }
-    if (btnPause) btnPause->gameObject().SetActive(isShow);
+    // No pause once the level is won: the victory sequence runs to its panel.
+    auto* gpm = GamePlayManager::Instance();
+    if (btnPause) btnPause->gameObject().SetActive(isShow && !(gpm && gpm->victoryRunning()));
 }
 
 void PlayerController::RefreshRocketButton() {
     auto* gpm = GamePlayManager::Instance();
     if (btnRocket) btnRocket->SetInteractable(gpm && gpm->rocket > 0);
+    if (txtRocketCount) txtRocketCount->SetText(std::to_string(gpm ? gpm->rocket : 0));
 }
 
 bool PlayerController::NearButton(glm::vec3 p) const {
@@ -194,7 +200,7 @@ void PlayerController::Update() {
         case engine::TouchPhase::Began: {
             const glm::vec3 ship = transform().position();
             deltaPos = {ship.x - p.x, ship.y - p.y, 0.f};
-            if (collider && collider->OverlapPoint({p.x, p.y})) isMove = true;
+            if (!PressOnButton(touch.position) && !NearButton(p)) Press();
             break;
         }
         case engine::TouchPhase::Moved: {
@@ -204,32 +210,43 @@ void PlayerController::Update() {
             break;
         }
         case engine::TouchPhase::Ended:
-            isMove = false;
+            Release();
             break;
         case engine::TouchPhase::Stationary:
             break;
     }
 }
 
-void PlayerController::OnPointerDown(const engine::PointerEvent& e) {
-    if (GamePlayManager::state != StateGame::PLAY) {
-        spdlog::debug("ship pressed in state {}", ToString(GamePlayManager::state));
-        return;
-    }
-    if (NearButton(e.worldPosition)) return;
+// The grab: wherever the steering touch began (not on a button), the game runs at full speed.
+void PlayerController::Press() {
     engine::Tweens::Kill(&gameObject());  // a grab cuts the fly-in short
     isMove = true;
     engine::Time::timeScale = 1.f;
     if (!links::TutIsRunning()) SetButtonRocket(false);
 }
 
-void PlayerController::OnPointerUp(const engine::PointerEvent&) {
+// Slow motion while the finger is lifted, with the rocket and pause buttons on offer.
+void PlayerController::Release() {
+    isMove = false;
     // A wrecked ship no longer slows time or offers its buttons.
     if (GamePlayManager::state != StateGame::PLAY || isDie) return;
-    isMove = false;
     engine::Time::timeScale = kSlowMotion;
     if (!links::TutIsRunning()) SetButtonRocket(true);
 }
+
+bool PlayerController::PressOnButton(glm::vec2 canvasPoint) const {
+    auto* events = gameObject().scene().GetSystem<engine::EventSystem>();
+    engine::GameObject* target = events ? events->PressTargetAt(canvasPoint) : nullptr;
+    return target && target->GetComponent<engine::Button>();
+}
+
+// Steering touches do the pressing and releasing (see Update), wherever they are on the screen.
+void PlayerController::OnPointerDown(const engine::PointerEvent&) {
+    if (GamePlayManager::state != StateGame::PLAY)
+        spdlog::debug("ship pressed in state {}", ToString(GamePlayManager::state));
+}
+
+void PlayerController::OnPointerUp(const engine::PointerEvent&) {}
 
 void PlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) {
     engine::GameObject* other = collision.gameObject;

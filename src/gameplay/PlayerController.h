@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/ui/PointerHandler.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -16,6 +17,7 @@ class GameObject;
 class ParticleSystem;
 class PolygonCollider2D;
 class SpriteRenderer;
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -57,6 +59,7 @@ public:
     std::vector<engine::SpritePtr> spaceSprite;  // hull per ship model
     engine::Button* btnRocket = nullptr;
     engine::Button* btnPause = nullptr;
+    engine::Text* txtRocketCount = nullptr;  // the stock, shown on the rocket button
     engine::GameObject* goSafe = nullptr;
     engine::GameObject* goFlame = nullptr;  // engine flame sprite, hidden while destroyed
     engine::PolygonCollider2D* collider = nullptr;
@@ -99,6 +102,9 @@ private:
     engine::Routine PlayerDie();
     void PlaceAt(glm::vec3 p);
     bool NearButton(glm::vec3 p) const;
+    bool PressOnButton(glm::vec2 canvasPoint) const;
+    void Press();
+    void Release();
 
     static inline engine::Ref<PlayerController> s_instance;
 };
