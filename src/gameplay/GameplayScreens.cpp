@@ -6,6 +6,8 @@
 #include <glm/vec4.hpp>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -25,6 +27,7 @@
 #include "gameplay/PanelMoreLive.h"
 #include "gameplay/PanelPause.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/ScreenShake.h"
 #include "shell/Extensions.h"
 
 namespace game {
@@ -224,6 +227,55 @@ engine::ParticleSystem* Burst(engine::Scene& scene, const char* name, Transform*
     return ps;
 }
 
+// The ship's destruction: a white-hot flash, a fireball that swells and darkens, hull debris
+// thrown out and falling, hot sparks and a smoke cloud left behind. The parts play when the
+// effect is switched on.
+engine::ParticleSystem* ShipExplosion(engine::Scene& scene, Transform* parent) {
+    engine::ParticleSystem* fire = Burst(scene, "effDie", parent, "Sprites/fx/glow", 26, {0.6f, 2.4f}, {0.7f, 1.3f},
+                                         {1.f, 0.75f, 0.3f, 1.f}, {0.7f, 0.12f, 0.03f, 0.f});
+    fire->startLifetime = {0.45f, 0.8f};
+    fire->sizeOverLifetime = {0.6f, 1.8f};
+    fire->radius = 0.25f;
+    fire->sortingOrder = 21;
+    fire->playOnAwake = true;
+    Transform* at = &fire->transform();
+
+    engine::ParticleSystem* flash = Burst(scene, "Flash", at, "Sprites/fx/flash", 2, {0.f, 0.f}, {2.6f, 3.f},
+                                          {1.f, 1.f, 0.95f, 1.f}, {1.f, 0.6f, 0.2f, 0.f});
+    flash->startLifetime = {0.22f, 0.22f};
+    flash->sizeOverLifetime = {0.5f, 1.4f};
+    flash->bursts = {{0.f, 1}};
+    flash->rotationSpeed = {0.f, 0.f};
+    flash->sortingOrder = 23;
+    flash->playOnAwake = true;
+
+    engine::ParticleSystem* debris = Burst(scene, "Debris", at, "Sprites/fx/debris", 14, {3.f, 6.5f}, {0.18f, 0.34f},
+                                           {0.85f, 0.8f, 0.9f, 1.f}, {0.35f, 0.3f, 0.35f, 0.f});
+    debris->blend = engine::BlendMode::Alpha;
+    debris->startLifetime = {0.6f, 1.f};
+    debris->sizeOverLifetime = {1.f, 0.8f};
+    debris->rotationSpeed = {-540.f, 540.f};
+    debris->gravityModifier = 0.6f;
+    debris->sortingOrder = 22;
+    debris->playOnAwake = true;
+
+    engine::ParticleSystem* sparks = Burst(scene, "Sparks", at, "Sprites/fx/spark", 30, {4.f, 8.f}, {0.08f, 0.18f},
+                                           {1.f, 0.95f, 0.8f, 1.f}, {1.f, 0.35f, 0.05f, 0.f});
+    sparks->startLifetime = {0.2f, 0.45f};
+    sparks->sortingOrder = 22;
+    sparks->playOnAwake = true;
+
+    engine::ParticleSystem* smoke = Burst(scene, "Smoke", at, "Sprites/fx/smoke", 10, {0.3f, 1.1f}, {0.8f, 1.3f},
+                                          {0.35f, 0.3f, 0.32f, 0.75f}, {0.12f, 0.1f, 0.12f, 0.f});
+    smoke->blend = engine::BlendMode::Alpha;
+    smoke->startLifetime = {0.7f, 1.f};
+    smoke->sizeOverLifetime = {0.7f, 1.9f};
+    smoke->rotationSpeed = {-60.f, 60.f};
+    smoke->sortingOrder = 19;
+    smoke->playOnAwake = true;
+    return fire;
+}
+
 engine::Prefab MarkerPrefab(const char* name, const char* sprite, glm::vec4 tint) {
     return engine::Prefab{name, [name, sprite, tint](engine::Scene& s, Transform* parent) {
                               GameObject* go = s.CreateObject(name, parent);
@@ -273,9 +325,12 @@ void BuildShip(engine::Scene& scene, Transform* root) {
     pc->arrGun1 = {&gun->transform()};
 
     pc->eff = {EngineTrail(scene, &ship->transform())};
-    pc->effDie = Burst(scene, "effDie", &ship->transform(), "Sprites/fx/spark", 60, {2.f, 6.5f}, {0.12f, 0.34f},
-                       {1.f, 0.9f, 0.5f, 1.f}, {1.f, 0.25f, 0.05f, 0.f});
+    pc->effDie = ShipExplosion(scene, &ship->transform());
     pc->effDie->gameObject().SetActive(false);
+    pc->sfxDie = pc->effDie->gameObject().AddComponent<engine::AudioSource>();
+    pc->sfxDie->SetClip(engine::AudioClip::FromAssets("Sounds/ship_explode"));
+    pc->sfxDie->SetPlayOnAwake(false);
+    pc->shake = ship->AddComponent<ScreenShake>();
     pc->effBullet = Burst(scene, "effBullet", &ship->transform(), "Sprites/fx/glow", 24, {1.f, 3.f}, {0.15f, 0.3f},
                           {0.6f, 0.95f, 1.f, 1.f}, {0.3f, 0.6f, 1.f, 0.f});
 

@@ -23,6 +23,8 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
+#include "gameplay/ScreenShake.h"
+#include "shell/Extensions.h"
 
 namespace game {
 
@@ -283,6 +285,8 @@ engine::Routine PlayerController::PlayerDie() {
         effDie->gameObject().SetActive(true);
         effDie->Play();
     }
+    Extensions::PlayAudio(sfxDie, 0.9f);
+    if (shake) shake->Kick(kDieShake, 0.45f);
     co_await engine::WaitForSeconds{1.f};
     if (auto* gpm = GamePlayManager::Instance())
         gpm->ChangeState(StateGame::SAVEME);

@@ -12,6 +12,7 @@
 #include "shell/GameTypes.h"
 
 namespace engine {
+class AudioSource;
 class Button;
 class GameObject;
 class ParticleSystem;
@@ -22,6 +23,8 @@ class Transform;
 }  // namespace engine
 
 namespace game {
+
+class ScreenShake;
 
 // The player's ship, reused for every attempt: follows the finger with the offset it had when
 // the touch began, fires by itself at its weapon's cadence, launches rockets, slows the game
@@ -34,6 +37,7 @@ public:
 
     static constexpr float kSlowMotion = 0.4f;
     static constexpr float kFlyInY = -4.f;
+    static constexpr float kDieShake = 0.12f;  // world units, at the blast
     static constexpr float kFlyInSeconds = 2.f;
     static constexpr float kButtonGuard = 0.5f;  // presses this close to a button are not grabs
     static constexpr float kBoostSeconds = 5.f;
@@ -70,6 +74,8 @@ public:
     engine::Transform* trRocket = nullptr;
     std::vector<engine::ParticleSystem*> eff;
     engine::ParticleSystem* effDie = nullptr;
+    engine::AudioSource* sfxDie = nullptr;  // the heavy blast laid over the explosion sound
+    ScreenShake* shake = nullptr;
     engine::ParticleSystem* effBullet = nullptr;
 
     void OnInit();
