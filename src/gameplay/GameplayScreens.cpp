@@ -293,7 +293,9 @@ void BuildShip(engine::Scene& scene, Transform* root) {
     ship->SetTag("Player");
     ship->SetLayer(Layers::Player);
     ship->transform().SetLocalPosition({0.f, -8.f, 0.f});
-    auto* hull = ship->AddComponent<engine::SpriteRenderer>();
+    // The hull is a child so that it can be drawn inward of the centre at the movement limits.
+    GameObject* hullGo = scene.CreateObject("Hull", &ship->transform());
+    auto* hull = hullGo->AddComponent<engine::SpriteRenderer>();
     hull->sortingOrder = 10;
     auto* col = ship->AddComponent<engine::PolygonCollider2D>();
     col->SetPoints({{0.f, 0.52f}, {0.47f, -0.12f}, {0.36f, -0.5f}, {-0.36f, -0.5f}, {-0.47f, -0.12f}});
@@ -334,9 +336,18 @@ void BuildShip(engine::Scene& scene, Transform* root) {
     pc->effBullet = Burst(scene, "effBullet", &ship->transform(), "Sprites/fx/glow", 24, {1.f, 3.f}, {0.15f, 0.3f},
                           {0.6f, 0.95f, 1.f, 1.f}, {0.3f, 0.6f, 1.f, 0.f});
 
+    for (GameObject* part : {hullGo, flame, shield, gun}) pc->AddArt(&part->transform());
+    for (auto* e : pc->eff) pc->AddArt(&e->transform());
+
     // The continuous weapons, when their builders have put them under the ship.
-    if (Transform* laser = ship->transform().Find("laser")) pc->laser = &laser->gameObject();
-    if (Transform* stream = ship->transform().Find("bullet5")) pc->bullet5 = &stream->gameObject();
+    if (Transform* laser = ship->transform().Find("laser")) {
+        pc->laser = &laser->gameObject();
+        pc->AddArt(laser);
+    }
+    if (Transform* stream = ship->transform().Find("bullet5")) {
+        pc->bullet5 = &stream->gameObject();
+        pc->AddArt(stream);
+    }
 }
 
 }  // namespace

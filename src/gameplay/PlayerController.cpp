@@ -193,6 +193,29 @@ bool PlayerController::NearButton(glm::vec3 p) const {
     return near(trRocket) || (btnPause && near(&btnPause->transform()));
 }
 
+glm::vec2 PlayerController::ArtOffset(glm::vec2 centre, glm::vec2 halfSize) {
+    const float maxX = std::max(kFieldHalfWidth - halfSize.x, 0.f);
+    return {std::clamp(centre.x, -maxX, maxX) - centre.x, std::min(centre.y, kHudBottom - halfSize.y) - centre.y};
+}
+
+void PlayerController::AddArt(engine::Transform* part) {
+    if (part) art_.push_back({part, part->localPosition()});
+}
+
+void PlayerController::LateUpdate() {
+    const glm::vec3 p = transform().position();
+    glm::vec2 half{0.5f, 0.55f};
+    if (spriteRender) {
+        const glm::vec3 sc = spriteRender->transform().lossyScale();
+        half = spriteRender->LocalSize() * glm::abs(glm::vec2(sc.x, sc.y)) * 0.5f;
+    }
+    const glm::vec2 off = ArtOffset({p.x, p.y}, half);
+    if (off == artOffset_) return;
+    artOffset_ = off;
+    for (const ArtPart& a : art_) a.t->SetLocalPosition(a.home + glm::vec3(off, 0.f));
+    if (collider) collider->SetOffset(off);
+}
+
 void PlayerController::Update() {
     using engine::Input;
     if (links::TutNotMoveTut() || GamePlayManager::state != StateGame::PLAY || Input::touchCount() == 0) return;

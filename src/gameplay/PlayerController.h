@@ -49,6 +49,14 @@ public:
     bool isMove = false;
     float dMinX = -3.5f, dMaxX = 3.5f;
     float dMinY = -5.f, dMaxY = 5.5f;
+    // The clamp is of the centre; near its limits the art (and its collider) is drawn inward
+    // so the whole ship shows: within the field's sides and below the HUD bar.
+    static constexpr float kFieldHalfWidth = 3.6f;
+    static constexpr float kHudBottom = 6.4f - 1.1f;  // the HUD bar's bottom edge
+    // How far art of that half size drawn at `centre` moves to show whole.
+    static glm::vec2 ArtOffset(glm::vec2 centre, glm::vec2 halfSize);
+    // Parts drawn with the art (hull, flame, shield, gun, trail), each from its built place.
+    void AddArt(engine::Transform* part);
     float dxDie = 0.f;
     float dyInit = -8.f;
     glm::vec3 deltaPos{0.f};
@@ -97,6 +105,7 @@ public:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
     void OnPointerDown(const engine::PointerEvent& e) override;
@@ -104,6 +113,12 @@ public:
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
+    struct ArtPart {
+        engine::Transform* t;
+        glm::vec3 home;
+    };
+    std::vector<ArtPart> art_;
+    glm::vec2 artOffset_{0.f, 0.f};
     engine::Routine SetSafe();
     engine::Routine PlayerDie();
     void PlaceAt(glm::vec3 p);

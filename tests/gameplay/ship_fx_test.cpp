@@ -3,7 +3,9 @@
 #include "GameplayFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "gameplay/ScreenShake.h"
 
 namespace {
@@ -41,6 +43,40 @@ TEST_F(ShipFxTest, DestructionIsAnExplosionWithAShortShake) {
     Run(0.5f);
     EXPECT_FALSE(pc->shake->shaking());
     EXPECT_EQ(engine::Camera::main().position, home);
+}
+
+}  // namespace
+
+namespace {
+
+// At every corner of the movement clamp the centre stays on the limit, but the hull is drawn
+// whole: inside the field's sides, above its bottom and below the HUD bar; the hitbox goes
+// with the picture.
+TEST_F(ShipFxTest, AtTheMovementLimitsTheWholeHullShows) {
+    EnterLevel();
+    Settle();
+    auto* hull = pc->transform().Find("Hull");
+    ASSERT_NE(hull, nullptr);
+    auto* sr = hull->gameObject().GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sr, nullptr);
+    ASSERT_EQ(sr, pc->spriteRender);
+    const float hudBottom = 6.4f - gpm->transform().Find("hudBar")->gameObject().GetComponent<engine::RectTransform>()->size().y / 100.f;
+    const glm::vec3 corners[] = {{3.5f, 5.5f, 0.f}, {-3.5f, 5.5f, 0.f}, {3.5f, -5.f, 0.f}, {-3.5f, -5.f, 0.f}, {0.f, 0.f, 0.f}};
+    for (glm::vec3 c : corners) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        pc->transform().SetPosition(c);
+        Run(1.f / 60.f);
+        EXPECT_EQ(pc->transform().position(), c);
+        for (glm::vec2 q : sr->WorldCorners()) {
+            EXPECT_GE(q.x, -3.6f - 1e-3f);
+            EXPECT_LE(q.x, 3.6f + 1e-3f);
+            EXPECT_GE(q.y, -6.4f - 1e-3f);
+            EXPECT_LE(q.y, hudBottom + 1e-3f);
+        }
+        const glm::vec3 drawn = hull->position();
+        EXPECT_NEAR(pc->collider->offset().x, drawn.x - c.x, 1e-4f);
+        EXPECT_NEAR(pc->collider->offset().y, drawn.y - c.y, 1e-4f);
+    }
 }
 
 }  // namespace
