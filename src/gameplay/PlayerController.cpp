@@ -104,6 +104,17 @@ void PlayerController::OnInit() {
     PlaceAt({0.f, dyInit, 0.f});
     engine::Tweens::MoveY(transform(), kFlyInY, kFlyInSeconds).SetTarget(&gameObject());
     SetBullet2();
+    // A new life starts with the ship not held: the way to pause is there (the touch that
+    // killed the ship may have been lifted while the continue offer was up).
+    bool held = false;
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::TouchPhase ph = engine::Input::GetTouch(i).phase;
+        held = held || ph != engine::TouchPhase::Ended;
+    }
+    if (btnPause && !held) {
+        auto* gpm = GamePlayManager::Instance();
+        btnPause->gameObject().SetActive(!(gpm && gpm->victoryRunning()));
+    }
 }
 
 void PlayerController::SetBullet() {

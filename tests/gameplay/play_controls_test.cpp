@@ -77,6 +77,21 @@ TEST_F(PlayControlsTest, NoPauseOnceTheVictorySequenceStarts) {
     EXPECT_FALSE(pc->btnPause->gameObject().activeSelf());
 }
 
+// The ship dies while held; the finger is lifted while the continue offer is up. The new life
+// still shows the pause button.
+TEST_F(PlayControlsTest, AContinueShowsThePauseButtonAgain) {
+    EnterLevel();
+    Settle();
+    const glm::vec2 below = ShipCanvas() + glm::vec2(0.f, 220.f);
+    Touch(TouchPhase::Began, below);
+    ASSERT_FALSE(pc->btnPause->gameObject().activeSelf());
+    Die();
+    Touch(TouchPhase::Ended, below);
+    gpm->panelSaveMe->MoreLive(true);
+    Run(0.5f);
+    EXPECT_TRUE(pc->btnPause->gameObject().activeSelf());
+}
+
 TEST_F(PlayControlsTest, VictoryStarsGoByTheContinuesUsed) {
     const std::pair<int, int> table[] = {{0, 3}, {1, 2}, {2, 1}, {5, 1}};
     for (auto [continues, stars] : table) {
