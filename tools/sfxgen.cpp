@@ -507,6 +507,39 @@ Buffer MakePlayerDie() {
     return out;
 }
 
+// The ship's destruction, laid over player_die.wav: a deep blast with a sub-bass drop, a
+// second burst as the hull breaks up, and a long rumble with falling debris crackle.
+Buffer MakeShipExplode() {
+    Rng rng(41);
+    Svf blastLp, rumbleLp, rumbleLp2, crackleHp, secondLp;
+    Osc sub, sub2;
+    double held = 0.0, holdPhase = 0.0;
+    Buffer out = Render(2.0, [&](double t) {
+        const double n = rng.Bi();
+        // The first blast: bright at the onset, closing to a dull roar.
+        double blast = blastLp.Lp(n, 120.0 + 5000.0 * std::exp(-t / 0.12), 0.8) * Perc(t, 0.001, 0.3);
+        // The hull breaking up 0.16 s later.
+        const double t2 = t - 0.16;
+        double second = t2 > 0.0 ? secondLp.Lp(n, 200.0 + 2600.0 * std::exp(-t2 / 0.1), 0.9) * Perc(t2, 0.002, 0.25) : 0.0;
+        // Rumble: twice low-passed noise that lasts.
+        double rumble = rumbleLp2.Lp(rumbleLp.Lp(n, 260.0, 0.7), 180.0, 0.7) * Perc(t, 0.03, 0.7);
+        // Sub-bass drop under both blasts.
+        double f = 30.0 + 70.0 * std::exp(-t / 0.15);
+        double boom = sub.Sine(f) * Perc(t, 0.001, 0.45);
+        double boom2 = t2 > 0.0 ? sub2.Sine(28.0 + 40.0 * std::exp(-t2 / 0.12)) * Perc(t2, 0.001, 0.3) : 0.0;
+        // Debris: sparse sample-and-hold clicks, thinning out.
+        holdPhase += (60.0 + 900.0 * std::exp(-t / 0.5)) / kRate;
+        if (holdPhase >= 1.0) {
+            holdPhase -= 1.0;
+            held = rng.Bi();
+        }
+        double crackle = crackleHp.Hp(held, 1800.0) * Perc(t, 0.05, 0.6) * 0.5;
+        return SoftClip(0.9 * blast + 0.6 * second + 1.6 * rumble + 1.1 * boom + 0.7 * boom2 + 0.35 * crackle, 1.6);
+    });
+    FinishEffect(out, -3.0, 0.001, 0.2);
+    return out;
+}
+
 Buffer MakeBonusBullet() {
     Rng rng(3);
     Buffer out(Samples(0.5), 0.0f);
@@ -1237,6 +1270,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::function<Buffer()>>> clips = {
         {"click.wav", MakeClick},
         {"player_die.wav", MakePlayerDie},
+        {"ship_explode.wav", MakeShipExplode},
         {"bonus_bullet.wav", MakeBonusBullet},
         {"coin.wav", MakeCoin},
         {"enemy_hit.wav", MakeEnemyHit},

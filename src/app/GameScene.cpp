@@ -25,7 +25,6 @@
 #include "gameplay/GameplayScreens.h"
 #include "gameplay/PlayerWeaponPrefabs.h"
 #include "gameplay/GameplayAutomation.h"
-#include "gameplay/GameplayScreens.h"
 #include "levels/EnemyPrefabs.h"
 #include "levels/LevelState.h"
 #include "levels/LevelWorld.h"
@@ -66,7 +65,8 @@ GameObject* Stretched(engine::Scene& scene, const char* name, Transform* parent)
 engine::Text* Heading(engine::Scene& scene, Transform* parent, const char* text) {
     GameObject* go = scene.CreateObject("Title", parent);
     auto* t = go->AddComponent<engine::Text>();
-    t->rectTransform().Set({0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -60.f}, {-80.f, 110.f});
+    // Centred above the middle: clear of the HUD bar that shows dimmed behind the overlay.
+    t->rectTransform().Set({0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.5f}, {0.f, 120.f}, {-80.f, 110.f});
     t->text = text;
     t->font = engine::Text::FontKind::Display;
     t->fontSize = 64;
@@ -201,15 +201,16 @@ void BuildGameScene(engine::Scene& scene) {
     Heading(scene, &loading->transform(), "LOADING");
     GameObject* tips = scene.CreateObject("txtTips", &loading->transform());
     auto* txtTips = tips->AddComponent<engine::Text>();
-    txtTips->rectTransform().Set({0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.5f}, {0.f, -120.f}, {-80.f, 200.f});
+    txtTips->rectTransform().Set({0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.5f}, {0.f, -60.f}, {-120.f, 220.f});
     txtTips->wrap = true;
-    txtTips->fontSize = 30;
+    txtTips->font = engine::Text::FontKind::Display;
+    txtTips->hAlign = engine::Text::HAlign::Center;
+    txtTips->fontSize = 36;
     txtTips->outline = true;
     loader->txtTips = txtTips;
     loading->SetActive(false);
     gm->loadManager = loader;
     if (gamePlay) gamePlay->loadingManager = loading;
-    BuildGameplayHud(scene, &hud->transform());
     hud->SetActive(false);
 
     GameObject* shop = Stretched(scene, "Shop", ct);

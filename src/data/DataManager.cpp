@@ -133,7 +133,7 @@ void DataManager::OnBackKey() {
     };
 #ifdef VEXAR_HAS_RATE_APP
     if (RateApp* rate = RateApp::Instance()) {
-        rate->Show(quit);
+        rate->OnBackKey(quit);
         return;
     }
 #endif

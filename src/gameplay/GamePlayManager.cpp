@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GameplayLinks.h"
@@ -39,7 +40,15 @@ void GamePlayManager::Awake() {
         else
             spdlog::warn("GamePlayManager: Bullet event without a weapon type");
     }));
+    links::SetBackKeyTaker([this] { return TakeBackKey(); });
     coinListener_ = EventDispatcher::Instance()->RegisterListener(EventID::Coin, EventCallback([this](const EventParam&) { RefreshCoin(); }));
+}
+
+bool GamePlayManager::TakeBackKey() {
+    // In play the back key pauses; the pause panel's home button is the way out.
+    if (!gameObject().activeInHierarchy() || state != StateGame::PLAY || victoryRunning_) return false;
+    ButtonPause();
+    return true;
 }
 
 void GamePlayManager::OnDestroy() {
@@ -47,7 +56,10 @@ void GamePlayManager::OnDestroy() {
         EventDispatcher::Instance()->RemoveListener(EventID::Bullet, bulletListener_);
         EventDispatcher::Instance()->RemoveListener(EventID::Coin, coinListener_);
     }
-    if (s_instance.get() == this) s_instance.reset();
+    if (s_instance.get() == this) {
+        s_instance.reset();
+        links::SetBackKeyTaker(nullptr);
+    }
 }
 
 void GamePlayManager::OnEnable() {
@@ -118,6 +130,7 @@ void GamePlayManager::BeginAttempt() {
     if (winRoutine_) StopRoutine(winRoutine_);
     victoryRunning_ = false;
     levelWon_ = false;
+    continuesUsed = 0;
     if (objVictory) objVictory->SetActive(false);
 }
 
@@ -176,6 +189,8 @@ void GamePlayManager::ChangeState(StateGame next) {
             }
             levelWon_ = true;
             victoryRunning_ = true;
+            // A pause now would leave the won level without its payout.
+            if (auto* pc = PlayerController::Instance(); pc && pc->btnPause) pc->btnPause->gameObject().SetActive(false);
             winRoutine_ = StartRoutine(ShowWin(attempt_));
             if (!winRoutine_ && victoryRunning_) {
                 spdlog::warn("GamePlayManager: victory requested while the HUD is hidden");

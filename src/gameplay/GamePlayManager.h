@@ -66,10 +66,16 @@ public:
 
     // The victory sequence runs (from the accepted NEXTLEVEL request to its panel).
     bool victoryRunning() const { return victoryRunning_; }
+    // Continues bought in this attempt; the victory panel's stars go by it.
+    int continuesUsed = 0;
+    // 3 stars without a continue, 2 with one, 1 with more.
+    static int StarsFor(int continues) { return continues <= 0 ? 3 : continues == 1 ? 2 : 1; }
     // This attempt has been won (a sequence was started for it).
     bool levelWon() const { return levelWon_; }
     // The HUD panel that is open: "none", "pause", "saveme", "gameover" or "victory".
     const char* OpenPanel() const;
+    // The device's back key during play opens the pause panel; false when not in play.
+    bool TakeBackKey();
 
     void Awake() override;
     void OnEnable() override;

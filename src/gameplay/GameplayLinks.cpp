@@ -265,6 +265,8 @@ void ShowRateApp(std::function<void()> action) {
         action();
 }
 
+void SetBackKeyTaker(std::function<bool()> taker) { RateApp::takeBack = std::move(taker); }
+
 // ---- Tutorial ----
 
 bool TutIsRunning() { return false; }

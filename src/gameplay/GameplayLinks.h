@@ -85,6 +85,8 @@ void LogWatchVideo(int id);
 void SendScore(int score);
 void SetNextLevel();
 void ShowRateApp(std::function<void()> action);
+// Who takes the device's back key before the rate prompt (null: nobody).
+void SetBackKeyTaker(std::function<bool()> taker);
 
 // Tutorial (reads as finished until the tutorial is part of the game)
 bool TutIsRunning();

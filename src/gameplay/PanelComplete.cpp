@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
@@ -37,6 +38,10 @@ void PanelComplete::OnEnable() {
     if (newHigh) links::SendScore(score);
     if (txtHighScore) txtHighScore->SetText(TEXT_HIGH + std::to_string(links::High()));
     if (txtCoin) txtCoin->SetText(TEXT_COIN + std::to_string(coins));
+    stars = GamePlayManager::StarsFor(gpm ? gpm->continuesUsed : 0);
+    for (size_t i = 0; i < imgStars.size(); ++i)
+        if (imgStars[i])
+            imgStars[i]->sprite = static_cast<int>(i) < stars ? starOn : starOff;
 }
 
 void PanelComplete::ShowRateApp(std::function<void()> action) {

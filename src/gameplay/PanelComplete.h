@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 class Button;
+class Image;
 class Text;
 }  // namespace engine
 
@@ -25,6 +28,9 @@ public:
     engine::Button* btnHome = nullptr;
     engine::Button* btnNext = nullptr;
     engine::Button* btnRestart = nullptr;
+    std::vector<engine::Image*> imgStars;  // lit up to the stars earned, the rest greyed
+    int stars = 3;
+    engine::SpritePtr starOn, starOff;
 
     void ClickHome(engine::Button* btn);
     void ClickNext(engine::Button* btn);

@@ -67,6 +67,7 @@ void PanelMoreLive::Continues() {
     gameObject().SetActive(false);
     Extensions::Hide(panelGameOver);
     auto* gpm = GamePlayManager::Instance();
+    if (gpm) ++gpm->continuesUsed;
     if (gpm && links::IsEndless()) gpm->SetBullet(-kEndlessLevelCost);
     if (auto* pc = PlayerController::Instance()) pc->OnInit();
 }

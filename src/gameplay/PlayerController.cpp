@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PointerEvent.h"
@@ -17,9 +18,13 @@
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
+#include "gameplay/ScreenShake.h"
+#include "shell/Extensions.h"
 
 namespace game {
 
@@ -99,6 +104,17 @@ void PlayerController::OnInit() {
     PlaceAt({0.f, dyInit, 0.f});
     engine::Tweens::MoveY(transform(), kFlyInY, kFlyInSeconds).SetTarget(&gameObject());
     SetBullet2();
+    // A new life starts with the ship not held: the way to pause is there (the touch that
+    // killed the ship may have been lifted while the continue offer was up).
+    bool held = false;
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::TouchPhase ph = engine::Input::GetTouch(i).phase;
+        held = held || ph != engine::TouchPhase::Ended;
+    }
+    if (btnPause && !held) {
+        auto* gpm = GamePlayManager::Instance();
+        btnPause->gameObject().SetActive(!(gpm && gpm->victoryRunning()));
+    }
 }
 
 void PlayerController::SetBullet() {
@@ -167,12 +183,15 @@ void PlayerController::SetButtonRocket(bool isShow) {
         RefreshRocketButton();
         if (trRocket) btnRocket->transform().SetPosition(trRocket->position());
     }
-    if (btnPause) btnPause->gameObject().SetActive(isShow);
+    // No pause once the level is won: the victory sequence runs to its panel.
+    auto* gpm = GamePlayManager::Instance();
+    if (btnPause) btnPause->gameObject().SetActive(isShow && !(gpm && gpm->victoryRunning()));
 }
 
 void PlayerController::RefreshRocketButton() {
     auto* gpm = GamePlayManager::Instance();
     if (btnRocket) btnRocket->SetInteractable(gpm && gpm->rocket > 0);
+    if (txtRocketCount) txtRocketCount->SetText(std::to_string(gpm ? gpm->rocket : 0));
 }
 
 bool PlayerController::NearButton(glm::vec3 p) const {
@@ -185,6 +204,29 @@ bool PlayerController::NearButton(glm::vec3 p) const {
     return near(trRocket) || (btnPause && near(&btnPause->transform()));
 }
 
+glm::vec2 PlayerController::ArtOffset(glm::vec2 centre, glm::vec2 halfSize) {
+    const float maxX = std::max(kFieldHalfWidth - halfSize.x, 0.f);
+    return {std::clamp(centre.x, -maxX, maxX) - centre.x, std::min(centre.y, kHudBottom - halfSize.y) - centre.y};
+}
+
+void PlayerController::AddArt(engine::Transform* part) {
+    if (part) art_.push_back({part, part->localPosition()});
+}
+
+void PlayerController::LateUpdate() {
+    const glm::vec3 p = transform().position();
+    glm::vec2 half{0.5f, 0.55f};
+    if (spriteRender) {
+        const glm::vec3 sc = spriteRender->transform().lossyScale();
+        half = spriteRender->LocalSize() * glm::abs(glm::vec2(sc.x, sc.y)) * 0.5f;
+    }
+    const glm::vec2 off = ArtOffset({p.x, p.y}, half);
+    if (off == artOffset_) return;
+    artOffset_ = off;
+    for (const ArtPart& a : art_) a.t->SetLocalPosition(a.home + glm::vec3(off, 0.f));
+    if (collider) collider->SetOffset(off);
+}
+
 void PlayerController::Update() {
     using engine::Input;
     if (links::TutNotMoveTut() || GamePlayManager::state != StateGame::PLAY || Input::touchCount() == 0) return;
@@ -194,7 +236,7 @@ void PlayerController::Update() {
         case engine::TouchPhase::Began: {
             const glm::vec3 ship = transform().position();
             deltaPos = {ship.x - p.x, ship.y - p.y, 0.f};
-            if (collider && collider->OverlapPoint({p.x, p.y})) isMove = true;
+            if (!PressOnButton(touch.position) && !NearButton(p)) Press();
             break;
         }
         case engine::TouchPhase::Moved: {
@@ -204,32 +246,43 @@ void PlayerController::Update() {
             break;
         }
         case engine::TouchPhase::Ended:
-            isMove = false;
+            Release();
             break;
         case engine::TouchPhase::Stationary:
             break;
     }
 }
 
-void PlayerController::OnPointerDown(const engine::PointerEvent& e) {
-    if (GamePlayManager::state != StateGame::PLAY) {
-        spdlog::debug("ship pressed in state {}", ToString(GamePlayManager::state));
-        return;
-    }
-    if (NearButton(e.worldPosition)) return;
+// The grab: wherever the steering touch began (not on a button), the game runs at full speed.
+void PlayerController::Press() {
     engine::Tweens::Kill(&gameObject());  // a grab cuts the fly-in short
     isMove = true;
     engine::Time::timeScale = 1.f;
     if (!links::TutIsRunning()) SetButtonRocket(false);
 }
 
-void PlayerController::OnPointerUp(const engine::PointerEvent&) {
+// Slow motion while the finger is lifted, with the rocket and pause buttons on offer.
+void PlayerController::Release() {
+    isMove = false;
     // A wrecked ship no longer slows time or offers its buttons.
     if (GamePlayManager::state != StateGame::PLAY || isDie) return;
-    isMove = false;
     engine::Time::timeScale = kSlowMotion;
     if (!links::TutIsRunning()) SetButtonRocket(true);
 }
+
+bool PlayerController::PressOnButton(glm::vec2 canvasPoint) const {
+    auto* events = gameObject().scene().GetSystem<engine::EventSystem>();
+    engine::GameObject* target = events ? events->PressTargetAt(canvasPoint) : nullptr;
+    return target && target->GetComponent<engine::Button>();
+}
+
+// Steering touches do the pressing and releasing (see Update), wherever they are on the screen.
+void PlayerController::OnPointerDown(const engine::PointerEvent&) {
+    if (GamePlayManager::state != StateGame::PLAY)
+        spdlog::debug("ship pressed in state {}", ToString(GamePlayManager::state));
+}
+
+void PlayerController::OnPointerUp(const engine::PointerEvent&) {}
 
 void PlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) {
     engine::GameObject* other = collision.gameObject;
@@ -266,6 +319,8 @@ engine::Routine PlayerController::PlayerDie() {
         effDie->gameObject().SetActive(true);
         effDie->Play();
     }
+    Extensions::PlayAudio(sfxDie, 0.9f);
+    if (shake) shake->Kick(kDieShake, 0.45f);
     co_await engine::WaitForSeconds{1.f};
     if (auto* gpm = GamePlayManager::Instance())
         gpm->ChangeState(StateGame::SAVEME);

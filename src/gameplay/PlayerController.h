@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/ui/PointerHandler.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -11,15 +12,19 @@
 #include "shell/GameTypes.h"
 
 namespace engine {
+class AudioSource;
 class Button;
 class GameObject;
 class ParticleSystem;
 class PolygonCollider2D;
 class SpriteRenderer;
+class Text;
 class Transform;
 }  // namespace engine
 
 namespace game {
+
+class ScreenShake;
 
 // The player's ship, reused for every attempt: follows the finger with the offset it had when
 // the touch began, fires by itself at its weapon's cadence, launches rockets, slows the game
@@ -32,6 +37,7 @@ public:
 
     static constexpr float kSlowMotion = 0.4f;
     static constexpr float kFlyInY = -4.f;
+    static constexpr float kDieShake = 0.12f;  // world units, at the blast
     static constexpr float kFlyInSeconds = 2.f;
     static constexpr float kButtonGuard = 0.5f;  // presses this close to a button are not grabs
     static constexpr float kBoostSeconds = 5.f;
@@ -43,6 +49,14 @@ public:
     bool isMove = false;
     float dMinX = -3.5f, dMaxX = 3.5f;
     float dMinY = -5.f, dMaxY = 5.5f;
+    // The clamp is of the centre; near its limits the art (and its collider) is drawn inward
+    // so the whole ship shows: within the field's sides and below the HUD bar.
+    static constexpr float kFieldHalfWidth = 3.6f;
+    static constexpr float kHudBottom = 6.4f - 1.1f;  // the HUD bar's bottom edge
+    // How far art of that half size drawn at `centre` moves to show whole.
+    static glm::vec2 ArtOffset(glm::vec2 centre, glm::vec2 halfSize);
+    // Parts drawn with the art (hull, flame, shield, gun, trail), each from its built place.
+    void AddArt(engine::Transform* part);
     float dxDie = 0.f;
     float dyInit = -8.f;
     glm::vec3 deltaPos{0.f};
@@ -57,6 +71,7 @@ public:
     std::vector<engine::SpritePtr> spaceSprite;  // hull per ship model
     engine::Button* btnRocket = nullptr;
     engine::Button* btnPause = nullptr;
+    engine::Text* txtRocketCount = nullptr;  // the stock, shown on the rocket button
     engine::GameObject* goSafe = nullptr;
     engine::GameObject* goFlame = nullptr;  // engine flame sprite, hidden while destroyed
     engine::PolygonCollider2D* collider = nullptr;
@@ -67,6 +82,8 @@ public:
     engine::Transform* trRocket = nullptr;
     std::vector<engine::ParticleSystem*> eff;
     engine::ParticleSystem* effDie = nullptr;
+    engine::AudioSource* sfxDie = nullptr;  // the heavy blast laid over the explosion sound
+    ScreenShake* shake = nullptr;
     engine::ParticleSystem* effBullet = nullptr;
 
     void OnInit();
@@ -88,6 +105,7 @@ public:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
     void OnPointerDown(const engine::PointerEvent& e) override;
@@ -95,10 +113,19 @@ public:
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
+    struct ArtPart {
+        engine::Transform* t;
+        glm::vec3 home;
+    };
+    std::vector<ArtPart> art_;
+    glm::vec2 artOffset_{0.f, 0.f};
     engine::Routine SetSafe();
     engine::Routine PlayerDie();
     void PlaceAt(glm::vec3 p);
     bool NearButton(glm::vec3 p) const;
+    bool PressOnButton(glm::vec2 canvasPoint) const;
+    void Press();
+    void Release();
 
     static inline engine::Ref<PlayerController> s_instance;
 };

@@ -21,6 +21,7 @@
 #include "levels/Boss5.h"
 #include "levels/Boss6.h"
 #include "levels/Boss7.h"
+#include "levels/BossHealthBar.h"
 #include "levels/BulletBoss.h"
 #include "levels/BulletEnemy12.h"
 #include "levels/Enemy1.h"
@@ -231,6 +232,7 @@ BossParts BossBody(engine::Scene& s, Transform* parent, const std::string& name,
     // The bar grows from its left end: the fill hangs right of a pivot at that end.
     GameObject* bar = s.CreateObject("HealthBar", &p.root->transform());
     bar->transform().SetLocalPosition({0.f, radius + 0.45f, 0.f});
+    bar->AddComponent<BossHealthBar>()->offset = {0.f, radius + 0.45f, 0.f};
     Sprite(bar, "Sprites/ui/bar_bg", kOrderBar);
     GameObject* pivot = s.CreateObject("spriteHealth", &bar->transform());
     pivot->transform().SetLocalPosition({-1.5f, 0.f, 0.f});

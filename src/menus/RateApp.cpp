@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
@@ -26,16 +27,40 @@ void RateApp::Show(std::function<void()> action) {
     callback = std::move(action);
     if (auto* am = AnalyticsManager::Instance()) am->LogShowRate();
     if (AskRatePopup() && panel) {
-        panel->SetActive(true);
+        Open();
         return;
     }
     Answered();
 }
 
+bool RateApp::shown() const { return panel && panel->activeSelf(); }
+
+void RateApp::Open() {
+    if (!shown()) timeScaleBefore_ = engine::Time::timeScale;
+    engine::Time::timeScale = 0.f;
+    panel->SetActive(true);
+}
+
+void RateApp::Close() {
+    if (!shown()) return;
+    panel->SetActive(false);
+    engine::Time::timeScale = timeScaleBefore_;
+}
+
+void RateApp::OnBackKey(std::function<void()> quit) {
+    if (shown()) {
+        Close();
+        callback = nullptr;  // dismissed: neither answered nor a reason to quit
+        return;
+    }
+    if (takeBack && takeBack()) return;
+    Show(std::move(quit));
+}
+
 bool RateApp::AskRatePopup() const { return engine::Prefs::Get().GetInt(kRateAsk) < kAsked; }
 
 void RateApp::OnClickYes() {
-    if (panel) panel->SetActive(false);
+    Close();
     engine::Prefs::Get().SetInt(kRateAsk, kAsked);
     OpenStore();
     if (auto* am = AnalyticsManager::Instance()) am->LogClickRateApp();
@@ -43,7 +68,7 @@ void RateApp::OnClickYes() {
 }
 
 void RateApp::OnClickNo() {
-    if (panel) panel->SetActive(false);
+    Close();
     auto& prefs = engine::Prefs::Get();
     prefs.SetInt(kRateAsk, prefs.GetInt(kRateAsk) + 1);
     if (auto* am = AnalyticsManager::Instance()) am->LogRateLater();

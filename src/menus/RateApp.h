@@ -31,6 +31,12 @@ public:
     bool AskRatePopup() const;
     void OnClickYes();
     void OnClickNo();
+    // The device's back key: a second press closes the prompt without running the pending
+    // action; otherwise `takeBack` (the gameplay HUD's pause) may take it; else asks, then `quit`.
+    void OnBackKey(std::function<void()> quit);
+    // Takes the back key instead of the prompt when it returns true (set by the gameplay HUD).
+    static inline std::function<bool()> takeBack;
+    bool shown() const;
 
     // The store page of this game: "market://details?id=" + the application identifier.
     static std::string StoreUrl();
@@ -46,6 +52,9 @@ public:
 
 private:
     void Answered();
+    void Open();
+    void Close();
+    float timeScaleBefore_ = 1.f;  // the game stands still while the prompt shows
 
     static inline engine::Ref<RateApp> s_instance;
 };

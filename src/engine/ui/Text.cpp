@@ -19,8 +19,11 @@ Font* Text::ResolveFont(int px) const {
 glm::vec2 Text::Measure(int px, float width) const {
     Font* f = ResolveFont(px);
     if (!f) return {0.f, 0.f};
-    glm::ivec2 s = Multiline() ? f->MeasureWrapped(text, std::max(1, static_cast<int>(width))) : f->Measure(text);
-    return glm::vec2(s);
+    if (!Multiline()) return glm::vec2(f->Measure(text));
+    float widest = 0.f;
+    const auto lines = SplitLines(*f, text, std::max(1, static_cast<int>(width)));
+    for (std::string_view line : lines) widest = std::max(widest, static_cast<float>(f->Measure(line).x));
+    return {widest, static_cast<float>(f->lineHeight() * static_cast<int>(lines.size()))};
 }
 
 glm::vec2 Text::PreferredSize() const { return Measure(fontSize, rectTransform().size().x); }
@@ -50,6 +53,32 @@ int Text::EffectiveFontSize() const {
     return size;
 }
 
+std::vector<std::string_view> Text::SplitLines(const Font& font, std::string_view text, int wrapWidth) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        size_t lineStart = 0;
+        do {
+            size_t end = para.size();
+            if (wrapWidth > 0 && font.Measure(para.substr(lineStart)).x > wrapWidth) {
+                size_t best = std::string_view::npos;
+                for (size_t sp = para.find(' ', lineStart); sp != std::string_view::npos; sp = para.find(' ', sp + 1)) {
+                    if (font.Measure(para.substr(lineStart, sp - lineStart)).x > wrapWidth) break;
+                    best = sp;
+                }
+                if (best != std::string_view::npos && best > lineStart) end = best;
+            }
+            lines.push_back(para.substr(lineStart, end - lineStart));
+            lineStart = end < para.size() ? end + 1 : para.size();
+        } while (lineStart < para.size());
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
 void Text::Draw(Renderer& renderer, float groupAlpha) {
     if (text.empty()) return;
     glm::vec4 c = DrawColor(groupAlpha);
@@ -64,21 +93,31 @@ void Text::Draw(Renderer& renderer, float groupAlpha) {
     glm::vec2 align{hAlign == HAlign::Left ? 0.f : hAlign == HAlign::Center ? 0.5f : 1.f,
                     vAlign == VAlign::Top ? 0.f : vAlign == VAlign::Middle ? 0.5f : 1.f};
     glm::vec2 pos{r.x + r.w * align.x, r.y + r.h * align.y};
-    int wrapWidth = Multiline() ? std::max(1, static_cast<int>(rt.size().x)) : 0;
     const float alphaK = c.a;
-    if (shadow) {
-        glm::vec4 sc = shadowColor;
-        sc.a *= alphaK;
-        renderer.DrawText(*f, text, pos + shadowOffset * scale, sc, align, scale, wrapWidth);
+    glm::vec4 sc = shadowColor, oc = outlineColor;
+    sc.a *= alphaK;
+    oc.a *= alphaK;
+    const float w = outlineWidth * scale, d = w * 0.7071f;
+    const glm::vec2 offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    auto drawLine = [&](std::string_view line, glm::vec2 at, glm::vec2 a) {
+        if (line.empty()) return;
+        if (shadow) renderer.DrawText(*f, line, at + shadowOffset * scale, sc, a, scale, 0);
+        if (outline && outlineWidth > 0.f)
+            for (auto o : offsets) renderer.DrawText(*f, line, at + o, oc, a, scale, 0);
+        renderer.DrawText(*f, line, at, c, a, scale, 0);
+    };
+    if (!Multiline()) {
+        drawLine(text, pos, align);
+        return;
     }
-    if (outline && outlineWidth > 0.f) {
-        glm::vec4 oc = outlineColor;
-        oc.a *= alphaK;
-        const float w = outlineWidth * scale, d = w * 0.7071f;
-        const glm::vec2 offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-        for (auto o : offsets) renderer.DrawText(*f, text, pos + o, oc, align, scale, wrapWidth);
+    // Lines one under another, each placed by the horizontal alignment; the block by the vertical one.
+    const auto lines = SplitLines(*f, text, std::max(1, static_cast<int>(rt.size().x)));
+    const float lineH = static_cast<float>(f->lineHeight()) * scale;
+    float y = r.y + (r.h - lineH * static_cast<float>(lines.size())) * align.y;
+    for (std::string_view line : lines) {
+        drawLine(line, {pos.x, y}, {align.x, 0.f});
+        y += lineH;
     }
-    renderer.DrawText(*f, text, pos, c, align, scale, wrapWidth);
 }
 
 }  // namespace engine

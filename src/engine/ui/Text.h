@@ -1,6 +1,8 @@
 #pragma once
 #include <glm/vec2.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 
@@ -43,6 +45,9 @@ public:
     // The text's size in px at fontSize (one line, or wrapped at the rect width).
     glm::vec2 PreferredSize() const;
     Font* ResolveFont(int px) const;
+    // The text broken into the lines it is drawn as: at each '\n', and greedily at spaces so
+    // no line is wider than wrapWidth px (0: no width limit). Each line is aligned on its own.
+    static std::vector<std::string_view> SplitLines(const Font& font, std::string_view text, int wrapWidth);
 
     void Draw(Renderer& renderer, float groupAlpha) override;
 

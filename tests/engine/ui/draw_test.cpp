@@ -153,4 +153,54 @@ TEST_F(DrawTest, BestFitShrinksLongTextToTheRect) {
     EXPECT_EQ(t->EffectiveFontSize(), 40);
 }
 
+// Each wrapped line sits by the alignment on its own: a short last line is centred (or
+// right-aligned) under the long first one, not left-aligned.
+TEST_F(DrawTest, WrappedLinesAreEachAligned) {
+    struct Case {
+        Text::HAlign align;
+        float expectedCentre;  // of the short line, canvas px
+    };
+    // The rect spans x 160..560.
+    const Case cases[] = {{Text::HAlign::Center, 360.f}, {Text::HAlign::Right, 560.f}, {Text::HAlign::Left, 160.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        // A first line that nearly fills the width, then a short word that must wrap.
+        Font* f = Font::Body(40);
+        ASSERT_NE(f, nullptr);
+        std::string longWord = "M";
+        while (f->Measure(longWord + "M").x <= 390) longWord += "M";
+        Text* t = UiBuilder::MakeText(canvas, "Tip", UiRect::Centered(400.f, 300.f), longWord + " MM", 40,
+                                      Text::FontKind::Body, c.align);
+        t->wrap = true;
+        t->bestFit = false;
+        t->color = {1.f, 0.f, 0.f, 1.f};
+        Render();
+        // The rows of the second line: find the lit columns under the first line's rows.
+        int firstRow = -1, lastRow = -1;
+        for (int y = 490; y < 790; ++y)
+            for (int x = 150; x < 570; ++x)
+                if (IsRed(x, y)) {
+                    if (firstRow < 0) firstRow = y;
+                    lastRow = y;
+                    break;
+                }
+        ASSERT_GT(firstRow, 0);
+        const int mid = (firstRow + lastRow) / 2;
+        int minX = 10000, maxX = -1;
+        for (int y = mid + 4; y <= lastRow; ++y)
+            for (int x = 150; x < 570; ++x)
+                if (IsRed(x, y)) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        ASSERT_GE(maxX, 0) << "no second line";
+        ASSERT_LT(maxX - minX, 120) << "the second line should be the short one";
+        const float edge = c.align == Text::HAlign::Left ? static_cast<float>(minX)
+                           : c.align == Text::HAlign::Right ? static_cast<float>(maxX)
+                                                           : 0.5f * static_cast<float>(minX + maxX);
+        EXPECT_NEAR(edge, c.expectedCentre, 12.f);
+        t->gameObject().SetActive(false);
+    }
+}
+
 }  // namespace
