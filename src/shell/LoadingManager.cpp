@@ -40,8 +40,7 @@ std::vector<std::string> LoadingManager::SplitTips(std::string_view text) {
 }
 
 std::string LoadingManager::FormatTip(std::string_view tip) {
-    // A space after the colon: the prefix reads as a label, not glued to the first word.
-    std::string out = "Tips: ";
+    std::string out = "Tips:";
     for (char c : Trim(tip)) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }

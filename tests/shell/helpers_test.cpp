@@ -111,8 +111,8 @@ TEST(TipsTest, SplitDropsEmptyLinesOnEveryLineBreak) {
     EXPECT_TRUE(game::LoadingManager::SplitTips(" \n\r\n ").empty());
 }
 
-TEST(TipsTest, FormatIsTipsColonSpaceAndUpperCase) {
-    EXPECT_EQ(game::LoadingManager::FormatTip("  collect 25 mana "), "Tips: COLLECT 25 MANA");
+TEST(TipsTest, FormatIsTipsColonAndUpperCaseWithoutSpace) {
+    EXPECT_EQ(game::LoadingManager::FormatTip("  collect 25 mana "), "Tips:COLLECT 25 MANA");
 }
 
 TEST(TipsTest, ShippedTipsHaveAtLeastADozenLines) {
