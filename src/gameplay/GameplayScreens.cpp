@@ -19,6 +19,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiRect.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Layers.h"
@@ -43,109 +45,24 @@ constexpr glm::vec4 kCyan{0.55f, 0.95f, 1.f, 1.f};
 
 engine::SpritePtr Ui(const char* name) { return engine::Resources::LoadSprite(std::string("Sprites/ui/") + name); }
 
-// A UI element placed by its canvas rectangle (x, y from the parent's top-left, y down).
-GameObject* Element(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y, float w,
-                    float h) {
-    GameObject* go = scene.CreateObject(name, parent);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->Set({0.f, 1.f}, {0.f, 1.f}, {0.5f, 0.5f}, {x + w * 0.5f, -(y + h * 0.5f)}, {w, h});
-    return go;
+using UB = engine::UiBuilder;
+
+// Where an element goes, by its top-left corner (x, y from the parent's top-left, y down) and size.
+engine::UiRect Box(float x, float y, float w, float h) { return engine::UiRect::At(x + w * 0.5f, y + h * 0.5f, w, h); }
+
+// A wide button 100 px tall with its caption and icon.
+engine::Button* Pill(Transform* parent, const std::string& name, float x, float y, float w, const char* sprite,
+                     const std::string& caption, const char* icon) {
+    return UB::MakePillButton(parent, name, Box(x, y, w, 100.f), Ui(sprite), caption, Ui(icon));
 }
 
-// Stretched over the whole parent.
-GameObject* FullScreen(engine::Scene& scene, const std::string& name, Transform* parent) {
-    GameObject* go = scene.CreateObject(name, parent);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->Set({0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
-    return go;
-}
-
-engine::Image* AddImage(GameObject* go, engine::SpritePtr sprite, bool sliced = false) {
-    auto* img = go->AddComponent<engine::Image>();
-    img->sprite = std::move(sprite);
-    if (sliced) img->type = engine::Image::Type::Sliced;
-    return img;
-}
-
-engine::Text* Label(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y, float w,
-                    float h, const std::string& text, int size, bool display = true,
-                    engine::Text::HAlign align = engine::Text::HAlign::Center, glm::vec4 color = kWhite) {
-    GameObject* go = Element(scene, name, parent, x, y, w, h);
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->font = display ? engine::Text::FontKind::Display : engine::Text::FontKind::Body;
-    t->hAlign = align;
-    t->color = color;
-    t->bestFit = true;
-    t->minFontSize = size / 2;
-    t->outline = true;
-    t->shadow = display;
-    return t;
-}
-
-engine::Image* Icon(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y, float size,
-                    const char* sprite) {
-    GameObject* go = Element(scene, name, parent, x, y, size, size);
-    auto* img = AddImage(go, Ui(sprite));
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
-
-// A big pill button with its caption and an optional icon left of it.
-engine::Button* PillButton(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y, float w,
-                           const char* sprite, const std::string& caption, const char* icon = nullptr) {
-    constexpr float h = 100.f;
-    GameObject* go = Element(scene, name, parent, x, y, w, h);
-    auto* img = AddImage(go, Ui(sprite), true);
-    auto* btn = go->AddComponent<engine::Button>();
-    btn->SetTargetGraphic(img);
-    float textX = 20.f;
-    if (icon) {
-        Icon(scene, "icon", &go->transform(), 28.f, 14.f, 64.f, icon);
-        textX = 96.f;
-    }
-    Label(scene, "txt", &go->transform(), textX, 8.f, w - textX - 24.f, 76.f, caption, 40);
-    return btn;
-}
-
-engine::Button* RoundButton(engine::Scene& scene, const std::string& name, Transform* parent, float x, float y,
-                            float size, const char* icon, engine::Image** iconOut = nullptr) {
-    GameObject* go = Element(scene, name, parent, x, y, size, size);
-    auto* img = AddImage(go, Ui("btn_round"));
-    auto* btn = go->AddComponent<engine::Button>();
-    btn->SetTargetGraphic(img);
-    const float inner = size * 0.56f;
-    engine::Image* ic = Icon(scene, "icon", &go->transform(), (size - inner) * 0.5f, (size - inner) * 0.5f - 4.f,
-                             inner, icon);
-    if (iconOut) *iconOut = ic;
-    return btn;
-}
-
-// A full-screen panel: a dim background that takes every press, and a card with a title ribbon.
-struct PanelFrame {
-    GameObject* root = nullptr;
-    GameObject* bg = nullptr;
-    Transform* card = nullptr;
-};
-
-PanelFrame Panel(engine::Scene& scene, const std::string& name, Transform* parent, float cardY, float cardH,
-                 const std::string& title) {
-    PanelFrame f;
-    f.root = FullScreen(scene, name, parent);
-    f.bg = FullScreen(scene, "goBg", &f.root->transform());
-    auto* dim = AddImage(f.bg, Ui("mask"));
-    dim->color = {0.02f, 0.01f, 0.08f, 0.72f};
-    GameObject* card = Element(scene, "card", &f.root->transform(), 70.f, cardY, 580.f, cardH);
-    AddImage(card, Ui("panel"), true);
-    f.card = &card->transform();
-    GameObject* ribbon = Element(scene, "header", &f.root->transform(), 110.f, cardY - 50.f, 500.f, 104.f);
-    auto* rib = AddImage(ribbon, Ui("panel_header"));
-    rib->raycastTarget = false;
-    Label(scene, "txtTitle", &ribbon->transform(), 70.f, 12.f, 360.f, 62.f, title, 48, true,
-          engine::Text::HAlign::Center, kWhite);
-    return f;
+// A round button with its icon (child "icon", 56 % of the button).
+engine::Button* Round(Transform* parent, const std::string& name, const engine::UiRect& rect, const char* icon,
+                      engine::Image** iconOut = nullptr) {
+    engine::Button* b = UB::MakeIconButton(parent, name, Ui("btn_round"), Ui(icon), rect, {}, 0.56f, "icon");
+    if (iconOut)
+        if (Transform* t = b->transform().Find("icon")) *iconOut = t->gameObject().GetComponent<engine::Image>();
+    return b;
 }
 
 template <class T>
@@ -401,116 +318,118 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     auto* gpm = hudGo.GetComponent<GamePlayManager>();
     if (!gpm) gpm = hudGo.AddComponent<GamePlayManager>();
 
+    using engine::Text;
+    constexpr Text::FontKind kBody = Text::FontKind::Body, kDisplay = Text::FontKind::Display;
+    constexpr Text::HAlign kLeft = Text::HAlign::Left;
+
     // Wave caption and victory banner, under the bar so they never cover it.
-    Label(scene, "txtInfo", hud, 0.f, 430.f, 720.f, 110.f, "", 72, true, engine::Text::HAlign::Center, kGold);
+    UB::MakeLabel(hud, "txtInfo", Box(0.f, 430.f, 720.f, 110.f), "", 72, kGold);
     {
-        GameObject* banner = Element(scene, "objVictory", hud, 100.f, 520.f, 520.f, 110.f);
-        auto* img = AddImage(banner, Ui("panel_header"));
-        img->raycastTarget = false;
-        Label(scene, "txtVictory", &banner->transform(), 70.f, 10.f, 380.f, 70.f, "VICTORY!", 60);
-        banner->SetActive(false);
-        gpm->objVictory = banner;
+        engine::Image* banner = UB::MakeImage(hud, "objVictory", Box(100.f, 520.f, 520.f, 110.f), Ui("panel_header"));
+        banner->raycastTarget = false;
+        UB::MakeLabel(banner, "txtVictory", Box(70.f, 10.f, 380.f, 70.f), "VICTORY!", 60);
+        banner->gameObject().SetActive(false);
+        gpm->objVictory = &banner->gameObject();
     }
 
     // Top bar: map and coins on the left, the score in the centre tab, weapon level, rockets and
     // mana on the right.
-    GameObject* bar = Element(scene, "hudBar", hud, 0.f, 0.f, 720.f, 110.f);
-    AddImage(bar, Ui("hud_bar"));
+    engine::Image* bar = UB::MakeImage(hud, "hudBar", Box(0.f, 0.f, 720.f, 110.f), Ui("hud_bar"));
     Transform* b = &bar->transform();
-    gpm->txtScore = Label(scene, "txtScore", b, 190.f, 14.f, 170.f, 60.f, "Score: 0", 34);
-    gpm->txtMap = Label(scene, "txtMap", b, 18.f, 12.f, 168.f, 40.f, "Map: 1", 30, true, engine::Text::HAlign::Left, kCyan);
-    Icon(scene, "imgCoin", b, 18.f, 58.f, 40.f, "icon_coin");
-    gpm->txtCoin = Label(scene, "txtCoin", b, 64.f, 58.f, 122.f, 40.f, "0", 30, true, engine::Text::HAlign::Left, kGold);
+    gpm->txtScore = UB::MakeLabel(b, "txtScore", Box(190.f, 14.f, 170.f, 60.f), "Score: 0", 34);
+    gpm->txtMap = UB::MakeLabel(b, "txtMap", Box(18.f, 12.f, 168.f, 40.f), "Map: 1", 30, kCyan, kDisplay, kLeft);
+    UB::MakeIcon(b, "imgCoin", Box(18.f, 58.f, 40.f, 40.f), Ui("icon_coin"));
+    gpm->txtCoin = UB::MakeLabel(b, "txtCoin", Box(64.f, 58.f, 122.f, 40.f), "0", 30, kGold, kDisplay, kLeft);
     // Counters keep room for two digits each so they never run into the next icon or the edge.
-    Icon(scene, "imgBullet", b, 362.f, 30.f, 40.f, "icon_level_up");
-    gpm->txtBullet = Label(scene, "txtBullet", b, 404.f, 30.f, 42.f, 44.f, "1", 30, true, engine::Text::HAlign::Left);
-    Icon(scene, "imgRocket", b, 448.f, 30.f, 40.f, "icon_rocket");
-    gpm->txtRocket = Label(scene, "txtRocket", b, 490.f, 30.f, 42.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
-    Icon(scene, "imgMana", b, 534.f, 30.f, 40.f, "icon_mana");
-    gpm->txtMana = Label(scene, "txtMana", b, 576.f, 30.f, 44.f, 44.f, "0", 30, true, engine::Text::HAlign::Left);
+    UB::MakeIcon(b, "imgBullet", Box(362.f, 30.f, 40.f, 40.f), Ui("icon_level_up"));
+    gpm->txtBullet = UB::MakeLabel(b, "txtBullet", Box(404.f, 30.f, 42.f, 44.f), "1", 30, kWhite, kDisplay, kLeft);
+    UB::MakeIcon(b, "imgRocket", Box(448.f, 30.f, 40.f, 40.f), Ui("icon_rocket"));
+    gpm->txtRocket = UB::MakeLabel(b, "txtRocket", Box(490.f, 30.f, 42.f, 44.f), "0", 30, kWhite, kDisplay, kLeft);
+    UB::MakeIcon(b, "imgMana", Box(534.f, 30.f, 40.f, 40.f), Ui("icon_mana"));
+    gpm->txtMana = UB::MakeLabel(b, "txtMana", Box(576.f, 30.f, 44.f, 44.f), "0", 30, kWhite, kDisplay, kLeft);
 
     // Pause (in the bar, clear of the formation) and rocket buttons, shown while the finger is
     // off the ship.
-    engine::Button* pause = RoundButton(scene, "btnPause", b, 624.f, 8.f, 90.f, "icon_pause");
+    engine::Button* pause = Round(b, "btnPause", Box(624.f, 8.f, 90.f, 90.f), "icon_pause");
     pause->onClick.AddListener([gpm, pause] { Extensions::Click(pause, [gpm] { gpm->ButtonPause(); }); });
-    Element(scene, "trRocket", hud, 36.f, 1112.f, 120.f, 120.f);
-    engine::Button* rocketBtn = RoundButton(scene, "btnRocket", hud, 36.f, 1112.f, 120.f, "icon_rocket");
+    UB::MakeRect(hud, "trRocket", Box(36.f, 1112.f, 120.f, 120.f));
+    engine::Button* rocketBtn = Round(hud, "btnRocket", Box(36.f, 1112.f, 120.f, 120.f), "icon_rocket");
     rocketBtn->onClick.AddListener([rocketBtn] {
         Extensions::Click(rocketBtn, [] {
             if (auto* pc = PlayerController::Instance()) pc->ClickRocket();
         });
     });
     // The stock, on the button's rim.
-    engine::Text* count = Label(scene, "txtCount", &rocketBtn->transform(), 70.f, 74.f, 56.f, 44.f, "0", 32, true,
-                                engine::Text::HAlign::Center, kGold);
-    count->raycastTarget = false;
+    UB::MakeLabel(rocketBtn, "txtCount", Box(70.f, 74.f, 56.f, 44.f), "0", 32, kGold);
     rocketBtn->gameObject().SetActive(false);
 
     // Pause panel.
     {
-        PanelFrame f = Panel(scene, "panelPause", hud, 330.f, 650.f, "PAUSED");
-        auto* p = f.root->AddComponent<PanelPause>();
-        p->btnResume = PillButton(scene, "btnResume", f.card, 90.f, 90.f, 400.f, "btn_green", "RESUME", "icon_play");
-        p->btnAgain = PillButton(scene, "btnAgain", f.card, 90.f, 210.f, 400.f, "btn_blue", "RESTART", "icon_restart");
-        p->btnMenu = PillButton(scene, "btnMenu", f.card, 90.f, 330.f, 400.f, "btn_red", "HOME", "icon_home");
-        GameObject* row = Element(scene, "toggles", f.card, 90.f, 460.f, 400.f, 140.f);
-        AddImage(row, Ui("panel_light"), true)->raycastTarget = false;
-        p->btnSound = RoundButton(scene, "btnSound", &row->transform(), 70.f, 14.f, 112.f, "icon_sound_on", &p->checkSound);
-        p->btnMusic = RoundButton(scene, "btnMusic", &row->transform(), 218.f, 14.f, 112.f, "icon_music_on", &p->checkMusic);
+        UB::Dialog d = UB::MakeDialog(hud, "panelPause", 330.f, 650.f, "PAUSED");
+        Transform* card = &d.card->transform();
+        auto* p = d.root->gameObject().AddComponent<PanelPause>();
+        p->btnResume = Pill(card, "btnResume", 90.f, 90.f, 400.f, "btn_green", "RESUME", "icon_play");
+        p->btnAgain = Pill(card, "btnAgain", 90.f, 210.f, 400.f, "btn_blue", "RESTART", "icon_restart");
+        p->btnMenu = Pill(card, "btnMenu", 90.f, 330.f, 400.f, "btn_red", "HOME", "icon_home");
+        engine::Image* row = UB::MakePanel(card, "toggles", Box(90.f, 460.f, 400.f, 140.f), Ui("panel_light"));
+        row->raycastTarget = false;
+        p->btnSound = Round(&row->transform(), "btnSound", Box(70.f, 14.f, 112.f, 112.f), "icon_sound_on", &p->checkSound);
+        p->btnMusic = Round(&row->transform(), "btnMusic", Box(218.f, 14.f, 112.f, 112.f), "icon_music_on", &p->checkMusic);
         p->Bind();
-        f.root->SetActive(false);
+        d.root->gameObject().SetActive(false);
         gpm->panelPause = p;
     }
 
     // Game-over panel (built before the continue offer, which refers to it).
     {
-        PanelFrame f = Panel(scene, "panelGameOver", hud, 360.f, 560.f, "GAME OVER");
-        auto* p = f.root->AddComponent<PanelGameOver>();
-        p->txtScore = Label(scene, "txtScore", f.card, 40.f, 90.f, 500.f, 64.f, "Score: 0", 48);
-        p->txtHighScore = Label(scene, "txtHighScore", f.card, 40.f, 160.f, 500.f, 48.f, "High Score: 0", 32, true,
-                                engine::Text::HAlign::Center, kGold);
-        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 250.f, 400.f, "btn_green", "RESTART", "icon_restart");
-        p->btnHome = PillButton(scene, "btnHome", f.card, 90.f, 380.f, 400.f, "btn_blue", "HOME", "icon_home");
+        UB::Dialog d = UB::MakeDialog(hud, "panelGameOver", 360.f, 560.f, "GAME OVER");
+        Transform* card = &d.card->transform();
+        auto* p = d.root->gameObject().AddComponent<PanelGameOver>();
+        p->txtScore = UB::MakeLabel(card, "txtScore", Box(40.f, 90.f, 500.f, 64.f), "Score: 0", 48);
+        p->txtHighScore = UB::MakeLabel(card, "txtHighScore", Box(40.f, 160.f, 500.f, 48.f), "High Score: 0", 32, kGold);
+        p->btnRestart = Pill(card, "btnRestart", 90.f, 250.f, 400.f, "btn_green", "RESTART", "icon_restart");
+        p->btnHome = Pill(card, "btnHome", 90.f, 380.f, 400.f, "btn_blue", "HOME", "icon_home");
         p->Bind();
-        f.root->SetActive(false);
+        d.root->gameObject().SetActive(false);
         gpm->panelGameOver = p;
     }
 
     // Continue offer. Its background takes taps and does nothing with them: the offer stays.
     {
-        PanelFrame f = Panel(scene, "panelSaveMe", hud, 290.f, 720.f, "CONTINUE?");
-        auto* p = f.root->AddComponent<PanelMoreLive>();
-        p->goBg = f.bg;
-        Label(scene, "txtInfo", f.card, 40.f, 84.f, 500.f, 44.f, "Your ship was destroyed!", 30, false);
-        p->ButtonSaveMe = PillButton(scene, "ButtonSaveMe", f.card, 70.f, 150.f, 440.f, "btn_orange", "USE TOKEN", "icon_token");
-        p->btnBuyCoin = PillButton(scene, "btnBuyCoin", f.card, 70.f, 270.f, 440.f, "btn_green", "500", "icon_coin");
-        p->btnShowVideo = PillButton(scene, "btnShowVideo", f.card, 70.f, 390.f, 440.f, "btn_purple", "WATCH VIDEO", "icon_video");
-        p->btnClose = PillButton(scene, "btnClose", f.card, 70.f, 540.f, 440.f, "btn_red", "NO THANKS", "icon_close");
+        UB::Dialog d = UB::MakeDialog(hud, "panelSaveMe", 290.f, 720.f, "CONTINUE?");
+        Transform* card = &d.card->transform();
+        auto* p = d.root->gameObject().AddComponent<PanelMoreLive>();
+        p->goBg = &d.dim->gameObject();
+        UB::MakeLabel(card, "txtInfo", Box(40.f, 84.f, 500.f, 44.f), "Your ship was destroyed!", 30, kWhite, kBody);
+        p->ButtonSaveMe = Pill(card, "ButtonSaveMe", 70.f, 150.f, 440.f, "btn_orange", "USE TOKEN", "icon_token");
+        p->btnBuyCoin = Pill(card, "btnBuyCoin", 70.f, 270.f, 440.f, "btn_green", "500", "icon_coin");
+        p->btnShowVideo = Pill(card, "btnShowVideo", 70.f, 390.f, 440.f, "btn_purple", "WATCH VIDEO", "icon_video");
+        p->btnClose = Pill(card, "btnClose", 70.f, 540.f, 440.f, "btn_red", "NO THANKS", "icon_close");
         p->panelGameOver = gpm->panelGameOver;
         p->Bind();
-        f.root->SetActive(false);
+        d.root->gameObject().SetActive(false);
         gpm->panelSaveMe = p;
     }
 
     // Victory panel.
     {
-        PanelFrame f = Panel(scene, "panelComplete", hud, 300.f, 720.f, "VICTORY");
-        auto* p = f.root->AddComponent<PanelComplete>();
+        UB::Dialog d = UB::MakeDialog(hud, "panelComplete", 300.f, 720.f, "VICTORY");
+        Transform* card = &d.card->transform();
+        auto* p = d.root->gameObject().AddComponent<PanelComplete>();
         p->starOn = Ui("icon_star");
         p->starOff = Ui("icon_star_empty");
         for (int i = 0; i < 3; ++i)
-            p->imgStars.push_back(Icon(scene, "imgStar" + std::to_string(i), f.card, 150.f + 100.f * i, 70.f, 80.f, "icon_star"));
-        p->txtScore = Label(scene, "txtScore", f.card, 40.f, 160.f, 500.f, 60.f, "Score: 0", 46);
-        p->txtHighScore = Label(scene, "txtHighScore", f.card, 40.f, 222.f, 500.f, 44.f, "High Score: 0", 30, true,
-                                engine::Text::HAlign::Center, kCyan);
-        Icon(scene, "imgCoin", f.card, 150.f, 274.f, 52.f, "icon_coin");
-        p->txtCoin = Label(scene, "txtCoin", f.card, 210.f, 274.f, 240.f, 52.f, "Coin: 0", 36, true,
-                           engine::Text::HAlign::Left, kGold);
-        p->btnNext = PillButton(scene, "btnNext", f.card, 90.f, 360.f, 400.f, "btn_orange", "NEXT", "icon_play");
-        p->btnRestart = PillButton(scene, "btnRestart", f.card, 90.f, 480.f, 400.f, "btn_blue", "REPLAY", "icon_restart");
-        p->btnHome = PillButton(scene, "btnHome", f.card, 90.f, 600.f, 400.f, "btn_red", "HOME", "icon_home");
+            p->imgStars.push_back(
+                UB::MakeIcon(card, "imgStar" + std::to_string(i), Box(150.f + 100.f * i, 70.f, 80.f, 80.f), p->starOn));
+        p->txtScore = UB::MakeLabel(card, "txtScore", Box(40.f, 160.f, 500.f, 60.f), "Score: 0", 46);
+        p->txtHighScore = UB::MakeLabel(card, "txtHighScore", Box(40.f, 222.f, 500.f, 44.f), "High Score: 0", 30, kCyan);
+        UB::MakeIcon(card, "imgCoin", Box(150.f, 274.f, 52.f, 52.f), Ui("icon_coin"));
+        p->txtCoin = UB::MakeLabel(card, "txtCoin", Box(210.f, 274.f, 240.f, 52.f), "Coin: 0", 36, kGold, kDisplay, kLeft);
+        p->btnNext = Pill(card, "btnNext", 90.f, 360.f, 400.f, "btn_orange", "NEXT", "icon_play");
+        p->btnRestart = Pill(card, "btnRestart", 90.f, 480.f, 400.f, "btn_blue", "REPLAY", "icon_restart");
+        p->btnHome = Pill(card, "btnHome", 90.f, 600.f, 400.f, "btn_red", "HOME", "icon_home");
         p->Bind();
-        f.root->SetActive(false);
+        d.root->gameObject().SetActive(false);
         gpm->panelComplete = p;
     }
 

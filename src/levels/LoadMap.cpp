@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
+#include "data/DataManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -123,7 +126,8 @@ void LoadMap::InitBonus() {
 void LoadMap::SetBonus(TypeBonus bonus, TypeBullet bullet) {
     auto& prefs = engine::Prefs::Get();
     const std::string key(ToString(bonus));
-    const int stored = prefs.GetInt(key);
+    // A count written behind the shop's back (another tool, a damaged store) must not flood the field.
+    const int stored = std::clamp(prefs.GetInt(key), 0, DataManager::kMaxBooster);
     LevelHost& host = LevelHost::Get();
     if (bullet == TypeBullet::None) {
         host.SetRocket(stored);

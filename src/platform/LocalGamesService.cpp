@@ -12,18 +12,14 @@
 namespace platform {
 
 LocalGamesService::LocalGamesService(std::filesystem::path dataDir)
-    : file_(dataDir.empty() ? std::filesystem::path() : dataDir / kFileName) {
+    : file_(dataDir.empty() ? std::filesystem::path() : dataDir / kFileName, "games") {
     Load();
 }
 
 void LocalGamesService::Load() {
-    std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::optional<nlohmann::json> stored = file_.Read();
+    if (!stored) return;
+    const nlohmann::json& doc = *stored;
     std::vector<Entry> read;
     bool ok = doc.is_object() && doc.contains("scores") && doc["scores"].is_array();
     if (ok) {
@@ -37,31 +33,16 @@ void LocalGamesService::Load() {
         }
     }
     if (!ok) {
-        const auto aside = std::filesystem::path(file_.string() + ".corrupt");
-        std::filesystem::rename(file_, aside, ec);
-        spdlog::warn("games: {} does not read as a leaderboard; kept as {}, starting afresh", file_.string(),
-                     aside.string());
+        file_.MoveAside("a leaderboard");
         return;
     }
     entries_ = std::move(read);
 }
 
 void LocalGamesService::Save() const {
-    if (file_.empty()) return;
     nlohmann::json scores = nlohmann::json::array();
     for (const auto& e : entries_) scores.push_back({{"score", e.score}, {"date", e.date}, {"order", e.order}});
-    const auto tmp = std::filesystem::path(file_.string() + ".tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << nlohmann::json{{"player", kPlayer}, {"scores", scores}}.dump(1) << '\n';
-        if (!out) {
-            spdlog::error("games: cannot write {}", tmp.string());
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) spdlog::error("games: cannot replace {}: {}", file_.string(), ec.message());
+    file_.Write(nlohmann::json{{"player", kPlayer}, {"scores", scores}});
 }
 
 void LocalGamesService::Activate(bool debugLog) {

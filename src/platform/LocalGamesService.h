@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DataFile.h"
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,7 +45,7 @@ private:
     void Load();
     void Save() const;
 
-    std::filesystem::path file_;
+    DataFile file_;
     std::vector<Entry> entries_;
     std::string id_;
     bool signedIn_ = false;

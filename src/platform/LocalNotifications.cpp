@@ -26,16 +26,12 @@ double LocalNotifications::Now() {
     return std::chrono::duration<double>(engine::Clock::Now().time_since_epoch()).count();
 }
 
-LocalNotifications::LocalNotifications(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+LocalNotifications::LocalNotifications(std::filesystem::path file) : file_(std::move(file), "notifications") { Load(); }
 
 void LocalNotifications::Load() {
-    std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::optional<nlohmann::json> stored = file_.Read();
+    if (!stored) return;
+    const nlohmann::json& doc = *stored;
     bool ok = doc.is_array();
     std::vector<Notification> read;
     if (ok) {
@@ -51,10 +47,7 @@ void LocalNotifications::Load() {
         }
     }
     if (!ok) {
-        const auto aside = std::filesystem::path(file_.string() + ".corrupt");
-        std::filesystem::rename(file_, aside, ec);
-        spdlog::warn("notifications: {} does not read as a list of notifications; kept as {}, starting afresh",
-                     file_.string(), aside.string());
+        file_.MoveAside("a list of notifications");
         return;
     }
     entries_ = std::move(read);
@@ -64,21 +57,9 @@ void LocalNotifications::Load() {
 }
 
 void LocalNotifications::Save() const {
-    if (file_.empty()) return;
     nlohmann::json doc = nlohmann::json::array();
     for (const auto& n : entries_) doc.push_back({{"id", n.id}, {"title", n.title}, {"body", n.body}, {"due", n.due}});
-    const auto tmp = std::filesystem::path(file_.string() + ".tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(1) << '\n';
-        if (!out) {
-            spdlog::error("notifications: cannot write {}", tmp.string());
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) spdlog::error("notifications: cannot replace {}: {}", file_.string(), ec.message());
+    file_.Write(doc);
 }
 
 int LocalNotifications::Schedule(std::string title, std::string body, double delaySeconds) {

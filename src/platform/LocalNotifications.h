@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DataFile.h"
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -30,7 +31,7 @@ private:
     void Load();
     void Save() const;
 
-    std::filesystem::path file_;
+    DataFile file_;
     std::vector<Notification> entries_;
     int nextId_ = 1;
     std::function<void(const Notification&)> onDelivered_;

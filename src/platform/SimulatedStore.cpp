@@ -12,18 +12,14 @@
 namespace platform {
 
 SimulatedStore::SimulatedStore(std::filesystem::path dataDir)
-    : file_(dataDir.empty() ? std::filesystem::path() : dataDir / kFileName) {
+    : file_(dataDir.empty() ? std::filesystem::path() : dataDir / kFileName, "store") {
     Load();
 }
 
 void SimulatedStore::Load() {
-    std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::optional<nlohmann::json> stored = file_.Read();
+    if (!stored) return;
+    const nlohmann::json& doc = *stored;
     bool ok = doc.is_array();
     std::vector<Transaction> read;
     if (ok)
@@ -36,10 +32,7 @@ void SimulatedStore::Load() {
             read.push_back({e["transactionID"].get<std::string>(), e["productId"].get<std::string>()});
         }
     if (!ok) {
-        const auto aside = std::filesystem::path(file_.string() + ".corrupt");
-        std::filesystem::rename(file_, aside, ec);
-        spdlog::error("store: {} does not read as a list of transactions; kept as {} for support", file_.string(),
-                      aside.string());
+        file_.MoveAside("a list of transactions");
         return;
     }
     unfinished_ = std::move(read);
@@ -47,26 +40,9 @@ void SimulatedStore::Load() {
 }
 
 bool SimulatedStore::Save() const {
-    if (file_.empty()) return true;
     nlohmann::json doc = nlohmann::json::array();
     for (const auto& t : unfinished_) doc.push_back({{"transactionID", t.transactionID}, {"productId", t.productId}});
-    const auto tmp = std::filesystem::path(file_.string() + ".tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(1) << '\n';
-        out.flush();
-        if (!out) {
-            spdlog::error("store: cannot write {}", tmp.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) {
-        spdlog::error("store: cannot replace {}: {}", file_.string(), ec.message());
-        return false;
-    }
-    return true;
+    return file_.Write(doc);
 }
 
 void SimulatedStore::Initialize(IStoreListener* listener, const ConfigurationBuilder& builder) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DataFile.h"
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -47,7 +48,7 @@ private:
     void Deliver(const Transaction& t);
     std::string NewTransactionId();
 
-    std::filesystem::path file_;
+    DataFile file_;
     IStoreListener* listener_ = nullptr;
     std::vector<Product> products_;
     std::vector<Transaction> unfinished_;

@@ -46,6 +46,8 @@
 #include "services/AnalyticsManager.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
+#include "shell/PopupManager.h"
+#include "shell/ScreenManager.h"
 
 namespace menus_test {
 
@@ -109,6 +111,8 @@ protected:
         scene->CreateObject("EventDispatcher", &managers->transform())->AddComponent<game::EventDispatcher>();
         dm = scene->CreateObject("DataManager", &managers->transform())->AddComponent<game::DataManager>();
         scene->CreateObject("AnalyticsManager", &managers->transform())->AddComponent<game::AnalyticsManager>();
+        auto* screens = scene->CreateObject("ScreenManager", &managers->transform())->AddComponent<game::ScreenManager>();
+        auto* popups = scene->CreateObject("PopupManager", &managers->transform())->AddComponent<game::PopupManager>();
         auto* canvas = scene->CreateObject("Canvas");
         canvas->AddComponent<engine::Canvas>();
         canvas->AddComponent<engine::RectTransform>()->Set({0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f},
@@ -121,6 +125,8 @@ protected:
         auto* shopRoot = Screen("Shop");
         shop = game::BuildShopScreen(*scene, &shopRoot->transform());
         shopRoot->SetActive(false);
+        screens->Group = &Screen("Overlays")->transform();
+        popups->Group = &Screen("Popups")->transform();
         rate = game::BuildRateApp(*scene, &canvas->transform());
         if (o.tutorial) tut = game::BuildTutorial(*scene, &canvas->transform(), home);
         gm->homeManager = home;
@@ -135,7 +141,11 @@ protected:
         return go;
     }
 
-    void Frame() { scene->Step(1.f / 60.f); }
+    // One frame; with `clockMoves` the set clock moves along, as the program moves it.
+    void Frame() {
+        scene->Step(1.f / 60.f);
+        if (clockMoves) engine::Clock::Tick(1.0 / 60.0);
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
@@ -193,6 +203,7 @@ protected:
     game::TutManager* tut = nullptr;
     std::shared_ptr<Recorder> analytics = std::make_shared<Recorder>();
     std::vector<std::string> opened;
+    bool clockMoves = false;
 };
 
 }  // namespace menus_test

@@ -245,3 +245,21 @@ TEST_F(ToolFixture, AdsSwitchedOffInTheSettingStartNothing) {
     EXPECT_FALSE(ads->initialized());
     EXPECT_TRUE(ads->requests().empty());
 }
+
+TEST_F(ToolFixture, InterstitialClosesOnlyAfterItsCountdownAndRunsTheCallbackOnce) {
+    StartAds();
+    int callbacks = 0;
+    tm->ShowInterstitial([&callbacks] { ++callbacks; });
+    Run(0.1);
+    ASSERT_EQ(ads->Showing(), AdKind::Interstitial);
+    EXPECT_FALSE(ads->Close());
+    Run(platform::HouseAds::kInterstitialSeconds - 1.0);
+    EXPECT_FALSE(ads->Close());
+    Run(1.0);
+    EXPECT_TRUE(ads->Close());
+    EXPECT_FALSE(ads->Showing());
+    EXPECT_EQ(callbacks, 1);
+    // The next one was asked for when this one opened, and again at its close.
+    Run(1.0);
+    EXPECT_TRUE(tm->interstitial->IsLoaded());
+}

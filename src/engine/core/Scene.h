@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,7 +116,7 @@ private:
         double at;
     };
     std::vector<PendingDestroy> pendingDestroy_;
-    std::vector<std::vector<GameObject*>> scratch_;
+    std::deque<std::vector<GameObject*>> scratch_;  // a deque: deeper levels never move shallower ones
     int scratchDepth_ = 0;
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<InvokeScheduler> invokes_;

@@ -119,21 +119,65 @@ Button* UiBuilder::MakeButton(Parent parent, std::string name, std::string label
     return b;
 }
 
+Text* UiBuilder::MakeLabel(Parent parent, std::string name, const UiRect& rect, std::string text, int size,
+                           glm::vec4 color, Text::FontKind font, Text::HAlign align) {
+    Text* t = MakeText(parent, std::move(name), rect, std::move(text), size, font, align);
+    t->color = color;
+    t->minFontSize = t->fontSize / 2;
+    t->outline = true;
+    t->shadow = font == Text::FontKind::Display;
+    return t;
+}
+
+Image* UiBuilder::MakeIcon(Parent parent, std::string name, const UiRect& rect, SpritePtr sprite) {
+    Image* img = MakeImage(parent, std::move(name), rect, std::move(sprite));
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
 Button* UiBuilder::MakeIconButton(Parent parent, std::string name, SpritePtr base, SpritePtr icon, const UiRect& rect,
-                                  std::function<void()> onClick) {
+                                  std::function<void()> onClick, float iconScale, std::string iconName) {
     Image* img = MakeImage(parent, std::move(name), rect, base, glm::vec4(1.f));
     img->preserveAspect = true;
     auto* b = img->gameObject().AddComponent<Button>();
     b->SetTargetGraphic(img);
     if (icon) {
         glm::vec2 s = img->rectTransform().size();
-        float side = std::min(s.x, s.y) * 0.62f;
-        Image* ic = MakeImage(img, "Icon", UiRect::Centered(side, side, 0.f, -4.f), std::move(icon));
-        ic->preserveAspect = true;
-        ic->raycastTarget = false;
+        float side = std::min(s.x, s.y) * iconScale;
+        MakeIcon(img, std::move(iconName), UiRect::Centered(side, side, 0.f, -4.f), std::move(icon));
     }
     if (onClick) b->onClick.AddListener(std::move(onClick));
     return b;
+}
+
+Button* UiBuilder::MakePillButton(Parent parent, std::string name, const UiRect& rect, SpritePtr sprite,
+                                  std::string caption, SpritePtr icon, int captionSize, std::function<void()> onClick) {
+    Button* b = MakeButton(parent, std::move(name), "", std::move(sprite), rect, std::move(onClick));
+    const glm::vec2 size = b->gameObject().GetComponent<RectTransform>()->size();
+    // The face sits above the base lip: icon and caption are centred on it.
+    const float faceY = size.y * 0.46f;
+    float textX = 20.f;
+    if (icon) {
+        MakeIcon(b, "icon", UiRect::At(60.f, faceY, 64.f, 64.f), std::move(icon));
+        textX = 96.f;
+    }
+    const float textW = size.x - textX - 24.f;
+    MakeLabel(b, "txt", UiRect::At(textX + textW * 0.5f, faceY, textW, size.y * 0.76f), std::move(caption), captionSize);
+    return b;
+}
+
+UiBuilder::Dialog UiBuilder::MakeDialog(Parent parent, std::string name, float cardTop, float cardHeight,
+                                        std::string title, float cardWidth) {
+    Dialog d;
+    d.root = MakeRect(parent, std::move(name), UiRect::Fill());
+    d.dim = MakeOverlay(d.root, "goBg", style().dialogDimColor);
+    d.card = MakePanel(d.root, "card", UiRect::Top(cardTop + cardHeight * 0.5f, cardWidth, cardHeight));
+    const float headerW = cardWidth - 80.f, headerH = 104.f;
+    d.header = MakeImage(d.root, "header", UiRect::Top(cardTop + 2.f, headerW, headerH), style().headerSprite);
+    d.header->raycastTarget = false;
+    d.title = MakeLabel(d.header, "txtTitle", UiRect::Top(43.f, headerW - 140.f, 62.f), std::move(title), 48);
+    return d;
 }
 
 ScrollRect* UiBuilder::MakeScrollView(Parent parent, std::string name, const UiRect& rect, float contentHeight) {

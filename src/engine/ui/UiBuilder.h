@@ -38,6 +38,7 @@ public:
         std::string cardSprite = "Sprites/ui/panel_light";
         std::string buttonSprite = "Sprites/ui/btn_green";
         std::string overlaySprite = "Sprites/ui/mask";
+        std::string headerSprite = "Sprites/ui/panel_header";
         std::string barBackSprite = "Sprites/ui/bar_bg";
         std::string barFillSprite = "Sprites/ui/bar_fill";
         glm::vec4 flatPanelColor{0.09f, 0.07f, 0.22f, 0.86f};  // when no sprite can be loaded
@@ -45,6 +46,7 @@ public:
         glm::vec4 textColor{1.f, 1.f, 1.f, 1.f};
         glm::vec4 titleColor{1.f, 0.92f, 0.55f, 1.f};
         glm::vec4 outlineColor{0.07f, 0.055f, 0.18f, 0.95f};
+        glm::vec4 dialogDimColor{0.02f, 0.01f, 0.08f, 0.72f};
         int textSize = 32;
         int titleSize = 60;
         int buttonTextSize = 44;
@@ -73,9 +75,36 @@ public:
     // Heights under minButtonHeight are raised to it.
     static Button* MakeButton(Parent parent, std::string name, std::string label, SpritePtr sprite,
                               const UiRect& rect, std::function<void()> onClick = {});
-    // A button showing a base sprite with an icon (child "Icon") centred on it.
+    // An outlined label for play screens (the display font is also shadowed) that shrinks down
+    // to half its size to fit.
+    static Text* MakeLabel(Parent parent, std::string name, const UiRect& rect, std::string text, int size,
+                           glm::vec4 color = {1.f, 1.f, 1.f, 1.f}, Text::FontKind font = Text::FontKind::Display,
+                           Text::HAlign align = Text::HAlign::Center);
+    // A picture that keeps its aspect and takes no presses.
+    static Image* MakeIcon(Parent parent, std::string name, const UiRect& rect, SpritePtr sprite);
+    // A button showing a base sprite with an icon (child iconName, iconScale of the button's
+    // shorter side) centred on it.
     static Button* MakeIconButton(Parent parent, std::string name, SpritePtr base, SpritePtr icon,
-                                  const UiRect& rect, std::function<void()> onClick = {});
+                                  const UiRect& rect, std::function<void()> onClick = {}, float iconScale = 0.62f,
+                                  std::string iconName = "Icon");
+    // A wide sliced button with a caption (child "txt") and an optional icon left of it
+    // (child "icon"). rect is not stretched.
+    static Button* MakePillButton(Parent parent, std::string name, const UiRect& rect, SpritePtr sprite,
+                                  std::string caption, SpritePtr icon = nullptr, int captionSize = 40,
+                                  std::function<void()> onClick = {});
+
+    // A modal dialog over the whole parent: a dim ("goBg") that takes every press, a card
+    // ("card", cardWidth wide, centred, its top cardTop px below the parent's top) and a title
+    // ribbon ("header" with "txtTitle") across the card's top edge.
+    struct Dialog {
+        RectTransform* root = nullptr;
+        Image* dim = nullptr;
+        Image* card = nullptr;
+        Image* header = nullptr;
+        Text* title = nullptr;
+    };
+    static Dialog MakeDialog(Parent parent, std::string name, float cardTop, float cardHeight, std::string title,
+                             float cardWidth = 580.f);
     // A clipped vertical scroll view; its child "Content" spans the width, is contentHeight
     // tall and starts at the top.
     static ScrollRect* MakeScrollView(Parent parent, std::string name, const UiRect& rect, float contentHeight);

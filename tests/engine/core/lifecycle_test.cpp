@@ -230,3 +230,35 @@ TEST_F(LifecycleTest, WorldTransformsComposeThroughParents) {
         EXPECT_NEAR(r.z, e.z, 1e-3);
     }
 }
+
+namespace {
+// Deactivates another subtree from its own OnDisable, as a screen does when it closes its popups.
+struct HidesOnDisable : Behaviour {
+    GameObject* other = nullptr;
+    void OnDisable() override {
+        if (other) other->SetActive(false);
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, DestroyingATreeSurvivesCallbacksThatDeactivateOtherTrees) {
+    for (int depth = 1; depth <= 4; ++depth) {
+        Scene s;
+        GameObject* root = s.CreateObject("root");
+        Transform* parent = &root->transform();
+        // A chain of hiders, each deactivating a fresh subtree, so the nesting goes deeper than before.
+        for (int i = 0; i < depth; ++i) {
+            GameObject* side = s.CreateObject("side" + std::to_string(i));
+            for (int k = 0; k < 8; ++k) s.CreateObject("leaf" + std::to_string(k), &side->transform());
+            auto* h = s.CreateObject("hider" + std::to_string(i), parent)->AddComponent<HidesOnDisable>();
+            h->other = side;
+            parent = &h->transform();
+        }
+        for (int k = 0; k < 8; ++k) Make(s, ("tail" + std::to_string(k)).c_str(), parent);
+        s.Begin();
+        s.Destroy(root);
+        s.Step(1 / 60.f);
+        EXPECT_EQ(Count("tail0:OnDestroy"), 1) << "depth " << depth;
+        log.clear();
+    }
+}
