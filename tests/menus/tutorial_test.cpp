@@ -9,6 +9,12 @@
 #include "engine/ui/Image.h"
 #include "menus/PanelSetting.h"
 #include "menus/TutManager.h"
+#include "menus/SpaceShopControl.h"
+#include "menus/UISpin.h"
+#include "engine/core/Random.h"
+
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -253,6 +259,58 @@ TEST_F(TutorialTest, ArrowAndCaptionStayClearOfTheControlAndBob) {
         EXPECT_GE(caption.y, 0.f);
         EXPECT_LE(caption.y + caption.h, 1280.f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct TutorialHangarTest : TutorialTest {};
+
+TEST_F(TutorialHangarTest, TheHangarIgnoresSwipesAndPointsAtTheUpgradeThenBack) {
+    prefs().SetInt(game::Keys::KEY_COIN, 1200);  // what the gift and the spin paid
+    StartAt(7);
+    Run(0.7f);
+    Click(kHangar);
+    ASSERT_EQ(game::GameManager::scene, game::Scene::SHOP);
+    Run(0.7f);
+    EXPECT_EQ(tut->lifted(), Go("Canvas/Shop/parentBarUpgrade/Power/btnUpgradePower"));
+    EXPECT_EQ(tut->txtDes->text, TutManager::Caption(8));
+    for (auto [from, to] : {std::pair{560.f, 200.f}, std::pair{200.f, 560.f}}) {
+        engine::Input::InjectPointer(engine::TouchPhase::Began, {from, 330.f});
+        Frames(1);
+        engine::Input::InjectPointer(engine::TouchPhase::Moved, {to, 330.f});
+        Frames(1);
+        engine::Input::InjectPointer(engine::TouchPhase::Ended, {to, 330.f});
+        Run(0.6f);
+        EXPECT_EQ(shop->spaceShop->curSpace, 0);
+    }
+    Click("Canvas/Shop/parentBarUpgrade/Power/btnUpgradePower");
+    Run(0.7f);
+    EXPECT_EQ(tut->lifted(), Go("Canvas/Shop/objBack"));
+    EXPECT_EQ(Stored(game::DataManager::kKeyTut), 10);
+    Click("Canvas/Shop/objBack");
+    Run(0.7f);
+    EXPECT_EQ(game::GameManager::scene, game::Scene::HOME);
+    EXPECT_EQ(tut->lifted(), Go(kPlay));
+    EXPECT_EQ(tut->txtDes->text, "Go Battle");
+}
+
+TEST_F(TutorialTest, EverySpinOfTheWalkThroughLandsOnTheTopPrize) {
+    StartAt(3);
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        engine::Random::Seed(seed);
+        game::UISpin spin;
+        EXPECT_EQ(spin.ReturnRewardIndex(), 3) << seed;  // "x1000"
+    }
+    tut->EndTut();
+    std::set<int> drawn;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        engine::Random::Seed(seed);
+        game::UISpin spin;
+        drawn.insert(spin.ReturnRewardIndex());
+    }
+    EXPECT_GT(drawn.size(), 3u);
 }
 
 }  // namespace
