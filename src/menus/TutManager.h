@@ -32,6 +32,7 @@ public:
     static constexpr float kDelay = 0.65f;    // real seconds between a request and its step
     static constexpr int kLiftOrder = 100;    // the lifted control, above the overlay
     static constexpr int kOverlayOrder = 50;  // the overlay, caption and arrow box
+    static constexpr int kPromptOrder = 200;  // the back key's prompt, above all of it
 
     // Scene data.
     engine::Text* txtDes = nullptr;

@@ -56,6 +56,15 @@ TutManager* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, HomeM
     tut->objArrow = &arrow->gameObject();
     tut->imgArrow = pic;
 
+    // The back key's prompt may open during any step: it draws above the overlay and the lifted
+    // control, so it can be answered.
+    if (engine::Transform* rate = canvas ? canvas->Find("RateApp") : nullptr) {
+        auto* above = rate->gameObject().AddComponent<engine::Canvas>();
+        above->overrideSorting = true;
+        above->SetSortingLayerName("Tut");
+        above->sortingOrder = TutManager::kPromptOrder;
+    }
+
     tut->_Home = home;
     if (home) {
         tut->objSpin = home->objSpin;

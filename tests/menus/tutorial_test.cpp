@@ -314,3 +314,21 @@ TEST_F(TutorialTest, EverySpinOfTheWalkThroughLandsOnTheTopPrize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TutorialTest, TheBackKeysPromptCanBeAnsweredOverTheOverlay) {
+    StartAt(0);
+    Run(0.7f);
+    rate->Show(nullptr);
+    Run(0.5f);
+    engine::GameObject* later = Go("Canvas/RateApp/panel/Panel/btnNo");
+    ASSERT_NE(later, nullptr);
+    ASSERT_TRUE(later->activeInHierarchy());
+    EXPECT_EQ(events().PressTargetAt(Centre(later)), later);
+    Click("Canvas/RateApp/panel/Panel/btnNo");
+    EXPECT_FALSE(Active("Canvas/RateApp/panel"));
+    EXPECT_TRUE(tut->IsTut());
+}
+
+}  // namespace
