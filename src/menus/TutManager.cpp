@@ -291,8 +291,7 @@ void TutManager::PlaceArrowAndCaption() {
         }
         engine::RectTransform& art = imgArrow->rectTransform();
         art.SetAnchoredPosition(at);
-        const std::string path = ArrowSprite(side);
-        if (arrowSpritePath_ != path) {
+        if (const char* path = ArrowSprite(side); arrowSpritePath_ != path) {
             arrowSpritePath_ = path;
             imgArrow->SetSprite(engine::UiBuilder::LoadSprite(path));
         }

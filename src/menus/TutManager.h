@@ -90,7 +90,7 @@ private:
     engine::Ref<engine::Canvas> tempCanvas_;
     engine::Ref<engine::GraphicRaycaster> tempGraphicRaycast_;
     // A canvas the target had of its own: restored rather than destroyed.
-    std::string arrowSpritePath_;
+    const char* arrowSpritePath_ = nullptr;  // the arrow picture loaded (no work per frame)
     bool ownCanvas_ = false;
     bool savedOverride_ = false;
     int savedLayer_ = 0, savedOrder_ = 0;
