@@ -27,45 +27,63 @@ const std::string kVideo = "Canvas/Popups/PopupReward(Clone)/bg/btnVideo";
 const std::string kSpin = "Canvas/Overlays/UISpin(Clone)/";
 const std::string kItems = "Canvas/SelectLevel/PanelShop/";
 
-// One step: the control it lifts, another visible button that must stay dead meanwhile, and how
-// long the game runs after the press until the next step shows.
+// One step: the control it lifts, other visible buttons that must stay dead meanwhile ("back":
+// the device's back key), and how long the game runs after the press until the next step shows.
 struct Step {
     std::string target;
-    std::string decoy;
+    std::vector<std::string> decoys;
     double after;
 };
 
 const std::vector<Step> kWalk = {
-    {"Canvas/Home/RightFrame/btnDaily", "Canvas/Home/btnPlay", 1.2},
-    {kClaim, kVideo, 1.2},
-    {"Canvas/Popups/PopupDaily(Clone)/bg/btnClose", "Canvas/Home/RightFrame/btnSpin", 1.2},
-    {"Canvas/Home/RightFrame/btnSpin", "Canvas/Home/RightFrame/btnDaily", 1.2},
-    {kSpin + "btnFreeSpin", kSpin + "btnVideoSpin", 9.0},  // the wheel turns
-    {kClaim, kVideo, 1.2},
-    {kSpin + "btnBack", kSpin + "btnCoinSpin", 1.2},
-    {"Canvas/Home/btnShop", "Canvas/Home/btnPlay", 1.2},
-    {"Canvas/Shop/parentBarUpgrade/Power/btnUpgradePower", "Canvas/Shop/parentBarUpgrade/Max/btnUpgradeMax", 1.2},
-    {"Canvas/Shop/objBack", "Canvas/Shop/btnNext", 1.2},
-    {"Canvas/Home/btnPlay", "Canvas/Home/btnEndless", 1.2},
-    {"Canvas/SelectLevel/Map/Content/Level1", "Canvas/SelectLevel/btnBack", 1.2},
-    {kItems + "Items/objItemRocket", kItems + "Items/objItemBullet1", 1.2},
-    {kItems + "trnSelect/btnTang", kItems + "objStart", 1.2},
-    {kItems + "objStart", kItems + "Window/btnClose", 12.0},  // loading, then the first hit
-    {"Canvas/GamePlay/btnRocket", "Canvas/GamePlay/hudBar/btnPause", 1.2},
+    {"Canvas/Home/RightFrame/btnDaily",
+     {"Canvas/Home/btnPlay", "Canvas/Home/btnSetting", "Canvas/Home/RightFrame/btnShopIAP", "Canvas/Home/btnRanking"},
+     1.2},
+    {kClaim, {kVideo}, 1.2},
+    {"Canvas/Popups/PopupDaily(Clone)/bg/btnClose", {"Canvas/Home/RightFrame/btnSpin"}, 1.2},
+    {"Canvas/Home/RightFrame/btnSpin", {"Canvas/Home/RightFrame/btnDaily"}, 1.2},
+    {kSpin + "btnFreeSpin", {kSpin + "btnVideoSpin"}, 9.0},  // the wheel turns
+    {kClaim, {kVideo}, 1.2},
+    {kSpin + "btnBack", {kSpin + "btnCoinSpin"}, 1.2},
+    {"Canvas/Home/btnShop", {"Canvas/Home/btnPlay"}, 1.2},
+    {"Canvas/Shop/parentBarUpgrade/Power/btnUpgradePower",
+     {"Canvas/Shop/parentBarUpgrade/Max/btnUpgradeMax", "Canvas/Shop/btnPre", "Canvas/Shop/parentButton/btnActiveObj"},
+     1.2},
+    {"Canvas/Shop/objBack", {"Canvas/Shop/btnNext"}, 1.2},
+    {"Canvas/Home/btnPlay", {"Canvas/Home/btnEndless"}, 1.2},
+    {"Canvas/SelectLevel/Map/Content/Level1", {"Canvas/SelectLevel/btnBack"}, 1.2},
+    {kItems + "Items/objItemRocket", {kItems + "Items/objItemBullet1", kItems + "Window/btnClose"}, 1.2},
+    {kItems + "trnSelect/btnTang", {kItems + "objStart"}, 1.2},
+    {kItems + "objStart", {kItems + "Window/btnClose"}, 12.0},  // loading, then the first hit
+    {"Canvas/GamePlay/btnRocket", {"Canvas/GamePlay/hudBar/btnPause", "back"}, 1.2},
+};
+
+// Where the answers of one step's lines are in the script.
+struct Lines {
+    size_t before;                // state before anything is pressed
+    std::vector<size_t> decoys;   // each decoy's press, followed (two lines on) by the state after it
+    size_t press;                 // the press on the lifted control
 };
 
 // The script that presses the first `presses` targets of the walk, with the state before each.
-std::vector<std::string> Walk(size_t presses, bool decoys) {
+std::vector<std::string> Walk(size_t presses, bool decoys, std::vector<Lines>* at = nullptr) {
     std::vector<std::string> s{Seconds(1.5)};
     for (size_t i = 0; i < presses; ++i) {
+        Lines l;
+        l.before = s.size();
         s.push_back(kState);
         if (decoys) {
-            s.push_back(Click(kWalk[i].decoy));
-            s.push_back(Seconds(0.6));
-            s.push_back(kState);
+            for (const std::string& d : kWalk[i].decoys) {
+                l.decoys.push_back(s.size());
+                s.push_back(d == "back" ? std::string(R"({"op":"key","key":"back"})") : Click(d));
+                s.push_back(Seconds(0.6));
+                s.push_back(kState);
+            }
         }
+        l.press = s.size();
         s.push_back(Click(kWalk[i].target));
         s.push_back(Seconds(kWalk[i].after));
+        if (at) at->push_back(l);
     }
     return s;
 }
@@ -83,7 +101,9 @@ json Visible(const json& s) {
 
 TEST(Tutorial, FreshStoreWalksAllSeventeenStepsWithClicksOnly) {
     auto dir = e2e::TempDir("tut-walk");
-    std::vector<std::string> script = Walk(kWalk.size(), true);
+    std::vector<Lines> at;
+    std::vector<std::string> script = Walk(kWalk.size(), true, &at);
+    const size_t endAt = script.size();
     script.push_back(kState);
     script.push_back(kPrefs);
     // The next showing of the home screen signs in to the leaderboard.
@@ -95,16 +115,18 @@ TEST(Tutorial, FreshStoreWalksAllSeventeenStepsWithClicksOnly) {
     e2e::Result r = e2e::Run(kArgs + dir.string(), script);
     ASSERT_EQ(r.answers.size(), script.size()) << r.out.substr(0, 2000);
 
-    size_t a = 1;
     for (size_t i = 0; i < kWalk.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
-        const json before = r.answers[a];
+        const json before = r.answers[at[i].before];
         EXPECT_EQ(before["tutStep"], static_cast<int>(i) + 1);
         EXPECT_EQ(before["tutTarget"], kWalk[i].target);
-        EXPECT_TRUE(r.answers[a + 1]["ok"].get<bool>()) << "decoy " << kWalk[i].decoy << ": " << r.answers[a + 1];
-        const json afterDecoy = r.answers[a + 3];
-        EXPECT_EQ(Visible(afterDecoy), Visible(before)) << "a press on " << kWalk[i].decoy << " did something";
-        EXPECT_TRUE(r.answers[a + 4]["ok"].get<bool>()) << r.answers[a + 4];
+        for (size_t k = 0; k < at[i].decoys.size(); ++k) {
+            const std::string& decoy = kWalk[i].decoys[k];
+            const size_t d = at[i].decoys[k];
+            EXPECT_TRUE(r.answers[d]["ok"].get<bool>()) << "decoy " << decoy << ": " << r.answers[d];
+            EXPECT_EQ(Visible(r.answers[d + 2]), Visible(before)) << "a press on " << decoy << " did something";
+        }
+        EXPECT_TRUE(r.answers[at[i].press]["ok"].get<bool>()) << r.answers[at[i].press];
         if (i == 0) {
             EXPECT_EQ(before["screen"], "HOME");
             EXPECT_EQ(before["signedIn"], false);  // no sign-in at start during the walk-through
@@ -120,8 +142,8 @@ TEST(Tutorial, FreshStoreWalksAllSeventeenStepsWithClicksOnly) {
             EXPECT_EQ(before["rocket"], 1);  // only the rocket bought for it
             EXPECT_EQ(before["coins"], 750);
         }
-        a += 6;
     }
+    const size_t a = endAt;
     const json end = r.answers[a];
     EXPECT_EQ(end["tutStep"], 17);
     EXPECT_TRUE(end["tutTarget"].is_null());
