@@ -51,22 +51,7 @@ CLI::Validator WholeRange(const char* option, long long lo, long long hi) {
 }  // namespace
 
 bool AppOptions::CheckNow(const std::string& text, std::string* error) {
-    std::string why;
-    auto t = Clock::ParseLocal(text, &why);
-    if (!t) {
-        if (error) *error = why;
-        return false;
-    }
-    // The clock counts nanoseconds: keep well inside what it can hold.
-    int year = 0;
-    std::from_chars(text.data(), text.data() + 4, year);
-    if (year < kFirstYear || year > kLastYear) {
-        if (error)
-            *error = "bad local time \"" + text + "\": year " + std::to_string(year) + " not in range " +
-                     std::to_string(kFirstYear) + " to " + std::to_string(kLastYear);
-        return false;
-    }
-    return true;
+    return Clock::ParseLocal(text, error).has_value();
 }
 
 bool AppOptions::CheckAds(const std::string& text, std::string* error) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
+
 namespace engine {
 
 // Command-line options of the program.
@@ -33,8 +35,8 @@ struct AppOptions {
     static constexpr double kMaxSeconds = 10'000'000.0;  // about 115 simulated days
     static constexpr long long kMaxLevel = 1'000'000;      // refined against the levels present
     static constexpr long long kMaxAdFailures = 1'000'000;
-    static constexpr int kFirstYear = 1970;
-    static constexpr int kLastYear = 2199;
+    static constexpr int kFirstYear = Clock::kFirstYear;
+    static constexpr int kLastYear = Clock::kLastYear;
 
     // Each check returns false with a message naming the option and its valid range.
     // A local wall clock "YYYY-MM-DDTHH:MM:SS" with the year from kFirstYear to kLastYear.
