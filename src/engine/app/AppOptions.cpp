@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/app/RemoteConfig.h"
 #include "engine/core/Clock.h"
 
 namespace engine {
@@ -68,16 +67,16 @@ bool AppOptions::CheckAds(const std::string& text, std::string* error) {
 
 bool AppOptions::CheckRemoteConfigFile(const std::string& file, std::string* error) {
     std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
     if (!in) {
         if (error) *error = "--remote-config " + file + ": cannot read the file";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    RemoteConfigValues values;
-    std::string why;
-    if (!ParseRemoteConfigText(text.str(), values, why)) {
-        if (error) *error = "--remote-config " + file + ": " + why;
+    // Faults of single keys are not the option's: the fetch warns about each and keeps its default.
+    const std::string fault = remoteConfigFault ? remoteConfigFault(text.str()) : std::string();
+    if (!fault.empty()) {
+        if (error) *error = "--remote-config " + file + ": " + fault;
         return false;
     }
     return true;

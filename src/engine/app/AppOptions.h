@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -43,8 +45,11 @@ struct AppOptions {
     static bool CheckNow(const std::string& text, std::string* error);
     // "fill", "nofill" or "fail:N".
     static bool CheckAds(const std::string& text, std::string* error);
-    // A readable file holding a valid remote configuration.
+    // A readable file whose text remoteConfigFault does not refuse.
     static bool CheckRemoteConfigFile(const std::string& file, std::string* error);
+    // The program's remote configuration reader: the fault that makes a whole text unusable, or
+    // empty. Set by the program before Parse; unset, any readable file passes.
+    static inline std::function<std::string(std::string_view text)> remoteConfigFault;
 };
 
 }  // namespace engine
