@@ -9,9 +9,11 @@
 #include "gameplay/GameplayAutomation.h"
 #include "levels/MapLoader.h"
 #include "levels/ValidateAssets.h"
+#include "platform/RemoteConfigText.h"
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
+    engine::AppOptions::remoteConfigFault = platform::RemoteConfigTextFault;
     if (std::optional<int> exit = engine::AppOptions::Parse(argc, argv, options)) return *exit;
     const bool demo = options.demo;
     const std::optional<int> playLevel = options.playLevel;

@@ -34,7 +34,8 @@ void PanelMoreLive::ButtonClickSaveMe() {
 
 void PanelMoreLive::ClickBuyCoin(engine::Button* btn) {
     Extensions::Click(btn, [this] {
-        if (!gameObject().activeSelf()) return;
+        // The offer was made with enough coins; a spend below zero changes nothing, so check again.
+        if (!gameObject().activeSelf() || links::Coin() < kPrice) return;
         if (!links::Atomically([] { links::ChangeCoin(-kPrice); })) return;
         Continues();
     });

@@ -8,8 +8,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "menus/PopupDaily.h"
+#include "menus/UISpin.h"
+#include "menus/UIShopIAP.h"
+#include "platform/PlatformViews.h"
 #include "services/AnalyticsManager.h"
+#include "shell/BasePopup.h"
 #include "shell/GameManager.h"
+#include "shell/PopupManager.h"
+#include "shell/ScreenManager.h"
 
 namespace game {
 
@@ -47,12 +54,37 @@ void RateApp::Close() {
     engine::Time::timeScale = timeScaleBefore_;
 }
 
+bool RateApp::BackClosesTopmost() {
+    // Top down: ads, the store's dialog and the board are drawn over everything else.
+    if (platform::HouseAdsView::Back() || platform::StoreView::Back() || platform::LeaderboardView::Back())
+        return true;
+    for (auto it = PopupManager::activePopups.rbegin(); it != PopupManager::activePopups.rend(); ++it) {
+        BasePopup* popup = it->get();
+        if (!popup || !popup->gameObject().activeInHierarchy()) continue;
+        if (auto* daily = dynamic_cast<PopupDaily*>(popup)) daily->ButtonClose();
+        // A box without a close button (the reward offer) waits for one of its own choices.
+        return true;
+    }
+    for (const auto& [name, screen] : ScreenManager::PanelList) {
+        if (!screen || !screen->activeInHierarchy()) continue;
+        if (auto* spin = screen->GetComponent<UISpin>()) {
+            // Its back button hides while the wheel turns.
+            if (spin->btnBackObj && spin->btnBackObj->activeInHierarchy()) spin->BtnBackClick();
+        } else if (auto* shop = screen->GetComponent<UIShopIAP>()) {
+            shop->ButtonBack();
+        }
+        return true;
+    }
+    return false;
+}
+
 void RateApp::OnBackKey(std::function<void()> quit) {
     if (shown()) {
         Close();
         callback = nullptr;  // dismissed: neither answered nor a reason to quit
         return;
     }
+    if (BackClosesTopmost()) return;
     if (takeBack && takeBack()) return;
     Show(std::move(quit));
 }

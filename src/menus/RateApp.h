@@ -32,8 +32,12 @@ public:
     void OnClickYes();
     void OnClickNo();
     // The device's back key: a second press closes the prompt without running the pending
-    // action; otherwise `takeBack` (the gameplay HUD's pause) may take it; else asks, then `quit`.
+    // action; otherwise the topmost overlay or popup takes it (BackClosesTopmost); otherwise
+    // `takeBack` (the gameplay HUD's pause) may take it; else asks, then `quit`.
     void OnBackKey(std::function<void()> quit);
+    // Closes the topmost ad, store dialog, leaderboard, popup or overlay screen as its own close
+    // button would; true when one was open (even if it cannot close yet).
+    static bool BackClosesTopmost();
     // Takes the back key instead of the prompt when it returns true (set by the gameplay HUD).
     static inline std::function<bool()> takeBack;
     bool shown() const;

@@ -2,10 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/RemoteConfigText.h"
 
 namespace platform {
 
@@ -32,20 +32,20 @@ void LocalRemoteConfig::Fetch(double, std::function<void()> done) {
             std::ifstream in(file_, std::ios::binary);
             std::stringstream text;
             text << in.rdbuf();
-            nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-            if (!in || doc.is_discarded() || !doc.is_object()) {
-                spdlog::warn("remote config: {} is not a JSON object; fetch failed, the defaults stay", where);
+            std::vector<std::string> warnings;
+            std::optional<std::map<std::string, double>> values;
+            if (!in)
+                warnings.push_back(where + ": cannot read the file");
+            else
+                values = ParseRemoteConfigText(text.str(), where, warnings);
+            for (const std::string& w : warnings) spdlog::warn("remote config: {}", w);
+            if (!values) {
+                spdlog::warn("remote config: fetch failed, the defaults stay");
                 status_ = FetchStatus::Failure;
             } else {
-                for (const auto& [key, value] : doc.items()) {
-                    if (!value.is_number() || !std::isfinite(value.get<double>())) {
-                        spdlog::warn("remote config: {}: \"{}\" must be a number, got {}; its default stays", where,
-                                     key, value.dump());
-                        continue;
-                    }
+                for (const auto& [key, value] : *values)
                     if (!defaults_.count(key)) spdlog::warn("remote config: {}: unknown key \"{}\"", where, key);
-                    fetched_[key] = value.get<double>();
-                }
+                fetched_ = std::move(*values);
                 status_ = FetchStatus::Success;
             }
         }

@@ -10,9 +10,9 @@
 namespace platform {
 
 // Remote configuration from a local JSON object file ({"timeInterval": 30, ...}). A fetch reads
-// it and answers on the next Tick. A missing file is a successful fetch of nothing; a file that
-// does not read as a JSON object fails the fetch; a value that is not a finite number is left out.
-// Each fault is a warning naming the file and the key; the defaults stay.
+// it (ParseRemoteConfigText) and answers on the next Tick. A missing file is a successful fetch of
+// nothing; a file that does not read as a JSON object fails the fetch; a value that is not a finite
+// number is left out. Each fault is a warning naming the file and the key; the defaults stay.
 class LocalRemoteConfig : public IRemoteConfig {
 public:
     explicit LocalRemoteConfig(std::filesystem::path file);

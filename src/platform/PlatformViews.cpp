@@ -93,6 +93,16 @@ std::string HouseAdsView::OverlayName() {
     return *kind == AdKind::Interstitial ? kInterstitialName : kRewardedName;
 }
 
+bool HouseAdsView::Back() {
+    HouseAds* ads = House();
+    if (!ads || !ads->Showing()) return false;
+    if (ads->CanClose()) {
+        ads->Close();
+        if (instance_) instance_->Sync();
+    }
+    return true;
+}
+
 void HouseAdsView::Sync() {
     HouseAds* ads = House();
     const bool showBanner = ads && ads->VisibleBanner();
@@ -169,6 +179,13 @@ std::string StoreView::OverlayName() {
     return st && st->Confirming() ? kName : "";
 }
 
+bool StoreView::Back() {
+    SimulatedStore* st = Store();
+    if (!st || !st->Confirming()) return false;
+    st->Cancel();
+    return true;
+}
+
 void StoreView::LateUpdate() {
     SimulatedStore* st = Store();
     const Product* p = st ? st->Confirming() : nullptr;
@@ -241,6 +258,13 @@ LeaderboardView* LeaderboardView::Build(engine::Transform* parent, std::function
 std::string LeaderboardView::OverlayName() {
     LocalGamesService* g = Games();
     return g && g->leaderboardOpen() ? kName : "";
+}
+
+bool LeaderboardView::Back() {
+    LocalGamesService* g = Games();
+    if (!g || !g->leaderboardOpen()) return false;
+    g->CloseLeaderboard();
+    return true;
 }
 
 void LeaderboardView::Close() {

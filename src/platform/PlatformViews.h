@@ -36,6 +36,10 @@ public:
     static HouseAdsView* Build(engine::Transform* parent, std::function<void()> clickSound);
     // The name of the ad overlay on screen, or empty.
     static std::string OverlayName();
+    // The back key: while an ad shows it is taken, and closes the ad as the close button would
+    // (an interstitial only once closable; a rewarded video before its end pays nothing).
+    // False when no ad shows.
+    static bool Back();
 
     engine::GameObject* banner = nullptr;
     engine::GameObject* overlay = nullptr;
@@ -66,6 +70,8 @@ public:
 
     static StoreView* Build(engine::Transform* parent, std::function<void()> clickSound);
     static std::string OverlayName();
+    // The back key cancels the confirmation; false when none is asked.
+    static bool Back();
 
     engine::GameObject* dialog = nullptr;
     engine::Text* txtProduct = nullptr;
@@ -84,6 +90,8 @@ public:
 
     static LeaderboardView* Build(engine::Transform* parent, std::function<void()> clickSound);
     static std::string OverlayName();
+    // The back key closes the board; false when it is not open.
+    static bool Back();
 
     engine::GameObject* screen = nullptr;
     engine::Text* txtEmpty = nullptr;

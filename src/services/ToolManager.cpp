@@ -12,8 +12,10 @@
 #include "platform/IAds.h"
 #include "platform/IRemoteConfig.h"
 #include "platform/Platform.h"
+#include "platform/PlatformViews.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
+#include "shell/ScreenManager.h"
 
 namespace game {
 
@@ -154,6 +156,30 @@ void ToolManager::ShowBanner() {
     currentBannerID = gameSetting.androidBannerID_HIGH_1;
     AttachBannerHandlers(*bannerView);
     bannerView->LoadAd(Request(false, false));
+}
+
+namespace {
+
+bool FullScreenOverlayOpen() {
+    if (ScreenManager* sm = ScreenManager::instance(); sm && !sm->ActiveScreenName().empty()) return true;
+    return !platform::LeaderboardView::OverlayName().empty();
+}
+
+}  // namespace
+
+void ToolManager::Update() {
+    if (instance_.get() != this) return;
+    if (FullScreenOverlayOpen()) {
+        if (bannerView) {
+            HideBanner();
+            bannerHiddenByOverlay_ = true;
+        }
+        return;
+    }
+    if (!bannerHiddenByOverlay_) return;
+    bannerHiddenByOverlay_ = false;
+    // Elsewhere the screen that shows decides (the home screen shows it when it opens again).
+    if (GameManager::scene == Scene::HOME) ShowBanner();
 }
 
 void ToolManager::HideBanner() {

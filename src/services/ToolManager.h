@@ -47,6 +47,9 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Keeps the banner off the full-screen overlays (lucky spin, purchase shop, leaderboard) and
+    // brings it back when the player returns to the bare home screen.
+    void Update() override;
 
     void ShowBanner();
     void HideBanner();
@@ -76,6 +79,7 @@ private:
     void AttachRewardedHandlers(platform::IRewardedVideo& video);
     void ReadParam(const char* key, int& field, int min, int max);
     void DropBanner();
+    bool bannerHiddenByOverlay_ = false;
 
     static inline engine::Ref<ToolManager> instance_;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/DataManager.h"
+#include "data/Money.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -77,16 +78,19 @@ void GameManager::Init() {
 }
 
 void GameManager::ChangeCoin(int delta) {
+    // The data store owns the balance: its saturating arithmetic, its cap, its labels.
+    DataManager* dm = DataManager::Instance();
     auto& prefs = engine::Prefs::Get();
-    const long long next = static_cast<long long>(prefs.GetInt(kCoin)) + delta;
-    if (next < 0) return;
-    if (next > std::numeric_limits<int>::max()) {
-        spdlog::warn("GameManager: coin balance would overflow; change of {} refused", delta);
-        return;
+    const int current = dm ? dm->GetCoin() : prefs.GetInt(kCoin);
+    if (static_cast<long long>(current) + delta < 0) return;
+    if (dm) {
+        dm->AddCoin(delta);
+        coin = dm->coin;
+    } else {
+        coin = DataManager::SaturatedCoins(current, delta);
+        prefs.SetInt(kCoin, coin);
+        Money::SetGold(coin);
     }
-    coin = static_cast<int>(next);
-    prefs.SetInt(kCoin, coin);
-    if (auto* dm = DataManager::Instance()) dm->GetCoin();
     if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin);
 }
 

@@ -51,7 +51,8 @@ public:
 
     // Reads and applies the stored settings (at start).
     void Init();
-    // Adds delta to the stored balance; a result below zero changes nothing and posts nothing.
+    // Adds delta to the stored balance through the data store (kept within its coin cap) and
+    // publishes it to the coin labels; a result below zero changes nothing and posts nothing.
     void ChangeCoin(int delta);
     void ChangeSound(engine::Image* check);
     void ChangeMusic(engine::Image* check);

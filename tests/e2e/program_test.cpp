@@ -14,6 +14,7 @@ TEST(Program, BadCommandLinesGetOneClearMessageAndNonZeroStatus) {
     auto dir = e2e::TempDir("opts");
     auto blocker = dir / "file";
     std::ofstream(blocker) << "x";
+    std::ofstream(dir / "list.json") << "[1, 2]";
     for (const Case& c : {Case{"--headless --bogus", "bogus"},
                           Case{"--headless --frames -3", "frames"},
                           Case{"--headless --assets /nonexistent/assets", "assets"},
@@ -25,6 +26,9 @@ TEST(Program, BadCommandLinesGetOneClearMessageAndNonZeroStatus) {
                           Case{"--headless --ads bogus", "--ads"},
                           Case{"--headless --ads fail:abc", "--ads"},
                           Case{"--headless --remote-config " + blocker.string(), "--remote-config"},
+                          Case{"--headless --remote-config " + blocker.string(), "not valid JSON"},
+                          Case{"--headless --remote-config " + (dir / "list.json").string(), "got an array"},
+                          Case{"--headless --remote-config " + (dir / "none.json").string(), "cannot read"},
                           Case{"--headless --now 2263-01-01T00:00:00", "2199"}}) {
         e2e::Result r = e2e::RunErr(c.args);
         EXPECT_NE(r.status, 0) << c.args;
@@ -35,6 +39,15 @@ TEST(Program, BadCommandLinesGetOneClearMessageAndNonZeroStatus) {
     }
     EXPECT_EQ(e2e::RunErr("--help").status, 0);
     EXPECT_EQ(e2e::RunErr("--version").status, 0);
+}
+
+// Faults of single keys do not stop the program: the fetch warns about each and keeps its default.
+TEST(Program, RemoteConfigWithBadKeysStartsAndKeepsTheirDefaults) {
+    auto dir = e2e::TempDir("remote-keys");
+    std::ofstream(dir / "remote.json") << R"({"timeInterval": 12.5, "popup_order": "x", "rewardvideo_order": 1e300})";
+    e2e::Result r = e2e::RunErr("--headless --frames 30 --data-dir " + dir.string() + " --remote-config " +
+                                (dir / "remote.json").string());
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST(Program, HeadlessRunWritesA720x1280Screenshot) {

@@ -66,6 +66,22 @@ TEST_F(PoorTest, With499CoinsTheCoinContinueIsNotOffered) {
     EXPECT_STREQ(gpm->OpenPanel(), "saveme");
 }
 
+// The offer was made with enough coins; if they are gone by the time of the press (spent elsewhere
+// while the panel stood open), the continue is refused instead of given for free.
+TEST_F(PanelTest, ACoinContinueIsRefusedWhenTheCoinsWentMeanwhile) {
+    EnterLevel();
+    Settle();
+    Die();
+    ASSERT_STREQ(gpm->OpenPanel(), "saveme");
+    ASSERT_TRUE(gpm->panelSaveMe->btnBuyCoin->IsInteractable());
+    game::DataManager::Instance()->SubCoin(1);
+    gpm->panelSaveMe->btnBuyCoin->onClick.Invoke();
+    Run(0.3f);
+    EXPECT_EQ(Coin(), 499);
+    EXPECT_EQ(GamePlayManager::state, StateGame::SAVEME);
+    EXPECT_STREQ(gpm->OpenPanel(), "saveme");
+}
+
 TEST_F(PanelTest, ATapOnTheContinueBackgroundChangesNothing) {
     EnterLevel();
     Settle();

@@ -15,6 +15,8 @@
 #include "shell/LoadingManager.h"
 #include "shell/SoundManager.h"
 #include "ShellFixture.h"
+#include "data/DataManager.h"
+#include "data/Money.h"
 
 using game::EventID;
 using game::GameManager;
@@ -110,6 +112,47 @@ TEST_F(GameManagerTest, ChangeCoinRefusesToGoBelowZero) {
         EXPECT_EQ(prefs->GetInt("coin"), c.expected);
         EXPECT_EQ(gm->coin, c.expected);
         EXPECT_EQ(coinPosts, c.posted ? 1 : 0);
+    }
+}
+
+// The balance goes through the data store when there is one: its cap, its record, and a publish
+// to the coin labels; without one the same arithmetic runs on the preference.
+TEST_F(GameManagerTest, ChangeCoinKeepsTheStoresCapAndPublishesToCoinLabels) {
+    struct Case {
+        int balance, delta, expected;
+        bool changed;
+    };
+    const Case cases[] = {{999'999'990, 100, game::DataManager::kMaxCoin, true},
+                          {game::DataManager::kMaxCoin, 1, game::DataManager::kMaxCoin, true},
+                          {2'000'000'000, 2'000'000'000, game::DataManager::kMaxCoin, true},
+                          {499, -500, 499, false},
+                          {700, -500, 200, true}};
+    for (const bool withStore : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.balance) + (withStore ? " with the data store" : " alone"));
+            TearDown();
+            SetUp();
+            game::Money::Reset();
+            prefs->SetInt("coin", c.balance);
+            game::DataManager* dm = nullptr;
+            if (withStore) dm = scene->CreateObject("DataManager")->AddComponent<game::DataManager>();
+            Start();
+            int published = 0;
+            game::Money::OnChangeCoin.Add([&] { ++published; });
+            coinPosts = 0;
+            gm->ChangeCoin(c.delta);
+            EXPECT_EQ(prefs->GetInt("coin"), c.expected);
+            EXPECT_EQ(gm->coin, c.expected);
+            if (dm) {
+                EXPECT_EQ(dm->coin, c.expected);
+            }
+            EXPECT_EQ(published, c.changed ? 1 : 0);
+            if (c.changed) {
+                EXPECT_EQ(game::Money::coin(), c.expected);
+            }
+            EXPECT_EQ(coinPosts, c.changed ? 1 : 0);
+            game::Money::Reset();
+        }
     }
 }
 

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/app/RemoteConfig.h"
 #include "engine/core/Clock.h"
 
 namespace engine {
@@ -51,22 +50,7 @@ CLI::Validator WholeRange(const char* option, long long lo, long long hi) {
 }  // namespace
 
 bool AppOptions::CheckNow(const std::string& text, std::string* error) {
-    std::string why;
-    auto t = Clock::ParseLocal(text, &why);
-    if (!t) {
-        if (error) *error = why;
-        return false;
-    }
-    // The clock counts nanoseconds: keep well inside what it can hold.
-    int year = 0;
-    std::from_chars(text.data(), text.data() + 4, year);
-    if (year < kFirstYear || year > kLastYear) {
-        if (error)
-            *error = "bad local time \"" + text + "\": year " + std::to_string(year) + " not in range " +
-                     std::to_string(kFirstYear) + " to " + std::to_string(kLastYear);
-        return false;
-    }
-    return true;
+    return Clock::ParseLocal(text, error).has_value();
 }
 
 bool AppOptions::CheckAds(const std::string& text, std::string* error) {
@@ -83,16 +67,16 @@ bool AppOptions::CheckAds(const std::string& text, std::string* error) {
 
 bool AppOptions::CheckRemoteConfigFile(const std::string& file, std::string* error) {
     std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
     if (!in) {
         if (error) *error = "--remote-config " + file + ": cannot read the file";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    RemoteConfigValues values;
-    std::string why;
-    if (!ParseRemoteConfigText(text.str(), values, why)) {
-        if (error) *error = "--remote-config " + file + ": " + why;
+    // Faults of single keys are not the option's: the fetch warns about each and keeps its default.
+    const std::string fault = remoteConfigFault ? remoteConfigFault(text.str()) : std::string();
+    if (!fault.empty()) {
+        if (error) *error = "--remote-config " + file + ": " + fault;
         return false;
     }
     return true;

@@ -1,7 +1,11 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/Clock.h"
 
 namespace engine {
 
@@ -33,16 +37,19 @@ struct AppOptions {
     static constexpr double kMaxSeconds = 10'000'000.0;  // about 115 simulated days
     static constexpr long long kMaxLevel = 1'000'000;      // refined against the levels present
     static constexpr long long kMaxAdFailures = 1'000'000;
-    static constexpr int kFirstYear = 1970;
-    static constexpr int kLastYear = 2199;
+    static constexpr int kFirstYear = Clock::kFirstYear;
+    static constexpr int kLastYear = Clock::kLastYear;
 
     // Each check returns false with a message naming the option and its valid range.
     // A local wall clock "YYYY-MM-DDTHH:MM:SS" with the year from kFirstYear to kLastYear.
     static bool CheckNow(const std::string& text, std::string* error);
     // "fill", "nofill" or "fail:N".
     static bool CheckAds(const std::string& text, std::string* error);
-    // A readable file holding a valid remote configuration.
+    // A readable file whose text remoteConfigFault does not refuse.
     static bool CheckRemoteConfigFile(const std::string& file, std::string* error);
+    // The program's remote configuration reader: the fault that makes a whole text unusable, or
+    // empty. Set by the program before Parse; unset, any readable file passes.
+    static inline std::function<std::string(std::string_view text)> remoteConfigFault;
 };
 
 }  // namespace engine

@@ -146,7 +146,7 @@ void Application::RegisterOps() {
     a.Register("clock", [](const json& c) {
         std::string now = Automation::StringField(c, "now");
         std::string err;
-        if (!AppOptions::CheckNow(now, &err) || !Clock::SetNow(now, &err)) throw Err("clock: " + err);
+        if (!Clock::SetNow(now, &err)) throw Err("clock: " + err);
         return json{{"now", Clock::FormatLocal(Clock::Now())}};
     });
     a.Register("prefs", [](const json&) {

@@ -64,7 +64,8 @@ std::optional<Clock::TimePoint> Clock::ParseLocal(std::string_view text, std::st
             (full && (text[16] != ':' || !ReadInt(text, 17, 2, second))))
             return fail("the time of day is not HH:MM:SS");
     }
-    if (year < 1970) return fail("year before 1970");
+    if (year < kFirstYear || year > kLastYear)
+        return fail(fmt::format("year {} not in range {} to {}", year, kFirstYear, kLastYear));
     if (month < 1 || month > 12) return fail("month out of range");
     if (day < 1 || day > DaysInMonth(year, month)) return fail("day out of range");
     if (hour > 23 || minute > 59 || second > 59) return fail("time of day out of range");

@@ -14,6 +14,10 @@ class Clock {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 
+    // Years ParseLocal accepts: the clock counts nanoseconds since 1970, which runs out in 2262.
+    static constexpr int kFirstYear = 1970;
+    static constexpr int kLastYear = 2199;
+
     static TimePoint Now();     // the instant (UTC based)
     static std::tm LocalNow();  // local broken-down time of Now()
     static std::tm ToLocal(TimePoint t);
@@ -21,7 +25,8 @@ public:
     static long UtcOffsetSeconds(TimePoint t);
 
     // "2027-01-05T09:30:00" read as local wall-clock time. A space may replace the T, the
-    // seconds may be left off, and the whole time of day for midnight. On bad input: nullopt, and *error says why.
+    // seconds may be left off, and the whole time of day for midnight. The year runs from kFirstYear to
+    // kLastYear. On bad input: nullopt, and *error says why.
     static std::optional<TimePoint> ParseLocal(std::string_view text, std::string* error = nullptr);
     // Local wall-clock text of t in the form ParseLocal reads.
     static std::string FormatLocal(TimePoint t);

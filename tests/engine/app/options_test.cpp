@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/AppOptions.h"
-#include "engine/app/RemoteConfig.h"
 
 using engine::AppOptions;
 
@@ -24,7 +23,11 @@ TEST(Options, OutOfRangeValuesAreRefusedNamingTheOptionAndItsRange) {
     fs::path dir = fs::temp_directory_path() / ("vexar-opts-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "bad.json") << "timeInterval = 5";
-    std::ofstream(dir / "range.json") << R"({"timeInterval": -4})";
+    std::ofstream(dir / "range.json") << R"({"timeInterval": -4, "popup_order": "x"})";
+    // The program's reader lives above the engine: a stand-in refuses what is not an object.
+    AppOptions::remoteConfigFault = [](std::string_view text) -> std::string {
+        return text.starts_with('{') ? "" : "not a JSON object (stand-in reader)";
+    };
     std::ofstream(dir / "good.json") << R"({"timeInterval": 30, "popup_order": 1})";
     struct Case {
         std::vector<std::string> args;
@@ -45,8 +48,9 @@ TEST(Options, OutOfRangeValuesAreRefusedNamingTheOptionAndItsRange) {
              {{"--ads", "fail:-1"}, "--ads"},
              {{"--ads", "fail:3"}, nullptr},
              {{"--ads", "nofill"}, nullptr},
-             {{"--remote-config", (dir / "bad.json").string()}, "not valid JSON"},
-             {{"--remote-config", (dir / "range.json").string()}, "timeInterval"},
+             {{"--remote-config", (dir / "bad.json").string()}, "stand-in reader"},
+             // Faults of single keys are left to the fetch, which keeps each key's default.
+             {{"--remote-config", (dir / "range.json").string()}, nullptr},
              {{"--remote-config", (dir / "none.json").string()}, "--remote-config"},
              {{"--remote-config", (dir / "good.json").string()}, nullptr},
              {{"--now", "2262-05-01T00:00:00"}, "2199"},
@@ -66,6 +70,7 @@ TEST(Options, OutOfRangeValuesAreRefusedNamingTheOptionAndItsRange) {
             EXPECT_NE(err.find(c.args[0]), std::string::npos) << err;
         }
     }
+    AppOptions::remoteConfigFault = nullptr;
     fs::remove_all(dir);
 }
 
@@ -76,31 +81,4 @@ TEST(Options, PlayLevelIsKeptOnlyWhenGiven) {
     AppOptions two;
     ASSERT_FALSE(ParseArgs({"--play-level", "2"}, two).has_value());
     EXPECT_EQ(two.playLevel, 2);
-}
-
-TEST(RemoteConfig, KnownKeysAreTypedAndRangedUnknownOnesIgnored) {
-    using nlohmann::json;
-    struct Case {
-        json j;
-        bool ok;
-        int interval;
-    };
-    for (const Case& c : std::vector<Case>{{json{{"timeInterval", 30}}, true, 30},
-                                           {json{{"other", "x"}}, true, 60},
-                                           {json::array(), false, 60},
-                                           {json{{"timeInterval", "30"}}, false, 60},
-                                           {json{{"timeInterval", 1.5}}, false, 60},
-                                           {json{{"timeInterval", 86401}}, false, 60},
-                                           {json{{"popup_order", 1e300}}, false, 60},
-                                           {json{{"popup_order", 4294967296LL}}, false, 60},
-                                           {json{{"popup_order", 18446744073709551615ULL}}, false, 60},
-                                           {json{{"timeInterval", 5}, {"popup_order", "x"}}, false, 60}}) {
-        engine::RemoteConfigValues v;
-        std::string error;
-        EXPECT_EQ(engine::ParseRemoteConfig(c.j, v, error), c.ok) << c.j.dump();
-        EXPECT_EQ(v.timeInterval, c.interval) << c.j.dump();
-        if (!c.ok) {
-            EXPECT_FALSE(error.empty());
-        }
-    }
 }

@@ -181,6 +181,34 @@ TEST_F(ClockTest, SetClockMovesWithFrameTimeAndAdvance) {
     EXPECT_LT(std::abs(Epoch(Clock::Now()) - Epoch(std::chrono::system_clock::now())), 5);
 }
 
+// The clock counts nanoseconds from 1970 and wraps in 2262: the parser keeps years inside 1970 to 2199.
+TEST_F(ClockTest, YearsOutsideTheClocksRangeAreRefusedNamingTheRange) {
+    Zone("UTC0");
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {{"1969-12-31T23:59:59", false}, {"1970-01-01T00:00:00", true},
+                          {"2199-12-31T23:59:59", true},  {"2200-01-01T00:00:00", false},
+                          {"2262-04-12T00:00:00", false}, {"2263-01-01T00:00:00", false},
+                          {"9999-12-31T23:59:59", false}, {"0000-01-01", false}};
+    ASSERT_TRUE(Clock::SetNow("2030-06-01T12:00:00"));
+    const auto before = Clock::Now();
+    for (const Case& c : cases) {
+        std::string error;
+        const auto t = Clock::ParseLocal(c.text, &error);
+        EXPECT_EQ(t.has_value(), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(Clock::FormatLocal(*t), std::string(c.text).size() == 10 ? std::string(c.text) + "T00:00:00" : c.text);
+        } else {
+            EXPECT_NE(error.find("1970 to 2199"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.text), std::string::npos) << error;
+            EXPECT_FALSE(Clock::SetNow(c.text));
+            EXPECT_EQ(Clock::Now(), before);
+        }
+    }
+}
+
 TEST_F(ClockTest, BadTextIsRefusedWithAReason) {
     const char* bad[] = {"",
                          "tomorrow",
