@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "E2eSupport.h"
@@ -39,12 +40,12 @@ const std::vector<Step> kWalk = {
     {"Canvas/Home/RightFrame/btnDaily",
      {"Canvas/Home/btnPlay", "Canvas/Home/btnSetting", "Canvas/Home/RightFrame/btnShopIAP", "Canvas/Home/btnRanking"},
      1.2},
-    {kClaim, {kVideo}, 1.2},
-    {"Canvas/Popups/PopupDaily(Clone)/bg/btnClose", {"Canvas/Home/RightFrame/btnSpin"}, 1.2},
+    {kClaim, {kVideo, "back"}, 1.2},
+    {"Canvas/Popups/PopupDaily(Clone)/bg/btnClose", {"Canvas/Home/RightFrame/btnSpin", "back"}, 1.2},
     {"Canvas/Home/RightFrame/btnSpin", {"Canvas/Home/RightFrame/btnDaily"}, 1.2},
-    {kSpin + "btnFreeSpin", {kSpin + "btnVideoSpin"}, 9.0},  // the wheel turns
+    {kSpin + "btnFreeSpin", {kSpin + "btnVideoSpin", "back"}, 9.0},  // the wheel turns
     {kClaim, {kVideo}, 1.2},
-    {kSpin + "btnBack", {kSpin + "btnCoinSpin"}, 1.2},
+    {kSpin + "btnBack", {kSpin + "btnCoinSpin", "back"}, 1.2},
     {"Canvas/Home/btnShop", {"Canvas/Home/btnPlay"}, 1.2},
     {"Canvas/Shop/parentBarUpgrade/Power/btnUpgradePower",
      {"Canvas/Shop/parentBarUpgrade/Max/btnUpgradeMax", "Canvas/Shop/btnPre", "Canvas/Shop/parentButton/btnActiveObj"},
@@ -61,7 +62,7 @@ const std::vector<Step> kWalk = {
 // Where the answers of one step's lines are in the script.
 struct Lines {
     size_t before;                // state before anything is pressed
-    std::vector<size_t> decoys;   // each decoy's press, followed (two lines on) by the state after it
+    std::vector<std::pair<size_t, size_t>> decoys;  // each decoy's press and the state after it
     size_t press;                 // the press on the lifted control
 };
 
@@ -74,9 +75,17 @@ std::vector<std::string> Walk(size_t presses, bool decoys, std::vector<Lines>* a
         s.push_back(kState);
         if (decoys) {
             for (const std::string& d : kWalk[i].decoys) {
-                l.decoys.push_back(s.size());
-                s.push_back(d == "back" ? std::string(R"({"op":"key","key":"back"})") : Click(d));
+                const size_t press = s.size();
+                if (d == "back") {
+                    // Asks whether to leave (the rate prompt over the overlay); a second press dismisses it.
+                    s.push_back(R"({"op":"key","key":"back"})");
+                    s.push_back(Seconds(0.3));
+                    s.push_back(R"({"op":"key","key":"back"})");
+                } else {
+                    s.push_back(Click(d));
+                }
                 s.push_back(Seconds(0.6));
+                l.decoys.emplace_back(press, s.size());
                 s.push_back(kState);
             }
         }
@@ -122,9 +131,9 @@ TEST(Tutorial, FreshStoreWalksAllSeventeenStepsWithClicksOnly) {
         EXPECT_EQ(before["tutTarget"], kWalk[i].target);
         for (size_t k = 0; k < at[i].decoys.size(); ++k) {
             const std::string& decoy = kWalk[i].decoys[k];
-            const size_t d = at[i].decoys[k];
-            EXPECT_TRUE(r.answers[d]["ok"].get<bool>()) << "decoy " << decoy << ": " << r.answers[d];
-            EXPECT_EQ(Visible(r.answers[d + 2]), Visible(before)) << "a press on " << decoy << " did something";
+            const auto [press, after] = at[i].decoys[k];
+            EXPECT_TRUE(r.answers[press]["ok"].get<bool>()) << "decoy " << decoy << ": " << r.answers[press];
+            EXPECT_EQ(Visible(r.answers[after]), Visible(before)) << "a press on " << decoy << " did something";
         }
         EXPECT_TRUE(r.answers[at[i].press]["ok"].get<bool>()) << r.answers[at[i].press];
         if (i == 0) {
