@@ -30,9 +30,9 @@ namespace {
 
 constexpr int kCheckpointAfter[] = {2, 6, 9};  // steps whose display stores the next one
 constexpr int kTutorialCoins = 1000;
-constexpr float kArrowGap = 14.f;     // px between the control's edge and the arrow's tip
+constexpr float kArrowGap = 14.f;  // px between the control's edge and the arrow's tip
 constexpr float kArrowSize = 96.f;
-constexpr float kBobHeight = 16.f;    // px
+constexpr float kBobHeight = 16.f;  // px
 constexpr float kBobPerSecond = 1.6f;
 constexpr float kCaptionGap = 18.f;
 constexpr float kCaptionMargin = 10.f;
@@ -52,10 +52,14 @@ Side ArrowSide(const engine::CanvasRect& r) {
 
 const char* ArrowSprite(Side s) {
     switch (s) {
-        case Side::Above: return "Sprites/ui/tut_arrow_down";
-        case Side::Below: return "Sprites/ui/tut_arrow_up";
-        case Side::Left: return "Sprites/ui/tut_arrow_right";
-        case Side::Right: return "Sprites/ui/tut_arrow_left";
+        case Side::Above:
+            return "Sprites/ui/tut_arrow_down";
+        case Side::Below:
+            return "Sprites/ui/tut_arrow_up";
+        case Side::Left:
+            return "Sprites/ui/tut_arrow_right";
+        case Side::Right:
+            return "Sprites/ui/tut_arrow_left";
     }
     return "Sprites/ui/tut_arrow_down";
 }
@@ -72,16 +76,26 @@ int TutManager::ResumeStep(int stored) {
 
 const char* TutManager::Caption(int step) {
     switch (step) {
-        case 1: return "Receive gifts after logging in every day";
-        case 3: return "Go to spin get attractive gift";
-        case 4: return "Every day is spin for free once";
-        case 8: return "Increase the spacecraft's power by upgrading";
-        case 10: return "Go Battle";
-        case 12: return "Buy Rocket to help you destroy the enemy";
-        case 13: return "Press to buy item";
-        case 14: return "Let's start fighting";
-        case 15: return "Press to Rocket for destroy enemy";
-        default: return "";
+        case 1:
+            return "Receive gifts after logging in every day";
+        case 3:
+            return "Go to spin get attractive gift";
+        case 4:
+            return "Every day is spin for free once";
+        case 8:
+            return "Increase the spacecraft's power by upgrading";
+        case 10:
+            return "Go Battle";
+        case 12:
+            return "Buy Rocket to help you destroy the enemy";
+        case 13:
+            return "Press to buy item";
+        case 14:
+            return "Let's start fighting";
+        case 15:
+            return "Press to Rocket for destroy enemy";
+        default:
+            return "";
     }
 }
 
@@ -117,9 +131,14 @@ void TutManager::Start() {
             if (dm) dm->spin.rotateFree = true;
             first = objSpin;
             break;
-        case 7: first = objShop; break;
-        case 10: first = objClassic; break;
-        default: break;
+        case 7:
+            first = objShop;
+            break;
+        case 10:
+            first = objClassic;
+            break;
+        default:
+            break;
     }
     spdlog::info("tutorial: resumes at step {}", resume);
     SetTut(first);
@@ -284,10 +303,18 @@ void TutManager::PlaceArrowAndCaption() {
         const float half = kArrowSize * 0.5f;
         glm::vec2 at{0.f, 0.f};  // local px from the control's centre, y up
         switch (side) {
-            case Side::Above: at = {0.f, size.y * 0.5f + kArrowGap + half + bob}; break;
-            case Side::Below: at = {0.f, -(size.y * 0.5f + kArrowGap + half + bob)}; break;
-            case Side::Left: at = {-(size.x * 0.5f + kArrowGap + half + bob), 0.f}; break;
-            case Side::Right: at = {size.x * 0.5f + kArrowGap + half + bob, 0.f}; break;
+            case Side::Above:
+                at = {0.f, size.y * 0.5f + kArrowGap + half + bob};
+                break;
+            case Side::Below:
+                at = {0.f, -(size.y * 0.5f + kArrowGap + half + bob)};
+                break;
+            case Side::Left:
+                at = {-(size.x * 0.5f + kArrowGap + half + bob), 0.f};
+                break;
+            case Side::Right:
+                at = {size.x * 0.5f + kArrowGap + half + bob, 0.f};
+                break;
         }
         engine::RectTransform& art = imgArrow->rectTransform();
         art.SetAnchoredPosition(at);
@@ -312,8 +339,8 @@ void TutManager::PlaceArrowAndCaption() {
     float y = bottom + kCaptionGap + h * 0.5f;
     if (y + h * 0.5f > kCanvasH - kCaptionMargin) y = top - kCaptionGap - h * 0.5f;
     // In battle the ship the step is about stays in sight too.
-    if (auto* pc = PlayerController::Instance(); pc && pc->gameObject().activeInHierarchy() &&
-                                                 GameManager::scene == Scene::GAMEPLAY) {
+    if (auto* pc = PlayerController::Instance();
+        pc && pc->gameObject().activeInHierarchy() && GameManager::scene == Scene::GAMEPLAY) {
         const glm::vec3 w = pc->transform().position();
         const float shipTop = kCanvasH * 0.5f - (w.y + kShipHalf) * engine::RectTransform::kPixelsPerUnit;
         const float shipBottom = kCanvasH * 0.5f - (w.y - kShipHalf) * engine::RectTransform::kPixelsPerUnit;

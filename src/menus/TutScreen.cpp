@@ -51,7 +51,8 @@ TutManager* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, HomeM
 
     // The arrow: an anchor that goes onto the control, with the bobbing picture under it.
     engine::RectTransform* arrow = UiBuilder::MakeRect(root, "objArrow", UiRect::Centered(0.f, 0.f));
-    engine::Image* pic = UiBuilder::MakeImage(arrow, "imgArrow", UiRect::Centered(96.f, 96.f), "Sprites/ui/tut_arrow_down");
+    engine::Image* pic =
+        UiBuilder::MakeImage(arrow, "imgArrow", UiRect::Centered(96.f, 96.f), "Sprites/ui/tut_arrow_down");
     pic->raycastTarget = false;
     tut->objArrow = &arrow->gameObject();
     tut->imgArrow = pic;
@@ -71,7 +72,8 @@ TutManager* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, HomeM
         tut->objShop = home->objShop;
         tut->objClassic = home->objClassic;
         if (home->rightFrameTrans)
-            if (engine::Transform* daily = home->rightFrameTrans->Find("btnDaily")) tut->objDailyReward = &daily->gameObject();
+            if (engine::Transform* daily = home->rightFrameTrans->Find("btnDaily"))
+                tut->objDailyReward = &daily->gameObject();
     }
     return tut;
 }

@@ -61,9 +61,9 @@ const std::vector<Step> kWalk = {
 
 // Where the answers of one step's lines are in the script.
 struct Lines {
-    size_t before;                // state before anything is pressed
+    size_t before;                                  // state before anything is pressed
     std::vector<std::pair<size_t, size_t>> decoys;  // each decoy's press and the state after it
-    size_t press;                 // the press on the lifted control
+    size_t press;                                   // the press on the lifted control
 };
 
 // The script that presses the first `presses` targets of the walk, with the state before each.
@@ -100,8 +100,8 @@ std::vector<std::string> Walk(size_t presses, bool decoys, std::vector<Lines>* a
 // What a press may change that the player would see.
 json Visible(const json& s) {
     json v;
-    for (const char* k : {"screen", "overlay", "coins", "saveMe", "gameState", "panel", "tutStep", "tutTarget",
-                          "rocket", "timeScale"})
+    for (const char* k :
+         {"screen", "overlay", "coins", "saveMe", "gameState", "panel", "tutStep", "tutTarget", "rocket", "timeScale"})
         v[k] = s.contains(k) ? s[k] : json(nullptr);
     return v;
 }
@@ -185,7 +185,7 @@ struct Resume {
 TEST(Tutorial, KilledAfterEachCheckpointResumesThere) {
     const std::vector<Resume> cases = {
         {1, 0, "Canvas/Home/RightFrame/btnDaily", -1},  // reward box open, nothing claimed yet
-        {2, 3, "Canvas/Home/RightFrame/btnSpin", 200},   // the day's gift claimed
+        {2, 3, "Canvas/Home/RightFrame/btnSpin", 200},  // the day's gift claimed
         {6, 7, "Canvas/Home/btnShop", 1200},            // the spin's prize claimed
         {9, 10, "Canvas/Home/btnPlay", 1000},           // the upgrade bought: the 1000-coin preset again
         {15, 10, "Canvas/Home/btnPlay", 1000},          // in the first fight, before the rocket

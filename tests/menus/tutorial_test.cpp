@@ -3,18 +3,18 @@
 // the arrow and the caption go.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "MenuFixture.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "menus/PanelSetting.h"
-#include "menus/TutManager.h"
 #include "menus/SpaceShopControl.h"
+#include "menus/TutManager.h"
 #include "menus/UISpin.h"
-#include "engine/core/Random.h"
-
-#include <set>
-#include <utility>
 
 namespace {
 
@@ -38,7 +38,8 @@ struct TutorialTest : menus_test::MenuFixture {
     // Lifted above the overlay: a canvas of its own on the "Tut" layer, above the overlay's.
     static bool Lifted(engine::GameObject* go) {
         auto* c = go ? go->GetComponent<engine::Canvas>() : nullptr;
-        return c && c->enabled() && c->overrideSorting && c->sortingLayer == engine::Canvas::SortingLayerFromName("Tut") &&
+        return c && c->enabled() && c->overrideSorting &&
+               c->sortingLayer == engine::Canvas::SortingLayerFromName("Tut") &&
                c->sortingOrder == TutManager::kLiftOrder;
     }
 };
@@ -54,8 +55,8 @@ TEST_F(TutorialTest, AStoredValueResumesAtItsCheckpoint) {
         int resume;  // the step shown
         const char* target;
     };
-    const Case cases[] = {{0, 0, kDaily}, {2, 0, kDaily},   {3, 3, kSpin},  {6, 3, kSpin}, {7, 7, kHangar},
-                          {9, 7, kHangar}, {10, 10, kPlay}, {16, 10, kPlay}};
+    const Case cases[] = {{0, 0, kDaily},  {2, 0, kDaily},  {3, 3, kSpin},   {6, 3, kSpin},
+                          {7, 7, kHangar}, {9, 7, kHangar}, {10, 10, kPlay}, {16, 10, kPlay}};
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored));
         prefs().DeleteAll();
