@@ -141,6 +141,8 @@ void TutManager::Start() {
             break;
     }
     spdlog::info("tutorial: resumes at step {}", resume);
+    // Up at once, before the first step shows: a press in that moment would leave the walk-through.
+    if (objBgTut) objBgTut->SetActive(true);
     SetTut(first);
 }
 

@@ -157,7 +157,7 @@ TEST(Store, StoredClockValuesDecodeToTheLocalDateInEachZone) {
 }
 
 TEST(Store, AnalyticsFileHoldsTheEventsSent) {
-    auto dir = e2e::TempDir("analytics");
+    auto dir = e2e::TempDirTutorialDone("analytics");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {R"({"op":"step","frames":5})", R"({"op":"click","path":"Canvas/Home/btnPlay"})",
                               R"({"op":"step","frames":30})"});

@@ -103,6 +103,9 @@ TEST_F(TutorialTest, TodaysGiftAlreadyClaimedSkipsTheDailySteps) {
 
 TEST_F(TutorialTest, OnlyTheLiftedControlTakesPresses) {
     StartAt(7);
+    // Before the first step shows, nothing is pressed through.
+    EXPECT_EQ(events().PressTargetAt(Centre(Go(kHangar))), tut->objBgTut);
+    EXPECT_EQ(events().PressTargetAt(Centre(Go(kPlay))), tut->objBgTut);
     Run(0.7f);
     ASSERT_EQ(tut->lifted(), Go(kHangar));
     EXPECT_EQ(events().PressTargetAt(Centre(Go(kHangar))), Go(kHangar));
