@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/UiNavigator.h"
 
 namespace engine {
 
@@ -197,8 +198,8 @@ void Application::Restart() { StartScene(); }
 void Application::StepFrame(float dt, bool draw) {
     if (!options_.headless) PumpEvents();
     services::BeginInputFrame();
-    WindowFrame();
     scene_->Frame(dt);
+    WindowFrame();  // reads the frame's input edges, so after the frame has claimed them
     Clock::Tick(static_cast<double>(std::min(dt, Time::kMaxFrame)));
     if (draw) Draw();
     scene_->EndFrame();
@@ -320,6 +321,8 @@ nlohmann::json Application::State() const {
                    {"height", window_.height},
                    {"gamepads", Input::gamepadCount()}};
     s["audioSuspended"] = AudioListener::suspended();
+    const UiNavigator* nav = scene_ ? scene_->GetSystem<UiNavigator>() : nullptr;
+    s["focus"] = nav && nav->ringVisible() ? nlohmann::json(nav->focused()->path()) : nlohmann::json(nullptr);
     for (auto& w : stateWriters_) w(s);
     return s;
 }
