@@ -91,6 +91,7 @@ bool Application::SetUp(int& exitCode) {
             return false;
         }
     }
+    spdlog::info("assets: {}", assets.string());
     // Clock and random
     if (!options_.now.empty()) {
         std::string err;
