@@ -15,7 +15,7 @@
 #include "E2eSupport.h"
 
 // The real window on a virtual X display, driven by xdotool as a desktop user would: another
-// window taking the focus, the window unmapped (minimised) and mapped again.
+// window taking the focus, the window unmapped (minimised) and mapped again, full-screen keys.
 namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -178,4 +178,13 @@ TEST(Window, OtherWindowTakingFocusPausesAndMutesMinimiseToo) {
     st = s.Settle();
     EXPECT_EQ(st["window"]["active"], true);
     EXPECT_EQ(st["audioSuspended"], false);
+
+    // Full screen by F11, back by Alt+Enter, as typed on the keyboard.
+    s.Xdo("key F11");
+    st = s.Settle();
+    EXPECT_EQ(st["window"]["fullscreen"], true);
+    s.Xdo("key alt+Return");
+    st = s.Settle();
+    EXPECT_EQ(st["window"]["fullscreen"], false);
+    EXPECT_EQ(st["panel"], "pause") << "Alt+Enter is not taken as a press of the focused button";
 }

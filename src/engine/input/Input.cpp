@@ -424,14 +424,14 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Camera& /*camera*/) {
             if (auto k = FromScancode(event.key.keysym.scancode)) InjectKey(*k, down, KeySource::Keyboard);
             KeyBinding b[2];
             const int n = DesktopKeys(event.key.keysym.scancode, static_cast<SDL_Keymod>(event.key.keysym.mod), b);
-            if (n == 1 && b[0].key == KeyCode::Fullscreen && !down) {
+            const bool enter = event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+            if (enter && !down) {
                 // Alt may be let go before Enter: release whichever of Enter's bindings is held.
                 InjectKey(KeyCode::Fullscreen, false, KeySource::KeyboardAlt);
                 InjectKey(KeyCode::Submit, false, KeySource::Keyboard);
                 return;
             }
-            if (!down && (event.key.keysym.scancode == SDL_SCANCODE_RETURN || event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))
-                InjectKey(KeyCode::Fullscreen, false, KeySource::KeyboardAlt);
             for (int i = 0; i < n; ++i) InjectKey(b[i].key, down, b[i].source);
             return;
         }

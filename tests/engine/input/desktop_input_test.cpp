@@ -110,6 +110,17 @@ TEST_F(DesktopInputTest, EnterSubmitsAltEnterAndF11ToggleFullScreenSpaceFiresAnd
     NextFrame();
     EXPECT_FALSE(Input::GetKey(KeyCode::Fullscreen));
 
+    // A quick Alt+Enter: Alt, Enter, Alt let go, Enter let go, all read in one frame.
+    Key(SDL_SCANCODE_LALT, true, KMOD_LALT);
+    Key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    Key(SDL_SCANCODE_LALT, false);
+    Key(SDL_SCANCODE_RETURN, false);
+    NextFrame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Fullscreen));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Fullscreen));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Submit));
+    NextFrame();
+
     Key(SDL_SCANCODE_F11, true);
     Key(SDL_SCANCODE_SPACE, true);
     Key(SDL_SCANCODE_P, true);
@@ -118,6 +129,9 @@ TEST_F(DesktopInputTest, EnterSubmitsAltEnterAndF11ToggleFullScreenSpaceFiresAnd
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Fire));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Submit));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Pause));
+    Key(SDL_SCANCODE_F11, false);
+    NextFrame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Fullscreen)) << "F11 let go: the next press toggles again";
 }
 
 TEST_F(DesktopInputTest, LosingFocusLetsGoOfKeyboardKeysAndReportsTheEdges) {
