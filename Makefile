@@ -1,17 +1,19 @@
 # Vexar Raid: `make play` installs what is missing, builds and starts the game;
-# `make test` installs, builds and runs every test.
+# `make test` installs, builds and runs every test; `make package` builds the Debian package;
+# `make screenshots` renders the README's pictures into docs/.
 SHELL := /bin/bash
 PRESET ?= release
 JOBS ?= $(shell nproc)
 DEPS := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
         libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev \
-        libgtest-dev libgmock-dev libbenchmark-dev fonts-league-spartan fonts-dejavu-core
+        libgtest-dev libgmock-dev libbenchmark-dev fonts-league-spartan fonts-dejavu-core \
+        dpkg-dev xvfb xdotool
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libglm-dev nlohmann-json3-dev \
         libspdlog-dev libfmt-dev
 
-.PHONY: deps build play test test-asan bench fuzz format clean
+.PHONY: deps build play test test-asan bench fuzz format clean package screenshots
 
 deps:
 	@missing=$$(for p in $(DEPS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -46,6 +48,18 @@ bench: deps
 fuzz:
 	@$(MAKE) --no-print-directory deps DEPS="$(FUZZ_DEPS)"
 	JOBS=$(JOBS) ./fuzz/run
+
+# The Debian package, in build/release/package/ (install with: sudo apt install ./build/release/package/*.deb).
+package: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target vexar-raid
+	cd build/release && cpack -G DEB -B package
+
+# docs/*.png from the headless program, driven through the automation script tools/screenshots.sh.
+screenshots: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target vexar-raid
+	tools/screenshots.sh build/release/vexar-raid docs
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

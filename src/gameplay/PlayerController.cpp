@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <glm/vec2.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/PointerEvent.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigator.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
@@ -227,8 +229,52 @@ void PlayerController::LateUpdate() {
     if (collider) collider->SetOffset(off);
 }
 
+void PlayerController::DesktopControls() {
+    using engine::Input;
+    using engine::KeyCode;
+    // In play the direction keys steer the ship; in every other state they move the UI focus.
+    struct NavFollowsState {
+        engine::UiNavigator* nav;
+        ~NavFollowsState() {
+            if (nav) nav->suspended = GamePlayManager::state == StateGame::PLAY;
+        }
+    } navFollows{gameObject().scene().GetSystem<engine::UiNavigator>()};
+    const bool play = GamePlayManager::state == StateGame::PLAY;
+    auto* gpm = GamePlayManager::Instance();
+    if (play && gpm && !gpm->victoryRunning() && (Input::appDeactivated() || Input::GetKeyDown(KeyCode::Pause))) {
+        gpm->ButtonPause();  // as the pause button does
+        keySteering_ = false;
+        return;
+    }
+    if (!play || links::TutNotMoveTut() || isDie) {
+        keySteering_ = false;
+        return;
+    }
+    if (Input::GetKeyDown(KeyCode::Fire)) ClickRocket();
+    const glm::vec2 v = Input::steer();
+    const bool steering = v.x != 0.f || v.y != 0.f;
+    // Holding a direction holds the ship, as a finger does; letting go of all of them lifts it.
+    if (steering && !keySteering_)
+        Press();
+    else if (!steering && keySteering_ && Input::touchCount() == 0)
+        Release();
+    keySteering_ = steering;
+    if (!steering) return;
+    engine::Time::timeScale = 1.f;  // also when a finger was lifted meanwhile: the keys still hold
+    const glm::vec3 p = transform().position();
+    const float step = kKeySteerSpeed * engine::Time::unscaledDeltaTime;
+    PlaceAt({std::clamp(p.x + v.x * step, dMinX, dMaxX), std::clamp(p.y + v.y * step, dMinY, dMaxY), 0.f});
+}
+
+void PlayerController::OnDisable() {
+    keySteering_ = false;
+    // Out of play (the gameplay world hidden, the ship wrecked) the keys go back to the menus.
+    if (auto* nav = gameObject().scene().GetSystem<engine::UiNavigator>()) nav->suspended = false;
+}
+
 void PlayerController::Update() {
     using engine::Input;
+    DesktopControls();
     if (links::TutNotMoveTut() || GamePlayManager::state != StateGame::PLAY || Input::touchCount() == 0) return;
     const engine::Touch touch = Input::GetTouch(0);
     const glm::vec3 p{touch.worldPosition.x, touch.worldPosition.y, 0.f};

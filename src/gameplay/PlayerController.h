@@ -42,6 +42,7 @@ public:
     static constexpr float kButtonGuard = 0.5f;  // presses this close to a button are not grabs
     static constexpr float kBoostSeconds = 5.f;
     static constexpr float kRamDamage = 50.f;
+    static constexpr float kKeySteerSpeed = 7.f;  // world units per real second, keys or stick
 
     // Seconds between volleys of a weapon type.
     static float FireInterval(TypeBullet type);
@@ -103,6 +104,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;
@@ -126,6 +128,9 @@ private:
     bool PressOnButton(glm::vec2 canvasPoint) const;
     void Press();
     void Release();
+    // Keyboard and game controller: steering, rocket, pause; leaving the window pauses play.
+    void DesktopControls();
+    bool keySteering_ = false;  // the ship is held by keys or the stick
 
     static inline engine::Ref<PlayerController> s_instance;
 };

@@ -4,19 +4,23 @@
 #include <SDL2/SDL_ttf.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "engine/app/EngineServices.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/UiNavigator.h"
 
 namespace engine {
 
@@ -46,7 +50,10 @@ std::string CheckWritable(const fs::path& dir) {
 Application::Application(AppOptions options) : options_(std::move(options)) { g_app = this; }
 
 Application::~Application() {
+    if (renderer_) SaveWindowSettings();
     scene_.reset();
+    Input::CloseGamepads();
+    AudioListener::SetSuspended(false);
     services::ShutdownAudio();
     Resources::ClearCache();
     renderer_.reset();
@@ -84,6 +91,7 @@ bool Application::SetUp(int& exitCode) {
             return false;
         }
     }
+    spdlog::info("assets: {}", assets.string());
     // Clock and random
     if (!options_.now.empty()) {
         std::string err;
@@ -100,7 +108,8 @@ bool Application::SetUp(int& exitCode) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER | (options_.headless ? 0u : (SDL_INIT_VIDEO | SDL_INIT_AUDIO));
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER |
+                   (options_.headless ? 0u : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER));
     if (SDL_Init(flags) != 0) {
         std::cerr << "vexar-raid: cannot start SDL: " << SDL_GetError() << "\n";
         exitCode = 1;
@@ -127,11 +136,22 @@ bool Application::SetUp(int& exitCode) {
         return false;
     }
 
-    // Renderer and audio
+    // Window settings, renderer and audio
+    {
+        std::string warning;
+        window_ = windowSaved_ = WindowSettings::Load((fs::path(dataDir_) / WindowSettings::kFileName).string(), &warning);
+        if (!warning.empty()) spdlog::warn("{}", warning);
+    }
     if (options_.headless) {
         renderer_ = Renderer::CreateOffscreen();
     } else {
-        renderer_ = Renderer::CreateWindowed();
+        Renderer::WindowOptions wo;
+        wo.width = window_.width;
+        wo.height = window_.height;
+        renderer_ = Renderer::CreateWindowed(wo);
+        if (renderer_ && window_.fullscreen &&
+            SDL_SetWindowFullscreen(renderer_->window(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            spdlog::warn("window: cannot go full screen: {}", SDL_GetError());
     }
     if (!renderer_) {
         std::cerr << "vexar-raid: cannot create the " << (options_.headless ? "offscreen renderer" : "window")
@@ -140,7 +160,24 @@ bool Application::SetUp(int& exitCode) {
         return false;
     }
     Renderer::SetCurrent(renderer_.get());
-    Resources::SetRasterScale(options_.headless ? 1.f : std::max(1.f, renderer_->outputScale()));
+    float raster = 1.f;
+    if (!options_.headless) {
+        // Sprites are rasterised once: at the size full screen would show them, so that going full
+        // screen later stays sharp.
+        raster = std::max(1.f, renderer_->outputScale());
+        SDL_DisplayMode mode;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(renderer_->window(), &w, &h);
+        const int display = SDL_GetWindowDisplayIndex(renderer_->window());
+        if (w > 0 && h > 0 && display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(renderer_->sdl(), &ow, &oh);
+            const float pixelsPerPoint = ow / static_cast<float>(w);
+            const float full = std::min(mode.w / float(Renderer::kCanvasWidth), mode.h / float(Renderer::kCanvasHeight));
+            raster = std::max(raster, std::min(4.f, full * std::max(1.f, pixelsPerPoint)));
+        }
+    }
+    Resources::SetRasterScale(raster);
     services::InitAudio(options_.headless);
     RegisterOps();
     return true;
@@ -163,6 +200,7 @@ void Application::StepFrame(float dt, bool draw) {
     if (!options_.headless) PumpEvents();
     services::BeginInputFrame();
     scene_->Frame(dt);
+    WindowFrame();  // reads the frame's input edges, so after the frame has claimed them
     Clock::Tick(static_cast<double>(std::min(dt, Time::kMaxFrame)));
     if (draw) Draw();
     scene_->EndFrame();
@@ -173,10 +211,50 @@ void Application::Draw() {
     if (!options_.headless) renderer_->Present();
 }
 
+void Application::WindowFrame() {
+    if (Input::GetKeyDown(KeyCode::Fullscreen)) SetFullscreen(!window_.fullscreen);
+    if (Input::appDeactivated()) {
+        AudioListener::SetSuspended(true);
+        SaveWindowSettings();
+    } else if (Input::appActivated()) {
+        AudioListener::SetSuspended(false);
+    }
+}
+
+void Application::SetFullscreen(bool on) {
+    if (SDL_Window* w = renderer_ ? renderer_->window() : nullptr) {
+        if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            spdlog::warn("window: cannot {} full screen: {}", on ? "go" : "leave", SDL_GetError());
+            return;
+        }
+    }
+    window_.fullscreen = on;
+    SaveWindowSettings();
+}
+
+void Application::SaveWindowSettings() {
+    if (window_ == windowSaved_ || dataDir_.empty()) return;
+    std::string error;
+    if (!window_.Save((fs::path(dataDir_) / WindowSettings::kFileName).string(), &error)) {
+        spdlog::warn("window settings: {}", error);
+        return;
+    }
+    windowSaved_ = window_;
+}
+
 void Application::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_->window() &&
+            e.window.windowID == SDL_GetWindowID(renderer_->window())) {
+            // The size of the window as a window (not full screen or maximised) is what comes back.
+            const Uint32 f = SDL_GetWindowFlags(renderer_->window());
+            if (!(f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+                window_.width = std::clamp(e.window.data1, WindowSettings::kMinWidth, WindowSettings::kMaxSide);
+                window_.height = std::clamp(e.window.data2, WindowSettings::kMinHeight, WindowSettings::kMaxSide);
+            }
+        }
         renderer_->HandleEvent(e);
         services::HandleInputEvent(e, renderer_->camera());
     }
@@ -238,6 +316,14 @@ int Application::RunAutomation() {
 
 nlohmann::json Application::State() const {
     nlohmann::json s{{"frame", Time::frameCount}, {"time", Time::time}, {"timeScale", Time::timeScale}};
+    s["window"] = {{"active", Input::appActive()},
+                   {"fullscreen", window_.fullscreen},
+                   {"width", window_.width},
+                   {"height", window_.height},
+                   {"gamepads", Input::gamepadCount()}};
+    s["audioSuspended"] = AudioListener::suspended();
+    const UiNavigator* nav = scene_ ? scene_->GetSystem<UiNavigator>() : nullptr;
+    s["focus"] = nav && nav->ringVisible() ? nlohmann::json(nav->focused()->path()) : nlohmann::json(nullptr);
     for (auto& w : stateWriters_) w(s);
     return s;
 }

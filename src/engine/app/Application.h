@@ -7,6 +7,7 @@
 
 #include "engine/app/AppOptions.h"
 #include "engine/app/Automation.h"
+#include "engine/app/WindowSettings.h"
 
 namespace engine {
 
@@ -47,6 +48,12 @@ public:
     nlohmann::json State() const;
     void Restart();
 
+    // Full screen (desktop resolution, the canvas letterboxed) or the window; remembered in the
+    // window settings file. Headless runs keep and store the choice without a window.
+    void SetFullscreen(bool on);
+    bool fullscreen() const { return window_.fullscreen; }
+    const WindowSettings& windowSettings() const { return window_; }
+
 private:
     bool SetUp(int& exitCode);
     void StartScene();
@@ -55,6 +62,9 @@ private:
     int RunAutomation();
     void PumpEvents();
     void Draw();
+    // Window chores of a frame: the full-screen key, focus changes muting the sound.
+    void WindowFrame();
+    void SaveWindowSettings();
 
     AppOptions options_;
     SceneBuilder builder_;
@@ -66,6 +76,8 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;
     std::string dataDir_;
+    WindowSettings window_;
+    WindowSettings windowSaved_;
     bool quit_ = false;
     bool sdlReady_ = false;
 };

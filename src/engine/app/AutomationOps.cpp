@@ -122,10 +122,43 @@ void Application::RegisterOps() {
     a.Register("key", [steps](const json& c) {
         std::string name = Automation::StringField(c, "key");
         auto key = Input::ParseKey(name);
-        if (!key) throw Err("unknown key \"" + name + "\" (expected 1-9, back or F3)");
+        if (!key)
+            throw Err("unknown key \"" + name +
+                      "\" (expected 1-9, back, f3, up, down, left, right, fire, submit, pause or fullscreen)");
+        if (c.contains("hold")) {
+            // A held key stays down until the same key is sent with "hold": false.
+            const json& h = c["hold"];
+            if (!h.is_boolean()) throw Err("field \"hold\" must be true or false");
+            Input::InjectKey(*key, h.get<bool>());
+            steps(1);
+            return json::object();
+        }
         Input::InjectKey(*key, true);
         steps(1);
         Input::InjectKey(*key, false);
+        steps(1);
+        return json::object();
+    });
+    a.Register("window", [this, steps](const json& c) {
+        // What the window system would report, so focus handling is testable without a desktop.
+        const std::string ev = Automation::StringField(c, "event");
+        if (ev == "focus_lost" || ev == "focus_gained")
+            Input::InjectFocus(ev == "focus_gained");
+        else if (ev == "minimize" || ev == "restore")
+            Input::InjectMinimized(ev == "minimize");
+        else if (ev == "fullscreen" || ev == "windowed")
+            SetFullscreen(ev == "fullscreen");
+        else
+            throw Err("field \"event\" must be focus_lost, focus_gained, minimize, restore, fullscreen or windowed");
+        steps(1);
+        return json{{"window", State()["window"]}, {"audioSuspended", State()["audioSuspended"]}};
+    });
+    a.Register("stick", [steps](const json& c) {
+        const glm::vec2 axes{static_cast<float>(Automation::NumberField(c, "x")),
+                             static_cast<float>(Automation::NumberField(c, "y"))};
+        if (axes.x < -1.f || axes.x > 1.f || axes.y < -1.f || axes.y > 1.f)
+            throw Err("fields \"x\" and \"y\" must be between -1 and 1");
+        Input::InjectStick(axes);
         steps(1);
         return json::object();
     });

@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiNavigator.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -34,6 +35,7 @@ void PrepareScene(Scene& scene) {
     scene.RequireSystem<PhysicsWorld>();
     scene.RequireSystem<TweenManager>();
     scene.RequireSystem<EventSystem>();
+    scene.RequireSystem<UiNavigator>();
 }
 
 }  // namespace engine::services

@@ -9,7 +9,12 @@ namespace engine {
 
 void AudioListener::SetVolume(float v) {
     volume_ = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f;
-    Audio::backend().SetMasterVolume(volume_);
+    Audio::backend().SetMasterVolume(effectiveVolume());
+}
+
+void AudioListener::SetSuspended(bool on) {
+    suspended_ = on;
+    Audio::backend().SetMasterVolume(effectiveVolume());
 }
 
 }  // namespace engine

@@ -1,11 +1,30 @@
 #include "engine/input/Input.h"
 
 #include <SDL2/SDL.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
+
+namespace {
+// Open game controllers by joystick instance id.
+std::vector<std::pair<SDL_JoystickID, SDL_GameController*>>& Pads() {
+    static std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> pads;
+    return pads;
+}
+constexpr float kStickDeadZone = 0.25f;
+constexpr float kStickKeyOn = 0.5f;    // the stick counts as a direction key past this
+constexpr float kStickKeyOff = 0.35f;  // and lets go below this
+constexpr unsigned Bit(KeySource s) { return 1u << static_cast<unsigned>(s); }
+constexpr unsigned kKeyboardBits = Bit(KeySource::Keyboard) | Bit(KeySource::KeyboardAlt);
+}  // namespace
 
 void Input::SyncFrame() {
     if (frame_ != Time::frameCount) {
@@ -28,7 +47,12 @@ void Input::Reset() {
     edgeThisFrame_ = false;
     pointerQueue_.clear();
     keyHeld_ = keyDown_ = keyUp_ = {};
+    keySources_ = {};
     keyQueue_.clear();
+    stick_ = stickIn_ = glm::vec2(0.f);
+    stickKeys_ = {};
+    focused_ = active_ = wasActive_ = true;
+    minimized_ = false;
     buttonHeld_ = buttonDown_ = buttonUp_ = {};
     buttonQueue_.clear();
     frame_ = -1;
@@ -48,23 +72,46 @@ void Input::Advance() {
         pointerQueue_.pop_front();
     }
 
-    auto drain = [](auto& queue, auto& held, auto& downs, auto& ups) {
-        downs = {};
-        ups = {};
-        for (const KeyEventIn& k : queue) {
-            auto i = static_cast<size_t>(k.key);
-            if (k.down && !held[i]) {
-                held[i] = true;
-                downs[i] = true;
-            } else if (!k.down && held[i]) {
-                held[i] = false;
-                ups[i] = true;
-            }
+    keyDown_ = {};
+    keyUp_ = {};
+    auto applyKey = [](size_t i, unsigned sources) {
+        const bool was = keySources_[i] != 0, now = sources != 0;
+        keySources_[i] = sources;
+        if (!was && now) {
+            keyHeld_[i] = true;
+            keyDown_[i] = true;
+        } else if (was && !now) {
+            keyHeld_[i] = false;
+            keyUp_[i] = true;
         }
-        queue.clear();
     };
-    drain(keyQueue_, keyHeld_, keyDown_, keyUp_);
-    drain(buttonQueue_, buttonHeld_, buttonDown_, buttonUp_);
+    for (const KeyEventIn& k : keyQueue_) {
+        auto i = static_cast<size_t>(k.key);
+        const unsigned bit = 1u << static_cast<unsigned>(k.source);
+        applyKey(i, k.down ? (keySources_[i] | bit) : (keySources_[i] & ~bit));
+    }
+    keyQueue_.clear();
+
+    wasActive_ = active_;
+    active_ = focused_ && !minimized_;
+    // Key releases do not reach a window without focus: let go of every key held on the keyboard.
+    if (wasActive_ && !active_)
+        for (size_t i = 0; i < keySources_.size(); ++i) applyKey(i, keySources_[i] & ~kKeyboardBits);
+    stick_ = stickIn_;
+
+    buttonDown_ = {};
+    buttonUp_ = {};
+    for (const KeyEventIn& k : buttonQueue_) {
+        auto i = static_cast<size_t>(k.key);
+        if (k.down && !buttonHeld_[i]) {
+            buttonHeld_[i] = true;
+            buttonDown_[i] = true;
+        } else if (!k.down && buttonHeld_[i]) {
+            buttonHeld_[i] = false;
+            buttonUp_[i] = true;
+        }
+    }
+    buttonQueue_.clear();
 }
 
 bool Input::ApplyPointer(const PointerEventIn& e) {
@@ -179,9 +226,80 @@ void Input::InjectPointer(TouchPhase phase, glm::vec2 canvasPos) {
     pointerQueue_.push_back({phase, canvasPos});
 }
 
-void Input::InjectKey(KeyCode key, bool down) {
+void Input::InjectKey(KeyCode key, bool down, KeySource source) {
     if (key == KeyCode::Count) return;
-    keyQueue_.push_back({static_cast<int>(key), down});
+    keyQueue_.push_back({static_cast<int>(key), down, static_cast<int>(source)});
+}
+
+void Input::InjectStick(glm::vec2 axes) {
+    auto sane = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.f, 1.f) : 0.f; };
+    stickIn_ = {sane(axes.x), sane(axes.y)};
+    SetStickKeys(stickIn_);
+}
+
+// The stick also acts as the four direction keys (menus are navigated with it), with a little
+// hysteresis so a stick resting near the threshold does not flicker.
+void Input::SetStickKeys(glm::vec2 a) {
+    auto& on = stickKeys_;
+    const KeyCode keys[4] = {KeyCode::Left, KeyCode::Right, KeyCode::Up, KeyCode::Down};
+    const float amount[4] = {-a.x, a.x, -a.y, a.y};
+    for (size_t i = 0; i < 4; ++i) {
+        const bool want = on[i] ? amount[i] > kStickKeyOff : amount[i] > kStickKeyOn;
+        if (want != on[i]) {
+            on[i] = want;
+            InjectKey(keys[i], want, KeySource::PadStick);
+        }
+    }
+}
+
+void Input::ReleaseSource(KeySource source) {
+    for (int k = 0; k < kKeys; ++k)
+        if (keySources_[static_cast<size_t>(k)] & Bit(source)) InjectKey(static_cast<KeyCode>(k), false, source);
+    for (const KeyEventIn& e : std::vector<KeyEventIn>(keyQueue_.begin(), keyQueue_.end()))
+        if (e.down && e.source == static_cast<int>(source)) InjectKey(static_cast<KeyCode>(e.key), false, source);
+}
+
+void Input::InjectFocus(bool focused) { focused_ = focused; }
+void Input::InjectMinimized(bool minimized) { minimized_ = minimized; }
+
+bool Input::appActive() {
+    SyncFrame();
+    return active_;
+}
+bool Input::appDeactivated() {
+    SyncFrame();
+    return wasActive_ && !active_;
+}
+bool Input::appActivated() {
+    SyncFrame();
+    return !wasActive_ && active_;
+}
+
+glm::vec2 Input::steer() {
+    SyncFrame();
+    auto held = [](KeyCode k) { return (keySources_[static_cast<size_t>(k)] & ~Bit(KeySource::PadStick)) != 0; };
+    glm::vec2 v{(held(KeyCode::Right) ? 1.f : 0.f) - (held(KeyCode::Left) ? 1.f : 0.f),
+                (held(KeyCode::Up) ? 1.f : 0.f) - (held(KeyCode::Down) ? 1.f : 0.f)};
+    const float mag = std::sqrt(stick_.x * stick_.x + stick_.y * stick_.y);
+    if (mag > kStickDeadZone) {
+        // Rescaled so the stick starts from 0 at the dead zone's edge; SDL's y grows downward.
+        const float k = std::min(1.f, (mag - kStickDeadZone) / (1.f - kStickDeadZone)) / mag;
+        v += glm::vec2{stick_.x * k, -stick_.y * k};
+    }
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    return len > 1.f ? v / len : v;
+}
+
+bool Input::steering() {
+    const glm::vec2 v = steer();
+    return v.x != 0.f || v.y != 0.f;
+}
+
+int Input::gamepadCount() { return static_cast<int>(Pads().size()); }
+
+void Input::CloseGamepads() {
+    for (auto& [id, pad] : Pads()) SDL_GameControllerClose(pad);
+    Pads().clear();
 }
 
 void Input::InjectMouseButton(int button, bool down) {
@@ -197,6 +315,55 @@ std::optional<KeyCode> FromScancode(SDL_Scancode sc) {
     if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) return KeyCode::Back;
     if (sc == SDL_SCANCODE_F3) return KeyCode::F3;
     return std::nullopt;
+}
+
+// Keys with a second binding: arrows and WASD steer, Space also confirms in menus.
+struct KeyBinding {
+    KeyCode key;
+    KeySource source;
+};
+int DesktopKeys(SDL_Scancode sc, SDL_Keymod mod, KeyBinding out[2]) {
+    switch (sc) {
+        case SDL_SCANCODE_UP: out[0] = {KeyCode::Up, KeySource::Keyboard}; return 1;
+        case SDL_SCANCODE_DOWN: out[0] = {KeyCode::Down, KeySource::Keyboard}; return 1;
+        case SDL_SCANCODE_LEFT: out[0] = {KeyCode::Left, KeySource::Keyboard}; return 1;
+        case SDL_SCANCODE_RIGHT: out[0] = {KeyCode::Right, KeySource::Keyboard}; return 1;
+        case SDL_SCANCODE_W: out[0] = {KeyCode::Up, KeySource::KeyboardAlt}; return 1;
+        case SDL_SCANCODE_S: out[0] = {KeyCode::Down, KeySource::KeyboardAlt}; return 1;
+        case SDL_SCANCODE_A: out[0] = {KeyCode::Left, KeySource::KeyboardAlt}; return 1;
+        case SDL_SCANCODE_D: out[0] = {KeyCode::Right, KeySource::KeyboardAlt}; return 1;
+        case SDL_SCANCODE_SPACE:
+            out[0] = {KeyCode::Fire, KeySource::Keyboard};
+            out[1] = {KeyCode::Submit, KeySource::KeyboardAlt};
+            return 2;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (mod & KMOD_ALT) {
+                out[0] = {KeyCode::Fullscreen, KeySource::KeyboardAlt};
+                return 1;
+            }
+            out[0] = {KeyCode::Submit, KeySource::Keyboard};
+            return 1;
+        case SDL_SCANCODE_P: out[0] = {KeyCode::Pause, KeySource::Keyboard}; return 1;
+        case SDL_SCANCODE_F11: out[0] = {KeyCode::Fullscreen, KeySource::Keyboard}; return 1;
+        default: return 0;
+    }
+}
+
+int PadKeys(Uint8 button, KeyCode out[2]) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: out[0] = KeyCode::Up; return 1;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out[0] = KeyCode::Down; return 1;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out[0] = KeyCode::Left; return 1;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out[0] = KeyCode::Right; return 1;
+        case SDL_CONTROLLER_BUTTON_A:
+            out[0] = KeyCode::Fire;
+            out[1] = KeyCode::Submit;
+            return 2;
+        case SDL_CONTROLLER_BUTTON_B: out[0] = KeyCode::Back; return 1;
+        case SDL_CONTROLLER_BUTTON_START: out[0] = KeyCode::Pause; return 1;
+        default: return 0;
+    }
 }
 
 // The renderer draws through SDL's logical size, and SDL maps pointer events into that logical
@@ -253,7 +420,75 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Camera& /*camera*/) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat) return;
-            if (auto k = FromScancode(event.key.keysym.scancode)) InjectKey(*k, event.type == SDL_KEYDOWN);
+            const bool down = event.type == SDL_KEYDOWN;
+            if (auto k = FromScancode(event.key.keysym.scancode)) InjectKey(*k, down, KeySource::Keyboard);
+            KeyBinding b[2];
+            const int n = DesktopKeys(event.key.keysym.scancode, static_cast<SDL_Keymod>(event.key.keysym.mod), b);
+            const bool enter = event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+            if (enter && !down) {
+                // Alt may be let go before Enter: release whichever of Enter's bindings is held.
+                InjectKey(KeyCode::Fullscreen, false, KeySource::KeyboardAlt);
+                InjectKey(KeyCode::Submit, false, KeySource::Keyboard);
+                return;
+            }
+            for (int i = 0; i < n; ++i) InjectKey(b[i].key, down, b[i].source);
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: InjectFocus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: InjectFocus(true); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: InjectMinimized(true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: InjectMinimized(false); break;
+                default: break;
+            }
+            return;
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
+            if (!pad) {
+                spdlog::warn("input: cannot open game controller {}: {}", event.cdevice.which, SDL_GetError());
+                return;
+            }
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            auto& pads = Pads();
+            if (std::any_of(pads.begin(), pads.end(), [&](auto& p) { return p.first == id; })) {
+                SDL_GameControllerClose(pad);  // already open: drop the extra reference
+                return;
+            }
+            pads.emplace_back(id, pad);
+            const char* name = SDL_GameControllerName(pad);
+            spdlog::info("input: game controller connected: {}", name ? name : "(unnamed)");
+            return;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto& pads = Pads();
+            auto it = std::find_if(pads.begin(), pads.end(), [&](auto& p) { return p.first == event.cdevice.which; });
+            if (it == pads.end()) return;
+            SDL_GameControllerClose(it->second);
+            pads.erase(it);
+            spdlog::info("input: game controller disconnected");
+            // Its buttons and stick will never report their release.
+            ReleaseSource(KeySource::PadButton);
+            InjectStick({0.f, 0.f});
+            return;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            KeyCode k[2];
+            const int n = PadKeys(event.cbutton.button, k);
+            for (int i = 0; i < n; ++i) InjectKey(k[i], event.type == SDL_CONTROLLERBUTTONDOWN, KeySource::PadButton);
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const float v = std::max(-1.f, event.caxis.value / 32767.f);
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                InjectStick({v, stickIn_.y});
+            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                InjectStick({stickIn_.x, v});
             return;
         }
         default:
@@ -266,6 +501,14 @@ std::optional<KeyCode> Input::ParseKey(std::string_view name) {
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (name[0] - '1'));
     if (name == "back" || name == "escape") return KeyCode::Back;
     if (name == "f3" || name == "F3") return KeyCode::F3;
+    if (name == "up") return KeyCode::Up;
+    if (name == "down") return KeyCode::Down;
+    if (name == "left") return KeyCode::Left;
+    if (name == "right") return KeyCode::Right;
+    if (name == "fire" || name == "space") return KeyCode::Fire;
+    if (name == "submit" || name == "enter") return KeyCode::Submit;
+    if (name == "pause" || name == "p") return KeyCode::Pause;
+    if (name == "fullscreen" || name == "f11" || name == "F11") return KeyCode::Fullscreen;
     return std::nullopt;
 }
 
@@ -277,7 +520,8 @@ std::optional<TouchPhase> Input::ParsePointerPhase(std::string_view name) {
 }
 
 const char* Input::KeyName(KeyCode key) {
-    static const char* names[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "back", "f3"};
+    static const char* names[] = {"1",  "2",    "3",    "4",     "5",    "6",      "7",     "8",         "9", "back",
+                                  "f3", "up", "down", "left", "right", "fire", "submit", "pause", "fullscreen"};
     auto i = static_cast<size_t>(key);
     return i < std::size(names) ? names[i] : "?";
 }

@@ -14,8 +14,19 @@ class Camera;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
-// The keys the game reads: top-row digits, the device back key (Escape), the debug toggle.
-enum class KeyCode { Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, Back, F3, Count };
+// The keys the game reads: top-row digits, the device back key (Escape, gamepad B), the debug
+// toggle, and the desktop controls: directions (arrows, WASD, d-pad, left stick), Fire (Space,
+// gamepad A), Submit (Enter, Space, gamepad A), Pause (P, gamepad Start), Fullscreen (F11,
+// Alt+Enter).
+enum class KeyCode {
+    Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, Back, F3,
+    Up, Down, Left, Right, Fire, Submit, Pause, Fullscreen,
+    Count
+};
+
+// Where a key's hold comes from; a key is held while any of its sources holds it, so releasing
+// the arrow does not let go of the same direction still held on WASD or the pad.
+enum class KeySource { Injected = 0, Keyboard = 1, KeyboardAlt = 2, PadButton = 3, PadStick = 4 };
 
 struct Touch {
     int fingerId = 0;
@@ -52,20 +63,43 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
 
+    // The four directions as a vector (x right, y up), keys as +-1 and the left stick
+    // analogue past its dead zone; its length never exceeds 1.
+    static glm::vec2 steer();
+    // Any direction is held (a key, the d-pad, or the stick past its dead zone).
+    static bool steering();
+
+    // The window has the keyboard focus and is not minimised. Headless runs start focused.
+    static bool appActive();
+    // Edges of appActive, on the frame they are seen.
+    static bool appDeactivated();
+    static bool appActivated();
+    // Game controllers currently open.
+    static int gamepadCount();
+
     // Injection. phase: Began = press, Moved = move (hover when not pressed), Ended = release;
     // Stationary is ignored.
     static void InjectPointer(TouchPhase phase, glm::vec2 canvasPos);
-    static void InjectKey(KeyCode key, bool down);
+    static void InjectKey(KeyCode key, bool down, KeySource source = KeySource::Injected);
+    // Left stick, each axis in [-1, 1] (x right, y down as SDL reports it).
+    static void InjectStick(glm::vec2 axes);
+    // Window focus / minimised state as the window system reports it.
+    static void InjectFocus(bool focused);
+    static void InjectMinimized(bool minimized);
     static void InjectMouseButton(int button, bool down);  // buttons 1 and 2
-    // Mouse, finger and key events; window px go to canvas px through camera.ScreenToCanvas.
+    // Mouse, finger, key, window focus and game controller events (controllers are opened when
+    // added and closed when removed, releasing what they held).
     static void HandleSdlEvent(const SDL_Event& event, const Camera& camera);
+    // Closes every open controller (shutdown, tests).
+    static void CloseGamepads();
 
     // Starts the frame about to run: rolls the previous frame's edges and applies the queue.
     static void BeginFrame();
     // Forget everything (tests, restart).
     static void Reset();
 
-    // "1".."9", "back" (also "escape"), "f3".
+    // "1".."9", "back" (also "escape"), "f3", "up", "down", "left", "right", "fire" (also
+    // "space"), "submit" (also "enter"), "pause" (also "p"), "fullscreen" (also "f11").
     static std::optional<KeyCode> ParseKey(std::string_view name);
     // "down", "move", "up".
     static std::optional<TouchPhase> ParsePointerPhase(std::string_view name);
@@ -89,11 +123,13 @@ private:
 
     static constexpr int kKeys = static_cast<int>(KeyCode::Count);
     static inline std::array<bool, kKeys> keyHeld_{};
+    static inline std::array<unsigned, kKeys> keySources_{};  // bit per KeySource
     static inline std::array<bool, kKeys> keyDown_{};
     static inline std::array<bool, kKeys> keyUp_{};
     struct KeyEventIn {
         int key;
         bool down;
+        int source = 0;
     };
     static inline std::deque<KeyEventIn> keyQueue_;
 
@@ -101,6 +137,14 @@ private:
     static inline std::array<bool, 3> buttonDown_{};
     static inline std::array<bool, 3> buttonUp_{};
     static inline std::deque<KeyEventIn> buttonQueue_;
+
+    static inline glm::vec2 stick_{0.f};
+    static inline glm::vec2 stickIn_{0.f};
+    static inline std::array<bool, 4> stickKeys_{};  // left, right, up, down held by the stick
+    static inline bool focused_ = true, minimized_ = false;  // as reported (queued side)
+    static inline bool active_ = true, wasActive_ = true;    // as this frame sees it
+    static void SetStickKeys(glm::vec2 axes);
+    static void ReleaseSource(KeySource source);
 
     static inline long long frame_ = -1;  // Time::frameCount the state belongs to
     static inline long long fingerId_ = -1;  // SDL finger that owns the primary pointer

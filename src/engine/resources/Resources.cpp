@@ -279,17 +279,22 @@ fs::path Resources::FindDefaultRoot(const char* argv0) {
         fs::path a = fs::absolute(argv0, ec);
         if (!ec) bases.push_back(a.parent_path());
     }
+    // Next to the program, then the installed layout (bin/ or games/ beside share/games/), then
+    // the build tree, then the system-wide install, then the source tree.
     std::vector<fs::path> candidates;
+    for (auto& b : bases) candidates.push_back(b / "assets");
+    for (auto& b : bases) candidates.push_back(b / ".." / "share" / "games" / "vexar-raid");
     for (auto& b : bases) {
-        candidates.push_back(b / "assets");
         candidates.push_back(b / ".." / "assets");
         candidates.push_back(b / ".." / ".." / "assets");
         candidates.push_back(b / ".." / "share" / "vexar-raid" / "assets");
     }
+    candidates.push_back("/usr/share/games/vexar-raid");
     // The source tree (this file is src/engine/resources/Resources.cpp).
     candidates.push_back(fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "assets");
+    // A folder only counts when it holds the game's sprites, not merely because it is called assets.
     for (auto& c : candidates)
-        if (fs::is_directory(c, ec)) return fs::weakly_canonical(c, ec);
+        if (fs::is_directory(c / "Sprites", ec)) return fs::weakly_canonical(c, ec);
     return {};
 }
 

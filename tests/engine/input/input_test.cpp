@@ -153,7 +153,8 @@ TEST(InputParse, KeyAndPhaseNames) {
     EXPECT_EQ(Input::ParseKey("9"), KeyCode::Alpha9);
     EXPECT_EQ(Input::ParseKey("back"), KeyCode::Back);
     EXPECT_EQ(Input::ParseKey("0"), std::nullopt);
-    EXPECT_EQ(Input::ParseKey("enter"), std::nullopt);
+    EXPECT_EQ(Input::ParseKey("enter"), KeyCode::Submit);
+    EXPECT_EQ(Input::ParseKey("f12"), std::nullopt);
     EXPECT_EQ(Input::ParsePointerPhase("down"), TouchPhase::Began);
     EXPECT_EQ(Input::ParsePointerPhase("up"), TouchPhase::Ended);
     EXPECT_EQ(Input::ParsePointerPhase("tap"), std::nullopt);

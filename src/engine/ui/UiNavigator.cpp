@@ -1,0 +1,173 @@
+#include "engine/ui/UiNavigator.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PointerEvent.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiQuery.h"
+
+namespace engine {
+
+namespace {
+glm::vec2 Centre(const CanvasRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+
+// Calls fn on each enabled behaviour of the object (a snapshot: callbacks may change it).
+template <class Fn>
+void ForEachBehaviour(GameObject* go, Fn fn) {
+    if (!go || !go->alive() || !go->activeInHierarchy()) return;
+    std::vector<Ref<Behaviour>> list;
+    for (auto& c : go->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) list.emplace_back(b);
+    for (auto& r : list) {
+        Behaviour* b = r.get();
+        if (b && b->enabled() && b->gameObject().activeInHierarchy()) fn(*b);
+    }
+}
+}  // namespace
+
+UiNavigator::UiNavigator(Scene& scene) : scene_(scene) {}
+
+UiNavigator::~UiNavigator() {
+    if (layerOwner_ && Renderer::current() == layerOwner_) layerOwner_->RemoveLayer(this);
+}
+
+void UiNavigator::Candidates(std::vector<Candidate>& out) const {
+    out.clear();
+    for (const UiElementInfo& e : UiQuery::VisibleElements(scene_)) {
+        if (!e.object || !e.interactable || !e.reachable || e.rect.w <= 0.f || e.rect.h <= 0.f) continue;
+        auto* sel = e.object->GetComponent<Selectable>();
+        if (!sel || !sel->enabled()) continue;
+        out.push_back({e.object, e.rect});
+    }
+}
+
+void UiNavigator::Focus(GameObject* control) {
+    focus_ = control;
+    ringVisible_ = control != nullptr;
+}
+
+std::optional<CanvasRect> UiNavigator::FocusRect() const {
+    if (!focus_) return std::nullopt;
+    std::vector<Candidate> all;
+    Candidates(all);
+    for (const Candidate& c : all)
+        if (c.object == focus_.get()) return c.rect;
+    return std::nullopt;
+}
+
+void UiNavigator::Move(glm::vec2 dir) {
+    std::vector<Candidate> all;
+    Candidates(all);
+    if (all.empty()) {
+        focus_.reset();
+        return;
+    }
+    const Candidate* from = nullptr;
+    for (const Candidate& c : all)
+        if (c.object == focus_.get()) from = &c;
+    const Candidate* best = nullptr;
+    if (!from || !ringVisible_ || dir == glm::vec2(0.f)) {
+        // Nothing focused yet (or the ring was hidden): start from the main control, the largest
+        // one (the topmost of those about as large).
+        for (const Candidate& c : all) {
+            const float area = c.rect.w * c.rect.h;
+            const float bestArea = best ? best->rect.w * best->rect.h : 0.f;
+            const bool larger = area > bestArea * 1.05f;
+            const bool sameAndHigher = area >= bestArea * 0.95f && best &&
+                                       (c.rect.y < best->rect.y - 1.f ||
+                                        (std::abs(c.rect.y - best->rect.y) <= 1.f && c.rect.x < best->rect.x));
+            if (!best || larger || sameAndHigher) best = &c;
+        }
+    } else {
+        float bestScore = std::numeric_limits<float>::max();
+        const glm::vec2 o = Centre(from->rect);
+        for (const Candidate& c : all) {
+            if (&c == from) continue;
+            const glm::vec2 d = Centre(c.rect) - o;
+            const float along = d.x * dir.x + d.y * dir.y;
+            if (along <= 1.f) continue;
+            const float across = std::abs(d.x * dir.y - d.y * dir.x);
+            // Straight ahead beats nearer but far to the side.
+            const float score = along + 2.f * across;
+            if (score < bestScore) {
+                bestScore = score;
+                best = &c;
+            }
+        }
+        if (!best) best = from;  // nothing further that way: stay
+    }
+    Focus(best ? best->object : nullptr);
+}
+
+void UiNavigator::Press(GameObject* control, const CanvasRect& rect) {
+    PointerEvent e;
+    e.canvasPosition = Centre(rect);
+    const glm::vec2 w = Camera::main().CanvasToWorld(e.canvasPosition);
+    e.worldPosition = {w.x, w.y, 0.f};
+    e.pressTarget = control;
+    Ref<GameObject> keep(control);
+    ForEachBehaviour(keep.get(), [&](Behaviour& b) { b.OnPointerDown(e); });
+    ForEachBehaviour(keep.get(), [&](Behaviour& b) { b.OnPointerUp(e); });
+    ForEachBehaviour(keep.get(), [&](Behaviour& b) { b.OnPointerClick(e); });
+}
+
+void UiNavigator::PointerPhase() {
+    if (Input::GetMouseButtonDown(0)) ringVisible_ = false;  // the pointer took over
+    if (suspended) {
+        ringVisible_ = false;
+        return;
+    }
+    const glm::vec2 y{0.f, 1.f}, x{1.f, 0.f};  // canvas y grows downward
+    if (Input::GetKeyDown(KeyCode::Up)) Move(-y);
+    if (Input::GetKeyDown(KeyCode::Down)) Move(y);
+    if (Input::GetKeyDown(KeyCode::Left)) Move(-x);
+    if (Input::GetKeyDown(KeyCode::Right)) Move(x);
+    if (Input::GetKeyDown(KeyCode::Submit)) {
+        std::optional<CanvasRect> r = ringVisible_ ? FocusRect() : std::nullopt;
+        if (r)
+            Press(focus_.get(), *r);
+        else
+            Move({0.f, 0.f});  // the first press only shows where the focus is
+    }
+}
+
+void UiNavigator::LatePhase() {
+    Renderer* r = Renderer::current();
+    if (r != layerOwner_) {
+        if (r) r->AddLayer(this);
+        layerOwner_ = r;
+    }
+    // The ring follows its control and goes when the control does (a popup closed, a screen left).
+    ringRect_.reset();
+    if (!ringVisible_ || suspended || !focus_) return;
+    ringRect_ = FocusRect();
+    if (!ringRect_) {
+        focus_.reset();
+        ringVisible_ = false;
+    }
+}
+
+void UiNavigator::Draw(Renderer& renderer) {
+    if (!ringRect_) return;
+    if (!ring_ || ringGeneration_ != renderer.generation()) {
+        SpritePtr loaded = Resources::LoadSprite(kRingSprite);
+        if (!loaded) return;
+        auto sliced = std::make_shared<Sprite>(*loaded);
+        const float b = sliced->size.x * 0.4f;  // the rounded corners; the straight sides stretch
+        sliced->border = {b, b, b, b};
+        ring_ = sliced;
+        ringGeneration_ = renderer.generation();
+    }
+    const CanvasRect& r = *ringRect_;
+    const CanvasRect around{r.x - kRingMargin, r.y - kRingMargin, r.w + 2.f * kRingMargin, r.h + 2.f * kRingMargin};
+    renderer.DrawSpriteCanvas(*ring_, around, glm::vec4(1.f), true);
+}
+
+}  // namespace engine

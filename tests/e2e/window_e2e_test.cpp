@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "E2eSupport.h"
+
+// The real window on a virtual X display, driven by xdotool as a desktop user would: another
+// window taking the focus, the window unmapped (minimised) and mapped again, full-screen keys.
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+std::string Out(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+int ReadPid(const fs::path& file) {
+    std::ifstream f(file);
+    int pid = 0;
+    f >> pid;
+    return pid;
+}
+
+class WindowSession {
+public:
+    explicit WindowSession(const fs::path& dir) : dir_(dir) {}
+    ~WindowSession() {
+        if (game_) {
+            std::fputs("{\"op\":\"quit\"}\n", game_);
+            ::pclose(game_);
+        }
+        for (int pid : {ReadPid(dir_ / "other.pid"), ReadPid(dir_ / "xvfb.pid")})
+            if (pid > 0) ::kill(pid, SIGTERM);
+    }
+
+    bool StartDisplay() {
+        for (int n = 100 + ::getpid() % 300, tries = 0; tries < 50; ++n, ++tries) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            display_ = ":" + std::to_string(n);
+            std::system(("Xvfb " + display_ + " -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & echo $! > '" +
+                         (dir_ / "xvfb.pid").string() + "'")
+                            .c_str());
+            for (int i = 0; i < 100; ++i) {
+                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
+                std::this_thread::sleep_for(50ms);
+            }
+            return false;
+        }
+        return false;
+    }
+
+    bool StartGame(const std::string& args) {
+        const std::string cmd = "exec env DISPLAY=" + display_ + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+                                VEXAR_BINARY + " --assets " + VEXAR_SOURCE_DIR + "/assets --automation " + args +
+                                " > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+        game_ = ::popen(cmd.c_str(), "w");
+        return game_ != nullptr;
+    }
+
+    // Another program's window on the same display.
+    void StartOtherWindow() {
+        std::system(("env DISPLAY=" + display_ + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + VEXAR_BINARY +
+                     " --demo --data-dir '" + (dir_ / "other").string() + "' >/dev/null 2>&1 & echo $! > '" +
+                     (dir_ / "other.pid").string() + "'")
+                        .c_str());
+    }
+
+    std::vector<std::string> Windows() {
+        std::istringstream in(Out("env DISPLAY=" + display_ + " xdotool search --onlyvisible --name 'Vexar Raid' 2>/dev/null"));
+        std::vector<std::string> ids;
+        for (std::string id; in >> id;) ids.push_back(id);
+        return ids;
+    }
+    std::string WaitForWindow(const std::string& notThis = "") {
+        for (int i = 0; i < 100; ++i) {
+            for (auto& id : Windows())
+                if (id != notThis) return id;
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+    void Xdo(const std::string& args) {
+        std::system(("env DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
+
+    // Sends one line and waits for its answer.
+    json Send(const std::string& line) {
+        std::fputs((line + "\n").c_str(), game_);
+        std::fflush(game_);
+        ++sent_;
+        for (int i = 0; i < 400; ++i) {
+            std::ifstream f(dir_ / "out");
+            std::vector<std::string> lines;
+            for (std::string l; std::getline(f, l);) lines.push_back(l);
+            if (static_cast<int>(lines.size()) >= sent_) return json::parse(lines[static_cast<size_t>(sent_ - 1)], nullptr, false);
+            std::this_thread::sleep_for(25ms);
+        }
+        return json();
+    }
+    // Frames spread over real time, so the window system's events have arrived and been read.
+    json Settle() {
+        for (int i = 0; i < 6; ++i) {
+            Send(R"({"op":"step","frames":2})");
+            std::this_thread::sleep_for(100ms);
+        }
+        return Send(R"({"op":"state"})");
+    }
+
+private:
+    fs::path dir_;
+    std::string display_;
+    FILE* game_ = nullptr;
+    int sent_ = 0;
+};
+}  // namespace
+
+TEST(Window, OtherWindowTakingFocusPausesAndMutesMinimiseToo) {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool not installed";
+    const fs::path dir = e2e::TempDir("window");
+    WindowSession s(dir);
+    ASSERT_TRUE(s.StartDisplay());
+    ASSERT_TRUE(s.StartGame("--play-level 1 --data-dir '" + (dir / "data").string() + "'"));
+    const std::string game = s.WaitForWindow();
+    ASSERT_FALSE(game.empty()) << "the game's window did not appear";
+    s.Xdo("windowfocus --sync " + game);
+    json st = s.Settle();
+    ASSERT_TRUE(st.is_object());
+    EXPECT_EQ(st["window"]["active"], true) << st["window"];
+    s.Send(R"({"op":"step","seconds":6})");
+    st = s.Settle();
+    ASSERT_EQ(st["gameState"], "PLAY") << st;
+    EXPECT_EQ(st["audioSuspended"], false);
+
+    s.StartOtherWindow();
+    const std::string other = s.WaitForWindow(game);
+    ASSERT_FALSE(other.empty()) << "the other window did not appear";
+    s.Xdo("windowfocus --sync " + other);
+    st = s.Settle();
+    EXPECT_EQ(st["window"]["active"], false);
+    EXPECT_EQ(st["panel"], "pause");
+    EXPECT_EQ(st["audioSuspended"], true);
+
+    s.Xdo("windowfocus --sync " + game);
+    st = s.Settle();
+    EXPECT_EQ(st["window"]["active"], true);
+    EXPECT_EQ(st["audioSuspended"], false);
+    EXPECT_EQ(st["panel"], "pause") << "coming back leaves the game paused";
+
+    s.Send(R"({"op":"click","name":"btnResume"})");
+    s.Send(R"({"op":"step","seconds":1})");
+    st = s.Settle();
+    ASSERT_EQ(st["gameState"], "PLAY") << st;
+    s.Xdo("windowunmap --sync " + game);  // what minimising does to the window
+    st = s.Settle();
+    EXPECT_EQ(st["window"]["active"], false);
+    EXPECT_EQ(st["panel"], "pause");
+    EXPECT_EQ(st["audioSuspended"], true);
+    s.Xdo("windowmap --sync " + game);
+    s.Xdo("windowfocus --sync " + game);
+    st = s.Settle();
+    EXPECT_EQ(st["window"]["active"], true);
+    EXPECT_EQ(st["audioSuspended"], false);
+
+    // Full screen by F11, back by Alt+Enter, as typed on the keyboard.
+    s.Xdo("key F11");
+    st = s.Settle();
+    EXPECT_EQ(st["window"]["fullscreen"], true);
+    s.Xdo("key alt+Return");
+    st = s.Settle();
+    EXPECT_EQ(st["window"]["fullscreen"], false);
+    EXPECT_EQ(st["panel"], "pause") << "Alt+Enter is not taken as a press of the focused button";
+}
