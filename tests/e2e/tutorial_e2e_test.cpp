@@ -29,7 +29,8 @@ const std::string kSpin = "Canvas/Overlays/UISpin(Clone)/";
 const std::string kItems = "Canvas/SelectLevel/PanelShop/";
 
 // One step: the control it lifts, other visible buttons that must stay dead meanwhile ("back":
-// the device's back key), and how long the game runs after the press until the next step shows.
+// the device's back key, "focus": the window losing and regaining focus, or an automation line),
+// and how long the game runs after the press until the next step shows.
 struct Step {
     std::string target;
     std::vector<std::string> decoys;
@@ -56,7 +57,9 @@ const std::vector<Step> kWalk = {
     {kItems + "Items/objItemRocket", {kItems + "Items/objItemBullet1", kItems + "Window/btnClose"}, 1.2},
     {kItems + "trnSelect/btnTang", {kItems + "objStart"}, 1.2},
     {kItems + "objStart", {kItems + "Window/btnClose"}, 12.0},  // loading, then the first hit
-    {"Canvas/GamePlay/btnRocket", {"Canvas/GamePlay/hudBar/btnPause", "back"}, 1.2},
+    {"Canvas/GamePlay/btnRocket",
+     {"Canvas/GamePlay/hudBar/btnPause", "back", "focus", R"({"op":"key","key":"pause"})"},
+     1.2},
 };
 
 // Where the answers of one step's lines are in the script.
@@ -81,6 +84,12 @@ std::vector<std::string> Walk(size_t presses, bool decoys, std::vector<Lines>* a
                     s.push_back(R"({"op":"key","key":"back"})");
                     s.push_back(Seconds(0.3));
                     s.push_back(R"({"op":"key","key":"back"})");
+                } else if (d == "focus") {
+                    s.push_back(R"({"op":"window","event":"focus_lost"})");
+                    s.push_back(Seconds(0.3));
+                    s.push_back(R"({"op":"window","event":"focus_gained"})");
+                } else if (d.front() == '{') {
+                    s.push_back(d);
                 } else {
                     s.push_back(Click(d));
                 }
