@@ -39,6 +39,7 @@
 #include "menus/SelectLevelScreen.h"
 #include "menus/ShopManager.h"
 #include "menus/ShopScreens.h"
+#include "menus/TutScreen.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
 #include "shell/HDebug.h"
@@ -222,6 +223,8 @@ void BuildGameScene(engine::Scene& scene) {
     popups->Group = &Stretched(scene, "Popups", ct)->transform();
     // Above everything: the back key may ask from any screen.
     BuildRateApp(scene, ct);
+    // The first-run walk-through's overlay lies over every screen and popup.
+    BuildTutorial(scene, ct, gm->homeManager);
     // Ads, store dialogs and toasts cover even that.
     BuildServiceViews(scene, ct);
 }
@@ -231,6 +234,7 @@ void RegisterAutomation(engine::Application& app) {
     app.AddStateWriter(WriteDataState);
     app.AddStateWriter(WriteLevelState);
     app.AddStateWriter(WriteRewardState);
+    app.AddStateWriter(WriteTutState);
     app.AddStateWriter([](nlohmann::json& s) {
         s["screen"] = std::string(ToString(GameManager::scene));
         s["gameState"] = std::string(ToString(GamePlayManager::state));

@@ -47,6 +47,8 @@ void GamePlayManager::Awake() {
 bool GamePlayManager::TakeBackKey() {
     // In play the back key pauses; the pause panel's home button is the way out.
     if (!gameObject().activeInHierarchy() || state != StateGame::PLAY || victoryRunning_) return false;
+    // The walk-through's fight is not paused: its overlay would leave the pause panel nothing to press.
+    if (links::TutIsRunning()) return true;
     ButtonPause();
     return true;
 }

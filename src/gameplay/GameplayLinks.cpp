@@ -9,6 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "menus/RateApp.h"
 #include "menus/SelectLevelManager.h"
+#include "menus/TutManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
 #include "data/DataManager.h"
@@ -82,6 +83,8 @@ void ChangeScene(Scene next) {
         spdlog::warn("gameplay: screen change to {} without a game manager", ToString(next));
 }
 int StartRocket() {
+    // The walk-through's fight has only the rocket bought for it.
+    if (TutIsRunning()) return 0;
     auto* gm = Gm();
     return gm ? gm->config.dataGame.Rocket : DataGame{}.Rocket;
 }
@@ -269,9 +272,19 @@ void SetBackKeyTaker(std::function<bool()> taker) { RateApp::takeBack = std::mov
 
 // ---- Tutorial ----
 
-bool TutIsRunning() { return false; }
-bool TutNotMoveTut() { return false; }
-void SetTutNotMoveTut(bool) {}
-void TutPointAt(engine::GameObject*) {}
+bool TutIsRunning() {
+    TutManager* t = TutManager::instance();
+    return t && t->IsTut();
+}
+bool TutNotMoveTut() {
+    TutManager* t = TutManager::instance();
+    return t && t->notMoveTut;
+}
+void SetTutNotMoveTut(bool value) {
+    if (TutManager* t = TutManager::instance()) t->notMoveTut = value;
+}
+void TutPointAt(engine::GameObject* target) {
+    if (TutManager* t = TutManager::instance(); t && t->IsTut()) t->SetTut(target);
+}
 
 }  // namespace game::links

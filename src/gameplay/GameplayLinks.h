@@ -88,7 +88,7 @@ void ShowRateApp(std::function<void()> action);
 // Who takes the device's back key before the rate prompt (null: nobody).
 void SetBackKeyTaker(std::function<bool()> taker);
 
-// Tutorial (reads as finished until the tutorial is part of the game)
+// Tutorial (reads as finished when the walk-through is not in the scene)
 bool TutIsRunning();
 bool TutNotMoveTut();
 void SetTutNotMoveTut(bool value);

@@ -241,7 +241,9 @@ void PlayerController::DesktopControls() {
     } navFollows{gameObject().scene().GetSystem<engine::UiNavigator>()};
     const bool play = GamePlayManager::state == StateGame::PLAY;
     auto* gpm = GamePlayManager::Instance();
-    if (play && gpm && !gpm->victoryRunning() && (Input::appDeactivated() || Input::GetKeyDown(KeyCode::Pause))) {
+    // Not during the walk-through's fight: its overlay would leave the pause panel nothing to press.
+    if (play && gpm && !gpm->victoryRunning() && !links::TutIsRunning() &&
+        (Input::appDeactivated() || Input::GetKeyDown(KeyCode::Pause))) {
         gpm->ButtonPause();  // as the pause button does
         keySteering_ = false;
         return;

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "menus/PopupDaily.h"
+#include "menus/TutHooks.h"
 #include "menus/UISpin.h"
 #include "menus/UIShopIAP.h"
 #include "platform/PlatformViews.h"
@@ -84,7 +85,8 @@ void RateApp::OnBackKey(std::function<void()> quit) {
         callback = nullptr;  // dismissed: neither answered nor a reason to quit
         return;
     }
-    if (BackClosesTopmost()) return;
+    // The walk-through moves on only through the control it lifts: the key closes nothing of it.
+    if (!tut::Running() && BackClosesTopmost()) return;
     if (takeBack && takeBack()) return;
     Show(std::move(quit));
 }

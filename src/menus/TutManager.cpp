@@ -1,11 +1,355 @@
 #include "menus/TutManager.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/DataManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/PlayerController.h"
+#include "menus/HomeManager.h"
+#include "services/AnalyticsManager.h"
+#include "shell/EventDispatcher.h"
+#include "shell/GameManager.h"
 
 namespace game {
 
-void TutManager::HideDes() {
+namespace {
+
+constexpr int kCheckpointAfter[] = {2, 6, 9};  // steps whose display stores the next one
+constexpr int kTutorialCoins = 1000;
+constexpr float kArrowGap = 14.f;  // px between the control's edge and the arrow's tip
+constexpr float kArrowSize = 96.f;
+constexpr float kBobHeight = 16.f;  // px
+constexpr float kBobPerSecond = 1.6f;
+constexpr float kCaptionGap = 18.f;
+constexpr float kCaptionMargin = 10.f;
+constexpr float kShipHalf = 0.8f;  // world units around the ship kept clear of the caption
+constexpr float kCanvasW = 720.f, kCanvasH = 1280.f;
+
+enum class Side { Above, Below, Left, Right };
+
+// Where the arrow sits beside a control: beside it at the screen's edges, else above it (below
+// when the control is near the top).
+Side ArrowSide(const engine::CanvasRect& r) {
+    const float cy = r.y + r.h * 0.5f;
+    if (r.x + r.w > kCanvasW - 90.f && r.w < 140.f) return Side::Left;
+    if (r.x < 90.f && r.w < 140.f) return Side::Right;
+    return cy < 300.f ? Side::Below : Side::Above;
+}
+
+const char* ArrowSprite(Side s) {
+    switch (s) {
+        case Side::Above:
+            return "Sprites/ui/tut_arrow_down";
+        case Side::Below:
+            return "Sprites/ui/tut_arrow_up";
+        case Side::Left:
+            return "Sprites/ui/tut_arrow_right";
+        case Side::Right:
+            return "Sprites/ui/tut_arrow_left";
+    }
+    return "Sprites/ui/tut_arrow_down";
+}
+
+}  // namespace
+
+int TutManager::ResumeStep(int stored) {
+    if (stored < 3) return 0;
+    if (stored < 7) return 3;
+    if (stored < 10) return 7;
+    if (stored <= 16) return 10;
+    return kFinished;
+}
+
+const char* TutManager::Caption(int step) {
+    switch (step) {
+        case 1:
+            return "Receive gifts after logging in every day";
+        case 3:
+            return "Go to spin get attractive gift";
+        case 4:
+            return "Every day is spin for free once";
+        case 8:
+            return "Increase the spacecraft's power by upgrading";
+        case 10:
+            return "Go Battle";
+        case 12:
+            return "Buy Rocket to help you destroy the enemy";
+        case 13:
+            return "Press to buy item";
+        case 14:
+            return "Let's start fighting";
+        case 15:
+            return "Press to Rocket for destroy enemy";
+        default:
+            return "";
+    }
+}
+
+void TutManager::Awake() {
+    s_instance = this;
+    // Read before anything starts: the leaderboard's start-up sign-in asks whether this runs.
+    const DataManager* dm = DataManager::Instance();
+    countTut = dm ? dm->GetTut() : engine::Prefs::Get().GetInt(DataManager::kKeyTut);
+    if (countTut < 0) countTut = 0;
+}
+
+void TutManager::OnDestroy() {
+    if (s_instance.raw() == this) s_instance.reset();
+}
+
+void TutManager::Start() {
+    HideBGTut();
     if (objBgDes) objBgDes->SetActive(false);
+    ParkArrow();
+    if (countTut > maxTut) return;
+
+    DataManager* dm = DataManager::Instance();
+    int resume = ResumeStep(countTut);
+    // Today's gift already taken (the program stopped between the claim and its checkpoint): the
+    // calendar would open without its reward box, so the walk-through goes on at the spin.
+    if (resume == 0 && dm && !dm->CheckShowDaily()) resume = 3;
+    countTut = resume;
+    if (dm) dm->SetTut(resume);
+    engine::GameObject* first = objDailyReward;
+    switch (resume) {
+        case 3:
+            // The walk-through's spin is free whatever day it is (not stored).
+            if (dm) dm->spin.rotateFree = true;
+            first = objSpin;
+            break;
+        case 7:
+            first = objShop;
+            break;
+        case 10:
+            first = objClassic;
+            break;
+        default:
+            break;
+    }
+    spdlog::info("tutorial: resumes at step {}", resume);
+    // Up at once, before the first step shows: a press in that moment would leave the walk-through.
+    if (objBgTut) objBgTut->SetActive(true);
+    SetTut(first);
+}
+
+void TutManager::SetTut(engine::GameObject* target) {
+    if (imgBgTut) imgBgTut->color = color1;
+    if (!target) return;
+    if (objBgDes && objBgDes->activeSelf()) objBgDes->SetActive(false);
+    RemoveCanvas();
+    ParkArrow();
+    tempObjParent_ = target;
+    StartRoutine(ShowStep());
+}
+
+engine::Routine TutManager::ShowStep() {
+    // Real time: the walk-through goes on over paused panels and slow motion alike.
+    co_await engine::WaitForSecondsRealtime{timeDelay};
+    if (imgBgTut) imgBgTut->color = color2;
+    const int step = countTut;
+    if (step > maxTut) co_return;
+    if (step == maxTut) {
+        EndTut();
+        co_return;
+    }
+    if (step == 10) {
+        // The first fight: only the rocket bought for it, and coins enough to buy one.
+        if (auto* gpm = GamePlayManager::Instance()) gpm->rocket = 0;
+        // Stored at once: the screens ahead re-read the stored balance.
+        if (DataManager* dm = DataManager::Instance()) {
+            dm->AddCoin(kTutorialCoins - dm->coin);
+            if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->PostEvent(EventID::Coin, EventParam(0));
+        }
+    }
+    // The control asked for last: an earlier request's display shows the later target too.
+    ShowBGTut(tempObjParent_.get(), Caption(step));
+    countTut = step + 1;
+    if (std::find(std::begin(kCheckpointAfter), std::end(kCheckpointAfter), step) != std::end(kCheckpointAfter))
+        if (DataManager* dm = DataManager::Instance()) dm->SetTut(countTut);
+}
+
+void TutManager::ShowBGTut(engine::GameObject* target, const std::string& caption) {
+    if (objBgTut) objBgTut->SetActive(true);
+    if (objBgDes) {
+        objBgDes->SetActive(!caption.empty());
+        if (txtDes) txtDes->SetText(caption);
+    }
+    if (target) tempObjParent_ = target;
+    if (objArrow) {
+        if (target) {
+            objArrow->transform().SetParent(&target->transform(), false);
+            objArrow->transform().SetLocalPosition({0.f, 0.f, 0.f});
+            objArrow->transform().SetLocalScale({1.f, 1.f, 1.f});
+            if (auto* rt = objArrow->GetComponent<engine::RectTransform>())
+                rt->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
+            objArrow->transform().SetAsLastSibling();
+            objArrow->SetActive(true);
+        } else {
+            ParkArrow();
+        }
+    }
+    RemoveCanvas();  // one control lifted at a time
+    AddCanvas();
+    PlaceArrowAndCaption();
+}
+
+void TutManager::AddCanvas() {
+    engine::GameObject* target = tempObjParent_.get();
+    if (!target) return;
+    engine::Canvas* canvas = target->GetComponent<engine::Canvas>();
+    ownCanvas_ = canvas != nullptr;
+    if (ownCanvas_) {
+        savedOverride_ = canvas->overrideSorting;
+        savedLayer_ = canvas->sortingLayer;
+        savedOrder_ = canvas->sortingOrder;
+    } else {
+        auto* raycaster = target->AddComponent<engine::GraphicRaycaster>();
+        tempGraphicRaycast_ = raycaster;
+        // The raycaster brings its canvas when it wakes; an inactive target has not woken yet.
+        canvas = target->GetComponent<engine::Canvas>();
+        if (!canvas) canvas = target->AddComponent<engine::Canvas>();
+    }
+    tempCanvas_ = canvas;
+    canvas->overrideSorting = true;
+    canvas->SetSortingLayerName(strLayerTut);
+    canvas->sortingOrder = kLiftOrder;
+}
+
+void TutManager::RemoveCanvas() {
+    engine::Canvas* canvas = tempCanvas_.get();
+    if (ownCanvas_) {
+        if (canvas) {
+            canvas->overrideSorting = savedOverride_;
+            canvas->sortingLayer = savedLayer_;
+            canvas->sortingOrder = savedOrder_;
+        }
+    } else {
+        // At once: the same control may be lifted again in this frame.
+        if (auto* r = tempGraphicRaycast_.get()) r->gameObject().scene().DestroyImmediate(r);
+        if (canvas) canvas->gameObject().scene().DestroyImmediate(canvas);
+    }
+    tempCanvas_.reset();
+    tempGraphicRaycast_.reset();
+    ownCanvas_ = false;
+}
+
+void TutManager::HideBGTut() {
+    if (objBgTut && objBgTut->activeSelf()) objBgTut->SetActive(false);
+}
+
+void TutManager::HideDes() {
+    if (imgBgTut) imgBgTut->color = color1;
+    if (objBgDes && objBgDes->activeSelf()) objBgDes->SetActive(false);
+}
+
+void TutManager::EndTut() {
+    HideBGTut();
+    if (objBgDes) objBgDes->SetActive(false);
+    RemoveCanvas();
+    ParkArrow();
+    tempObjParent_.reset();
+    countTut = kFinished;
+    if (DataManager* dm = DataManager::Instance())
+        dm->SetTut(kFinished);
+    else
+        engine::Prefs::Get().SetInt(DataManager::kKeyTut, kFinished);
+    notMoveTut = false;
+    isLoginLeaderboard = true;
+    if (auto* am = AnalyticsManager::Instance()) am->LogTutComplete();
+    spdlog::info("tutorial: finished");
+}
+
+void TutManager::HomeRefresh(int id) {
+    HomeManager* home = _Home ? _Home : HomeManager::Instance();
+    if (home) home->SpawnTut(id);
+}
+
+// The arrow waits hidden under the walk-through's own root, so no control it left carries it.
+void TutManager::ParkArrow() {
+    if (!objArrow) return;
+    objArrow->SetActive(false);
+    if (objArrow->transform().parent() != &transform()) objArrow->transform().SetParent(&transform(), false);
+}
+
+void TutManager::LateUpdate() {
+    if (objArrow && objArrow->activeInHierarchy()) PlaceArrowAndCaption();
+}
+
+void TutManager::PlaceArrowAndCaption() {
+    engine::GameObject* target = tempObjParent_.get();
+    auto* trt = target ? target->GetComponent<engine::RectTransform>() : nullptr;
+    if (!trt) return;
+    const engine::CanvasRect r = trt->rect();
+    const Side side = ArrowSide(r);
+
+    // The arrow: its tip a little off the control's edge, bobbing towards it.
+    engine::CanvasRect arrow{r.x, r.y, 0.f, 0.f};
+    if (imgArrow && objArrow && objArrow->activeSelf()) {
+        const glm::vec2 size = trt->size();
+        const float phase = static_cast<float>(std::sin(engine::Time::unscaledTime * kBobPerSecond * 6.2831853));
+        const float bob = kBobHeight * (0.5f + 0.5f * phase);
+        const float half = kArrowSize * 0.5f;
+        glm::vec2 at{0.f, 0.f};  // local px from the control's centre, y up
+        switch (side) {
+            case Side::Above:
+                at = {0.f, size.y * 0.5f + kArrowGap + half + bob};
+                break;
+            case Side::Below:
+                at = {0.f, -(size.y * 0.5f + kArrowGap + half + bob)};
+                break;
+            case Side::Left:
+                at = {-(size.x * 0.5f + kArrowGap + half + bob), 0.f};
+                break;
+            case Side::Right:
+                at = {size.x * 0.5f + kArrowGap + half + bob, 0.f};
+                break;
+        }
+        engine::RectTransform& art = imgArrow->rectTransform();
+        art.SetAnchoredPosition(at);
+        if (const char* path = ArrowSprite(side); arrowSpritePath_ != path) {
+            arrowSpritePath_ = path;
+            imgArrow->SetSprite(engine::UiBuilder::LoadSprite(path));
+        }
+        arrow = art.rect();
+    }
+
+    // The caption: below the control and its arrow (what a popup offers is above its button),
+    // above them when there is no room below; never over either.
+    if (!objBgDes || !objBgDes->activeSelf()) return;
+    auto* crt = objBgDes->GetComponent<engine::RectTransform>();
+    if (!crt) return;
+    const float h = crt->size().y;
+    float top = r.y, bottom = r.y + r.h;
+    if (arrow.w > 0.f) {
+        top = std::min(top, arrow.y);
+        bottom = std::max(bottom, arrow.y + arrow.h);
+    }
+    float y = bottom + kCaptionGap + h * 0.5f;
+    if (y + h * 0.5f > kCanvasH - kCaptionMargin) y = top - kCaptionGap - h * 0.5f;
+    // In battle the ship the step is about stays in sight too.
+    if (auto* pc = PlayerController::Instance();
+        pc && pc->gameObject().activeInHierarchy() && GameManager::scene == Scene::GAMEPLAY) {
+        const glm::vec3 w = pc->transform().position();
+        const float shipTop = kCanvasH * 0.5f - (w.y + kShipHalf) * engine::RectTransform::kPixelsPerUnit;
+        const float shipBottom = kCanvasH * 0.5f - (w.y - kShipHalf) * engine::RectTransform::kPixelsPerUnit;
+        if (y + h * 0.5f > shipTop && y - h * 0.5f < shipBottom) y = std::min(shipTop, top) - kCaptionGap - h * 0.5f;
+    }
+    y = std::clamp(y, h * 0.5f + kCaptionMargin, kCanvasH - h * 0.5f - kCaptionMargin);
+    crt->SetAnchoredPosition({0.f, -y});
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/prefs/SqlitePrefs.h"
 
 // Runs the real program headless with a script of automation lines and collects its answers.
 namespace e2e {
@@ -17,6 +23,17 @@ inline std::filesystem::path TempDir(const std::string& name) {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+// The store in `dir` with the first-run walk-through already done, for tests about something else
+// (a fresh store starts the walk-through, whose overlay takes every press).
+inline std::filesystem::path TutorialDone(const std::filesystem::path& dir) {
+    std::string error;
+    if (auto store = engine::SqlitePrefs::Open(dir / "prefs.db", &error)) store->SetInt("TutGame", 17);
+    return dir;
+}
+
+// A fresh data directory whose store has only the walk-through marked done.
+inline std::filesystem::path TempDirTutorialDone(const std::string& name) { return TutorialDone(TempDir(name)); }
 
 struct Result {
     int status = -1;
@@ -50,6 +67,53 @@ inline Result Run(const std::string& args, const std::vector<std::string>& lines
         } catch (...) {
         }
     }
+    return r;
+}
+
+// Runs the script like Run, then kills the program (SIGKILL, as a crash or a swipe-away would) once
+// it has answered every line; its answers are kept.
+inline Result RunThenKill(const std::string& args, const std::vector<std::string>& lines) {
+    Result r;
+    std::signal(SIGPIPE, SIG_IGN);  // a program that died early must not take the test with it
+    int in[2], out[2];
+    if (::pipe(in) != 0) return r;
+    if (::pipe(out) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return r;
+    }
+    const std::string cmd = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VEXAR_BINARY) +
+                            " --headless --assets " + VEXAR_SOURCE_DIR + "/assets " + args + " 2>/dev/null";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    FILE* to = ::fdopen(in[1], "w");
+    FILE* from = ::fdopen(out[0], "r");
+    std::array<char, 65536> buf{};
+    for (const std::string& l : lines) {
+        std::fputs((l + "\n").c_str(), to);
+        std::fflush(to);
+        if (!std::fgets(buf.data(), static_cast<int>(buf.size()), from)) break;
+        r.out += buf.data();
+        try {
+            r.answers.push_back(nlohmann::json::parse(buf.data()));
+        } catch (...) {
+        }
+    }
+    ::kill(pid, SIGKILL);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    std::fclose(to);
+    std::fclose(from);
+    r.status = WIFSIGNALED(st) ? 128 + WTERMSIG(st) : (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
     return r;
 }
 

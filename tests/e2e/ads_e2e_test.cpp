@@ -36,7 +36,7 @@ TEST(Ads, InterstitialChainFailsDownToDisable) {
     };
     for (Case c : {Case{5, false}, Case{4, true}}) {
         SCOPED_TRACE(c.fail);
-        auto dir = e2e::TempDir("ads-chain" + std::to_string(c.fail));
+        auto dir = e2e::TempDirTutorialDone("ads-chain" + std::to_string(c.fail));
         std::vector<std::string> script = ToContinueOffer();
         script.push_back(kState);
         script.push_back(R"({"op":"click","name":"btnClose"})");
@@ -85,7 +85,7 @@ TEST(Ads, ContinueByRewardedVideo) {
     };
     for (Case c : {Case{"finish", "none", false}, Case{"close", "saveme", true}}) {
         SCOPED_TRACE(c.action);
-        auto dir = e2e::TempDir(std::string("ads-video-") + c.action);
+        auto dir = e2e::TempDirTutorialDone(std::string("ads-video-") + c.action);
         std::vector<std::string> script = ToContinueOffer();
         script.push_back(R"({"op":"click","name":"btnShowVideo"})");
         script.push_back(Step(30));
@@ -114,7 +114,7 @@ TEST(Ads, ContinueByRewardedVideo) {
 
 // The banner shows on the home screen and goes when the player leaves it.
 TEST(Ads, BannerOnTheHomeScreenOnly) {
-    auto dir = e2e::TempDir("ads-banner");
+    auto dir = e2e::TempDirTutorialDone("ads-banner");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {Step(60), kState, R"({"op":"click","path":"Canvas/Home/btnPlay"})", Step(40), kState,
                               R"({"op":"screen","name":"HOME"})", Step(60), kState});

@@ -69,7 +69,7 @@ TEST(BackKey, ClosesTheTopmostOverlayAndAsksToRateOnlyOverTheBareScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto dir = e2e::TempDir("back-key");
+        auto dir = e2e::TempDirTutorialDone("back-key");
         std::vector<std::string> script = std::vector<std::string>{Step(60)} + c.open;
         const size_t beforeAt = script.size();
         script.push_back(kState);
@@ -93,7 +93,7 @@ TEST(BackKey, ClosesTheTopmostOverlayAndAsksToRateOnlyOverTheBareScreen) {
 
 // The clock op shares the clock's own year range with --now.
 TEST(BackKey, ClockOpRefusesYearsTheClockCannotHold) {
-    auto dir = e2e::TempDir("clock-op");
+    auto dir = e2e::TempDirTutorialDone("clock-op");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {R"({"op":"clock","now":"2263-01-01T00:00:00"})", R"({"op":"clock","now":"2199-12-31T00:00:00"})"});
     ASSERT_EQ(r.answers.size(), 2u) << r.out;

@@ -27,7 +27,7 @@ TEST(Banner, HiddenUnderFullScreenOverlaysAndBackOnTheHomeScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.overlay);
-        auto dir = e2e::TempDir("banner");
+        auto dir = e2e::TempDirTutorialDone("banner");
         const std::vector<std::string> script = {Step(60), kState,          Click(c.open), Step(30),
                                                  kState,   Click(c.close),  Step(60),      kState};
         e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(), script);

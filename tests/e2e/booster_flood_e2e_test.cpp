@@ -7,7 +7,7 @@ using nlohmann::json;
 // A booster count written behind the shop's back (here after the load-time clamp) must not flood
 // the field with pickups when the level starts: the level plays and the count is consumed.
 TEST(BoosterFlood, AbsurdCountWrittenDuringTheRunStillStartsTheLevel) {
-    auto dir = e2e::TempDir("flood");
+    auto dir = e2e::TempDirTutorialDone("flood");
     e2e::Result r = e2e::Run("--automation --seed 5 --data-dir " + dir.string(),
                              {
                                  R"({"op":"set_pref","key":"TutGame","int":17})",

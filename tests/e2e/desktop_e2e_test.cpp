@@ -25,7 +25,7 @@ const std::string kSettle = R"({"op":"step","seconds":6})";
 // Keys steer at a fixed speed inside the ship's rectangle and hold the ship (full speed);
 // letting go of every key gives the slow motion of a lifted finger; Space launches a rocket.
 TEST(Desktop, KeysSteerHoldTheShipAndLaunchRockets) {
-    auto dir = e2e::TempDir("keys");
+    auto dir = e2e::TempDirTutorialDone("keys");
     e2e::Result r = e2e::Run("--automation --play-level 1 --data-dir " + dir.string(),
                              {kSettle, kState,                                        // 0 1
                               Key("right", true), Frames(29), kState,                 // 2 3 4: 30 frames held
@@ -51,7 +51,7 @@ TEST(Desktop, KeysSteerHoldTheShipAndLaunchRockets) {
 // Leaving the window in play opens the pause panel and silences the game until it comes back;
 // in a menu it only silences. The panel then works with the keys: the ring starts on RESUME.
 TEST(Desktop, FocusLossPausesPlayAndMutesMenusOnlyMute) {
-    auto dir = e2e::TempDir("focus");
+    auto dir = e2e::TempDirTutorialDone("focus");
     e2e::Result r = e2e::Run("--automation --play-level 1 --data-dir " + dir.string(),
                              {kSettle,                                   // 0
                               Window("focus_lost"), kState,              // 1 2
@@ -84,7 +84,7 @@ TEST(Desktop, FocusLossPausesPlayAndMutesMenusOnlyMute) {
 
 // Menus by keys alone: from the home screen into a level.
 TEST(Desktop, MenusAreNavigableWithArrowsAndEnter) {
-    auto dir = e2e::TempDir("menus");
+    auto dir = e2e::TempDirTutorialDone("menus");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {Frames(30), Tap("enter"), kState,  // 0 1 2: the first Enter only shows the ring
                               Tap("down"), kState, Tap("up"), kState,  // 3 4 5 6
@@ -100,7 +100,7 @@ TEST(Desktop, MenusAreNavigableWithArrowsAndEnter) {
 // F11 (or Alt+Enter) toggles full screen; the choice and the window size come back next time, and
 // a damaged settings file is reported and replaced by the defaults.
 TEST(Desktop, FullScreenChoicePersistsAndBadSettingsFallBack) {
-    auto dir = e2e::TempDir("fullscreen");
+    auto dir = e2e::TempDirTutorialDone("fullscreen");
     e2e::Result first = e2e::Run("--automation --data-dir " + dir.string(), {Tap("f11"), kState});
     ASSERT_EQ(first.answers.size(), 2u) << first.out;
     EXPECT_EQ(first.answers[1]["window"]["fullscreen"], true);
@@ -128,7 +128,7 @@ TEST(Desktop, FullScreenChoicePersistsAndBadSettingsFallBack) {
 
 // A game controller's stick, as the automation driver injects it, steers like the keys.
 TEST(Desktop, StickSteers) {
-    auto dir = e2e::TempDir("stick");
+    auto dir = e2e::TempDirTutorialDone("stick");
     e2e::Result r = e2e::Run("--automation --play-level 1 --data-dir " + dir.string(),
                              {kSettle, kState, R"({"op":"stick","x":0,"y":-1})", Frames(29), kState,
                               R"({"op":"stick","x":0,"y":0})", kState, R"({"op":"stick","x":2,"y":0})"});

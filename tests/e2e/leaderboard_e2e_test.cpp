@@ -11,7 +11,7 @@ using nlohmann::json;
 // The home screen's leaderboard button opens the local board (signed in silently at start): the
 // best first, the newest report highlighted; closing it returns to the home screen.
 TEST(Leaderboard, HomeButtonOpensTheLocalBoard) {
-    auto dir = e2e::TempDir("leaderboard");
+    auto dir = e2e::TempDirTutorialDone("leaderboard");
     std::ofstream(dir / "leaderboard.json")
         << R"({"player":"Pilot","scores":[{"score":1200,"date":"2027-01-02T10:00:00","order":0},)"
         << R"({"score":3400,"date":"2027-01-03T11:20:00","order":2},{"score":900,"date":"2027-01-04T08:00:00","order":1}]})";

@@ -20,7 +20,7 @@ std::string Pointer(const char* phase, int x, int y) {
 }  // namespace
 
 TEST(LevelPlay, SteeringSlowMotionAndPause) {
-    auto dir = e2e::TempDir("steer");
+    auto dir = e2e::TempDirTutorialDone("steer");
     e2e::Result r = e2e::Run("--automation --seed 3 --play-level 1 --data-dir " + dir.string(),
                              {
                                  Step(200), kState,                                   // 0,1 loaded
@@ -68,7 +68,7 @@ TEST(LevelPlay, SteeringSlowMotionAndPause) {
 // A fatal hit leads 1 s later to the continue offer; 500 coins buy the continue, 499 do not.
 TEST(LevelPlay, ContinueOfferWithCoins) {
     for (int coins : {500, 499}) {
-        auto dir = e2e::TempDir("saveme" + std::to_string(coins));
+        auto dir = e2e::TempDirTutorialDone("saveme" + std::to_string(coins));
         // Count frames from the hit to the offer.
         std::vector<std::string> script = {
             R"({"op":"set_pref","key":"coin","int":)" + std::to_string(coins) + "}",

@@ -7,7 +7,7 @@ using nlohmann::json;
 // Level 1 played headless with the laser (debug key 1), the finger held on the ship, and coin
 // continues whenever the ship is lost: every wave is announced and cleared and the level is won.
 TEST(LevelWaves, LevelOneIsAnnouncedClearedAndWon) {
-    auto dir = e2e::TempDir("waves");
+    auto dir = e2e::TempDirTutorialDone("waves");
     std::vector<std::string> script = {
         R"({"op":"set_pref","key":"coin","int":100000})",
         R"({"op":"restart"})",

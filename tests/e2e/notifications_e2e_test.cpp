@@ -19,7 +19,7 @@ const json* Element(const json& ui, const std::string& path) {
 // A notification comes due while the game runs: a toast with its title and body, then gone; one
 // scheduled for later survives a restart of the program and is still pending.
 TEST(Notifications, DueEntryShowsAsAToastAndLaterOnesSurvive) {
-    auto dir = e2e::TempDir("notifications");
+    auto dir = e2e::TempDirTutorialDone("notifications");
     const std::string args = "--automation --now 2027-01-05T09:30:00 --data-dir " + dir.string();
     e2e::Result r = e2e::Run(args, {R"({"op":"step","frames":10})",
                                     R"({"op":"notify","title":"Free spin ready!","body":"Spin the wheel now.","seconds":1})",

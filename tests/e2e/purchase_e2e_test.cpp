@@ -31,7 +31,7 @@ int CountLines(const std::filesystem::path& file, const std::string& needle) {
 TEST(Purchase, WagonOfGoldIsGrantedOnceAcrossAKill) {
     for (std::string kill : {"", "payment", "pending", "grant"}) {
         SCOPED_TRACE(kill.empty() ? "no kill" : kill);
-        auto dir = e2e::TempDir("purchase-" + (kill.empty() ? std::string("none") : kill));
+        auto dir = e2e::TempDirTutorialDone("purchase-" + (kill.empty() ? std::string("none") : kill));
         const std::vector<std::string> buy = {
             Step(30),
             Click("Canvas/Home/RightFrame/btnShopIAP"),
@@ -83,7 +83,7 @@ TEST(Purchase, WagonOfGoldIsGrantedOnceAcrossAKill) {
 
 // Cancel in the store's confirmation: nothing paid, nothing granted, back in the shop.
 TEST(Purchase, CancelInTheConfirmationGrantsNothing) {
-    auto dir = e2e::TempDir("purchase-cancel");
+    auto dir = e2e::TempDirTutorialDone("purchase-cancel");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {Step(30), Click("Canvas/Home/RightFrame/btnShopIAP"), Step(30),
                               Click(kShop + "Rows/ItemIAP6/btnBuy"), Step(30),

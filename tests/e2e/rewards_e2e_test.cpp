@@ -26,7 +26,7 @@ int SegmentCoins(int i) {
 }
 
 TEST(Rewards, FreshStoreClaimsDayOneSpinsForFreeAndFindsTheNextDay) {
-    auto dir = e2e::TempDir("rewards");
+    auto dir = e2e::TempDirTutorialDone("rewards");
     const std::vector<std::string> script = {
         Step(60),                                                        // 0
         Tree(std::string(kDaily) + "/redPoint"),                         // 1
@@ -124,7 +124,7 @@ TEST(Rewards, FreshStoreClaimsDayOneSpinsForFreeAndFindsTheNextDay) {
 }
 
 TEST(Rewards, AWatchedVideoDoublesTheDailyReward) {
-    auto dir = e2e::TempDir("rewards-video");
+    auto dir = e2e::TempDirTutorialDone("rewards-video");
     const std::vector<std::string> script = {
         Step(60),
         Click(kDaily),

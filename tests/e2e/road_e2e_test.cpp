@@ -52,7 +52,7 @@ std::vector<size_t> AppendWinningPlay(std::vector<std::string>& script) {
 
 // Home -> level select -> item shop -> level 1 -> victory -> next level.
 TEST(Road, ClassicRoadFromHomeToTheNextLevel) {
-    auto dir = e2e::TempDir("road");
+    auto dir = e2e::TempDirTutorialDone("road");
     std::vector<std::string> script = {
         R"({"op":"set_pref","key":"coin","int":100000})",
         R"({"op":"restart"})",
@@ -120,7 +120,7 @@ TEST(Road, ClassicRoadFromHomeToTheNextLevel) {
 }
 
 TEST(Road, EndlessFromHomeStartsAtLevelOneWithoutWaveCaption) {
-    auto dir = e2e::TempDir("endless");
+    auto dir = e2e::TempDirTutorialDone("endless");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {Step(30), Click("Canvas/Home/btnEndless"), Step(170), kState, kUi});
     ASSERT_EQ(r.answers.size(), 5u) << r.out;
@@ -134,7 +134,7 @@ TEST(Road, EndlessFromHomeStartsAtLevelOneWithoutWaveCaption) {
 
 // A ship bought with exactly its price leaves 0 coins, can be equipped and is the hull flown.
 TEST(Road, HangarBuyWithExactPriceEquipAndFly) {
-    auto dir = e2e::TempDir("hangar");
+    auto dir = e2e::TempDirTutorialDone("hangar");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {R"({"op":"set_pref","key":"coin","int":5000})", R"({"op":"restart"})", Step(30),
                               Click("Canvas/Home/btnShop"), Step(30), Click("Canvas/Shop/btnNext"), Step(120),  // 3-6 (the carousel turns first)
@@ -155,7 +155,7 @@ TEST(Road, HangarBuyWithExactPriceEquipAndFly) {
 
 // The back key asks for a rating first and quits once the prompt is answered.
 TEST(Road, BackKeyAsksForARatingThenQuits) {
-    auto dir = e2e::TempDir("back");
+    auto dir = e2e::TempDirTutorialDone("back");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {Step(30), R"({"op":"key","key":"back"})", Step(30), kUi,
                               Click("Canvas/RateApp/panel/Panel/btnNo"), Step(30), kState, kState});

@@ -52,8 +52,9 @@ TEST(Store, FirstStartWritesExactlyTheDefaults) {
     std::set<std::string> keys;
     for (auto& [k, v] : p.items()) keys.insert(k);
     EXPECT_EQ(keys, (std::set<std::string>{"power", "coin", "KeyUpgradeData", "KeyDailyReward", "KeyNextDay", "KeySpin",
-                                           "rate_ask"}));
+                                           "rate_ask", "TutGame"}));
     EXPECT_EQ(p["rate_ask"], 0);
+    EXPECT_EQ(p["TutGame"], 0);  // the walk-through's first checkpoint
     EXPECT_EQ(p["power"], 1);
     EXPECT_EQ(p["coin"], 0);
     EXPECT_EQ(Record(p, "KeySpin"), json::parse(R"({"rotateFree":true})"));
@@ -156,7 +157,7 @@ TEST(Store, StoredClockValuesDecodeToTheLocalDateInEachZone) {
 }
 
 TEST(Store, AnalyticsFileHoldsTheEventsSent) {
-    auto dir = e2e::TempDir("analytics");
+    auto dir = e2e::TempDirTutorialDone("analytics");
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
                              {R"({"op":"step","frames":5})", R"({"op":"click","path":"Canvas/Home/btnPlay"})",
                               R"({"op":"step","frames":30})"});

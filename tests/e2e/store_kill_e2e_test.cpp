@@ -28,7 +28,7 @@ int Int(const json& prefs, const char* key) { return prefs.contains(key) ? prefs
 
 // A store holding `coins` and everything a first start writes.
 fs::path Prepared(const std::string& name, int coins) {
-    fs::path dir = e2e::TempDir(name);
+    fs::path dir = e2e::TempDirTutorialDone(name);
     e2e::Run("--automation --data-dir " + dir.string(),
              {R"({"op":"set_pref","key":"coin","int":)" + std::to_string(coins) + "}", Step(2)});
     return dir;

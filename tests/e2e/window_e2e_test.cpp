@@ -135,6 +135,7 @@ TEST(Window, OtherWindowTakingFocusPausesAndMutesMinimiseToo) {
     if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xdotool not installed";
     const fs::path dir = e2e::TempDir("window");
+    e2e::TutorialDone(dir / "data");
     WindowSession s(dir);
     ASSERT_TRUE(s.StartDisplay());
     ASSERT_TRUE(s.StartGame("--play-level 1 --data-dir '" + (dir / "data").string() + "'"));

@@ -40,6 +40,8 @@
 #include "menus/SelectLevelScreen.h"
 #include "menus/ShopManager.h"
 #include "menus/ShopScreens.h"
+#include "menus/TutManager.h"
+#include "menus/TutScreen.h"
 #include "platform/IAnalytics.h"
 #include "services/AnalyticsManager.h"
 #include "shell/EventDispatcher.h"
@@ -90,6 +92,7 @@ protected:
         int levels = 10;
         bool itemShop = false;     // the level map's booster panel
         std::optional<int> coins;  // stored before the start
+        bool tutorial = false;     // the first-run walk-through's overlay (as the stored step says)
     };
     // A program start on the current store.
     void Start(int levels = 10) { Start(Options{.levels = levels}); }
@@ -125,6 +128,7 @@ protected:
         screens->Group = &Screen("Overlays")->transform();
         popups->Group = &Screen("Popups")->transform();
         rate = game::BuildRateApp(*scene, &canvas->transform());
+        if (o.tutorial) tut = game::BuildTutorial(*scene, &canvas->transform(), home);
         gm->homeManager = home;
         gm->selectLevelManager = select;
         gm->shopManager = shop;
@@ -196,6 +200,7 @@ protected:
     game::PanelShop* panel = nullptr;
     game::ShopManager* shop = nullptr;
     game::RateApp* rate = nullptr;
+    game::TutManager* tut = nullptr;
     std::shared_ptr<Recorder> analytics = std::make_shared<Recorder>();
     std::vector<std::string> opened;
     bool clockMoves = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GameScene.h"
+#include "data/DataManager.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -171,6 +173,8 @@ struct GameSceneTest : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         game::LevelHost::Set(&host);
+        // These are about the screens: the first-run walk-through is done.
+        engine::Prefs::Get().SetInt(game::DataManager::kKeyTut, 17);
         game::BuildGameScene(*scene);
         scene->Begin();
         scene->Step(1 / 60.f);
