@@ -26,7 +26,7 @@ const std::string kSettle = R"({"op":"step","seconds":6})";
 // letting go of every key gives the slow motion of a lifted finger; Space launches a rocket.
 TEST(Desktop, KeysSteerHoldTheShipAndLaunchRockets) {
     auto dir = e2e::TempDirTutorialDone("keys");
-    e2e::Result r = e2e::Run("--automation --play-level 1 --data-dir " + dir.string(),
+    e2e::Result r = e2e::Run("--automation --seed 3 --play-level 1 --data-dir " + dir.string(),
                              {kSettle, kState,                                        // 0 1
                               Key("right", true), Frames(29), kState,                 // 2 3 4: 30 frames held
                               Key("right", false), kState,                            // 5 6
@@ -52,7 +52,7 @@ TEST(Desktop, KeysSteerHoldTheShipAndLaunchRockets) {
 // in a menu it only silences. The panel then works with the keys: the ring starts on RESUME.
 TEST(Desktop, FocusLossPausesPlayAndMutesMenusOnlyMute) {
     auto dir = e2e::TempDirTutorialDone("focus");
-    e2e::Result r = e2e::Run("--automation --play-level 1 --data-dir " + dir.string(),
+    e2e::Result r = e2e::Run("--automation --seed 3 --play-level 1 --data-dir " + dir.string(),
                              {kSettle,                                   // 0
                               Window("focus_lost"), kState,              // 1 2
                               Window("focus_gained"), kState,            // 3 4
@@ -129,7 +129,7 @@ TEST(Desktop, FullScreenChoicePersistsAndBadSettingsFallBack) {
 // A game controller's stick, as the automation driver injects it, steers like the keys.
 TEST(Desktop, StickSteers) {
     auto dir = e2e::TempDirTutorialDone("stick");
-    e2e::Result r = e2e::Run("--automation --play-level 1 --data-dir " + dir.string(),
+    e2e::Result r = e2e::Run("--automation --seed 3 --play-level 1 --data-dir " + dir.string(),
                              {kSettle, kState, R"({"op":"stick","x":0,"y":-1})", Frames(29), kState,
                               R"({"op":"stick","x":0,"y":0})", kState, R"({"op":"stick","x":2,"y":0})"});
     ASSERT_EQ(r.answers.size(), 8u) << r.out;
