@@ -26,12 +26,16 @@ bool IsOpaque(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return opaque;
 }
+unsigned long long g_serial = 0;
 }  // namespace
 
 Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive, bool opaque)
-    : texture_(texture), width_(width), height_(height), opaque_(opaque), rendererAlive_(std::move(rendererAlive)) {}
+    : serial_(++g_serial), texture_(texture), width_(width), height_(height), opaque_(opaque),
+      rendererAlive_(std::move(rendererAlive)) {}
 
 Texture::~Texture() {
+    // Commands recorded this frame still point at it: draw them while it exists.
+    if (recordedBy_ && !rendererAlive_.expired()) recordedBy_->FlushIfUsing(*this);
     // SDL frees a renderer's textures with it; destroying one afterwards would be a double free.
     if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
 }

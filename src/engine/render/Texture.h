@@ -29,8 +29,14 @@ public:
     int height() const { return height_; }
     // Every pixel fully opaque (known from the uploaded surface): alpha blending it is a copy.
     bool opaque() const { return opaque_; }
+    // Unique for the program's run: two textures never share one, even at the same address.
+    unsigned long long serial() const { return serial_; }
 
 private:
+    friend class Renderer;
+    unsigned long long serial_;
+    // The renderer holding draw commands that use this texture this frame (flushed before it goes).
+    mutable Renderer* recordedBy_ = nullptr;
     SDL_Texture* texture_;
     int width_;
     int height_;
