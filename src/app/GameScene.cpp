@@ -229,6 +229,12 @@ void BuildGameScene(engine::Scene& scene) {
     BuildServiceViews(scene, ct);
 }
 
+void RegisterFramePacing(engine::Application& app) {
+    app.SetFrameRateCap([] {
+        return GameManager::scene == Scene::GAMEPLAY && GamePlayManager::state == StateGame::PLAY ? 0 : 30;
+    });
+}
+
 void RegisterAutomation(engine::Application& app) {
     app.AddStateWriter(WriteGameplayState);
     app.AddStateWriter(WriteDataState);
