@@ -540,7 +540,24 @@ bool Renderer::TryCopyTiled(const Texture* texture, const std::array<glm::vec2, 
             int x0 = edge(origin.x, extent.x, cellU + static_cast<float>(tx0) / static_cast<float>(tw), uvMin.x, span.x);
             int x1 = edge(origin.x, extent.x, cellU + static_cast<float>(tx1) / static_cast<float>(tw), uvMin.x, span.x);
             if (x1 <= x0) continue;
-            Copy(*texture, SDL_Rect{tx0, ty0, tx1 - tx0, ty1 - ty0}, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, col, blend);
+            const std::vector<SDL_Rect>& visible = texture->visibleRects();
+            if (visible.empty()) {
+                Copy(*texture, SDL_Rect{tx0, ty0, tx1 - tx0, ty1 - ty0}, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, col, blend);
+                continue;
+            }
+            // Only the parts that hold visible texels; their edges come from the same texel
+            // boundaries as the whole piece's.
+            for (const SDL_Rect& r : visible) {
+                const int sx0 = std::max(tx0, r.x), sx1 = std::min(tx1, r.x + r.w);
+                const int sy0 = std::max(ty0, r.y), sy1 = std::min(ty1, r.y + r.h);
+                if (sx1 <= sx0 || sy1 <= sy0) continue;
+                const int X0 = edge(origin.x, extent.x, cellU + static_cast<float>(sx0) / static_cast<float>(tw), uvMin.x, span.x);
+                const int X1 = edge(origin.x, extent.x, cellU + static_cast<float>(sx1) / static_cast<float>(tw), uvMin.x, span.x);
+                const int Y0 = edge(origin.y, extent.y, cellV + static_cast<float>(sy0) / static_cast<float>(th), uvMin.y, span.y);
+                const int Y1 = edge(origin.y, extent.y, cellV + static_cast<float>(sy1) / static_cast<float>(th), uvMin.y, span.y);
+                if (X1 <= X0 || Y1 <= Y0) continue;
+                Copy(*texture, SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0}, SDL_Rect{X0, Y0, X1 - X0, Y1 - Y0}, col, blend);
+            }
         }
     }
     return true;
@@ -619,12 +636,31 @@ void Renderer::DrawTiledPieces(const Texture* texture, const std::array<glm::vec
             float s0 = (us[i] - uvMin.x) / span.x, s1 = (us[i + 1] - uvMin.x) / span.x;
             float t0 = (vs[j] - uvMin.y) / span.y, t1 = (vs[j + 1] - uvMin.y) / span.y;
             glm::vec2 uv0{us[i] - cellU, vs[j] - cellV}, uv1{us[i + 1] - cellU, vs[j + 1] - cellV};
-            int base = static_cast<int>(vertexScratch_.size());
-            vertexScratch_.push_back(Vert(at(s0, t0), col, {uv0.x, uv0.y}));
-            vertexScratch_.push_back(Vert(at(s1, t0), col, {uv1.x, uv0.y}));
-            vertexScratch_.push_back(Vert(at(s1, t1), col, {uv1.x, uv1.y}));
-            vertexScratch_.push_back(Vert(at(s0, t1), col, {uv0.x, uv1.y}));
-            for (int k : kQuadIndices) indexScratch_.push_back(base + k);
+            auto piece = [&](float a0, float a1, float b0, float b1, glm::vec2 p0, glm::vec2 p1) {
+                int base = static_cast<int>(vertexScratch_.size());
+                vertexScratch_.push_back(Vert(at(a0, b0), col, {p0.x, p0.y}));
+                vertexScratch_.push_back(Vert(at(a1, b0), col, {p1.x, p0.y}));
+                vertexScratch_.push_back(Vert(at(a1, b1), col, {p1.x, p1.y}));
+                vertexScratch_.push_back(Vert(at(a0, b1), col, {p0.x, p1.y}));
+                for (int k : kQuadIndices) indexScratch_.push_back(base + k);
+            };
+            const std::vector<SDL_Rect>* visible = texture ? &texture->visibleRects() : nullptr;
+            if (!visible || visible->empty()) {
+                piece(s0, s1, t0, t1, uv0, uv1);
+                continue;
+            }
+            // A mostly see-through texture: only the parts with visible texels, at the same
+            // places on the quad (the mapping from uv to the quad is affine).
+            const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+            for (const SDL_Rect& r : *visible) {
+                const float pu0 = std::max(uv0.x, static_cast<float>(r.x) / tw);
+                const float pu1 = std::min(uv1.x, static_cast<float>(r.x + r.w) / tw);
+                const float pv0 = std::max(uv0.y, static_cast<float>(r.y) / th);
+                const float pv1 = std::min(uv1.y, static_cast<float>(r.y + r.h) / th);
+                if (pu1 <= pu0 || pv1 <= pv0) continue;
+                piece((pu0 + cellU - uvMin.x) / span.x, (pu1 + cellU - uvMin.x) / span.x, (pv0 + cellV - uvMin.y) / span.y,
+                      (pv1 + cellV - uvMin.y) / span.y, {pu0, pv0}, {pu1, pv1});
+            }
         }
     }
     DrawGeometry(texture, vertexScratch_, indexScratch_, blend);

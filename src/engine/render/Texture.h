@@ -1,5 +1,8 @@
 #pragma once
 #include <memory>
+#include <vector>
+
+#include <SDL2/SDL_rect.h>
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -29,6 +32,10 @@ public:
     int height() const { return height_; }
     // Every pixel fully opaque (known from the uploaded surface): alpha blending it is a copy.
     bool opaque() const { return opaque_; }
+    // For a large texture that is mostly see-through (a star layer): texel rects holding every
+    // visible pixel with a one-texel margin, so drawing only them looks the same. Empty otherwise.
+    const std::vector<SDL_Rect>& visibleRects() const { return visible_; }
+    void SetVisibleRects(std::vector<SDL_Rect> rects) { visible_ = std::move(rects); }
     // Unique for the program's run: two textures never share one, even at the same address.
     unsigned long long serial() const { return serial_; }
 
@@ -42,6 +49,7 @@ private:
     int height_;
     bool opaque_;
     std::weak_ptr<void> rendererAlive_;
+    std::vector<SDL_Rect> visible_;
 };
 
 }  // namespace engine
