@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -193,6 +196,10 @@ void Application::StartScene() {
     if (builder_) builder_(*scene_);
     scene_->Begin();
     for (auto& hook : startHooks_) hook(*scene_);
+#if defined(__GLIBC__)
+    // Rasterising and uploading the sprites leaves large freed buffers in the heap; give them back.
+    malloc_trim(0);
+#endif
 }
 
 void Application::Restart() { StartScene(); }
