@@ -434,8 +434,10 @@ bool Renderer::SaveScreenshot(const std::string& path) {
 void Renderer::DrawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
                             std::span<const int> indices, BlendMode blend) {
     if (vertices.empty()) return;
+    // A texture that could not be made (or whose renderer is gone) draws nothing, not a flat quad.
+    if (texture && !texture->sdl()) return;
     Command c;
-    c.texture = texture && texture->sdl() ? texture : nullptr;
+    c.texture = texture;
     bool opaque = c.texture == nullptr || c.texture->opaque();
     for (size_t i = 0; opaque && i < vertices.size(); ++i) opaque = vertices[i].color.a == 255;
     // Opaque pixels blended over anything are a plain copy, which every back end fills faster.

@@ -88,7 +88,40 @@ Texture::~Texture() {
     if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
 }
 
-SDL_Texture* Texture::sdl() const { return rendererAlive_.expired() ? nullptr : texture_; }
+SDL_Texture* Texture::sdl() const {
+    if (rendererAlive_.expired()) return nullptr;
+    if (!texture_ && load_) Materialise();
+    return texture_;
+}
+
+void Texture::Materialise() const {
+    auto load = std::move(load_);
+    load_ = nullptr;
+    SDL_Surface* surface = load();
+    if (!surface) return;  // the loader logged why
+    SDL_Texture* t = SDL_CreateTextureFromSurface(owner_->sdl(), surface);
+    if (!t) {
+        spdlog::error("render: cannot create a {}x{} texture: {}", surface->w, surface->h, SDL_GetError());
+        SDL_FreeSurface(surface);
+        return;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    texture_ = t;
+    width_ = surface->w;
+    height_ = surface->h;
+    opaque_ = IsOpaque(surface);
+    visible_ = VisibleRects(surface);
+    SDL_FreeSurface(surface);
+}
+
+std::shared_ptr<Texture> Texture::Deferred(Renderer& renderer, int width, int height,
+                                           std::function<SDL_Surface*()> load) {
+    auto tex = std::make_shared<Texture>(nullptr, width, height, renderer.aliveToken(), false);
+    tex->load_ = std::move(load);
+    tex->owner_ = &renderer;
+    return tex;
+}
 
 std::shared_ptr<Texture> Texture::FromSurface(Renderer& renderer, SDL_Surface* surface) {
     if (!surface) return nullptr;

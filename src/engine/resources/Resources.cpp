@@ -107,6 +107,9 @@ std::optional<glm::vec2> SvgDeclaredSize(const std::string& text) {
     return std::nullopt;
 }
 
+// SVGs of at least this many texels are rasterised on first use.
+constexpr int kDeferredArea = 512 * 512;
+
 // ---- Rasterised SVGs kept on disk ----
 // An entry: header, then width*height RGBA32 pixels. The checksum covers the header fields and
 // the pixels, so a truncated or damaged file is never taken for a sprite.
@@ -322,6 +325,32 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
     } else {
         glm::vec2 size{0.f};
         std::string why;
+        // Large pictures (backgrounds) are rasterised, or read from the cache, when first drawn.
+        if (!grey && file->extension() == ".svg") {
+            const auto text = ReadFile(*file);
+            const auto declared = text ? SvgDeclaredSize(*text) : std::nullopt;
+            const float side = static_cast<float>(Resources::kMaxSpriteSide);
+            if (declared && declared->x >= 1.f && declared->y >= 1.f && declared->x <= side && declared->y <= side) {
+                const float w = std::max(1.f, std::round(declared->x * scale));
+                const float h = std::max(1.f, std::round(declared->y * scale));
+                if (w * h >= static_cast<float>(kDeferredArea) && w <= 4.f * side && h <= 4.f * side) {
+                    auto sp = std::make_shared<Sprite>();
+                    sp->name = p;
+                    sp->size = *declared;
+                    sp->texture = Texture::Deferred(*renderer, static_cast<int>(w), static_cast<int>(h),
+                                                    [where = *file, scale]() -> SDL_Surface* {
+                                                        glm::vec2 sz{0.f};
+                                                        std::string err;
+                                                        SDL_Surface* out = DecodeSprite(where, scale, sz, err, true);
+                                                        if (!out)
+                                                            spdlog::error("resources: cannot use sprite {}: {}", where.string(), err);
+                                                        return out;
+                                                    });
+                    s.sprites.emplace(std::move(key), sp);
+                    return sp;
+                }
+            }
+        }
         SDL_Surface* surface = DecodeSprite(*file, scale, size, why, true);
         if (!surface) {
             spdlog::error("resources: cannot use sprite {}: {}; drawing a stand-in", file->string(), why);
