@@ -140,7 +140,7 @@ for r in $(seq 1 "$rounds"); do
     measure; add "$who.play" "$CORES"; add "$who.rss" "$RSS"
     add "$who.msframe" "$(awk -v c="$CORES" -v f="$FPS" 'BEGIN { printf "%.1f", (f > 0 ? c * 1000 / f : 0) }')"
     add "$who.fps" "$FPS"
-    if [ "$who" = ours ]; then click 658 172; else key p; fi  # our pause button; the peer's pause key
+    if [ "$who" = ours ]; then click 669 53; else key p; fi  # our pause button; the peer's pause key
     sleep 2; measure; add "$who.pause" "$CORES"; stop
   done
 done
