@@ -734,6 +734,24 @@ glm::vec2 Renderer::DrawText(Font& font, std::string_view utf8, glm::vec2 pos, c
     return size;
 }
 
+glm::vec2 Renderer::DrawTextOutlined(Font& font, std::string_view utf8, glm::vec2 pos, const glm::vec4& color,
+                                     const glm::vec4& outlineColor, float outlineWidth, glm::vec2 align, float scale,
+                                     int wrapWidth) {
+    const int m = static_cast<int>(std::lround(outlineWidth));
+    if (m <= 0) return DrawText(font, utf8, pos, color, align, scale, wrapWidth);
+    auto rgba = [](SDL_Color c) { return uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | c.a; };
+    SDL_Color text = ToSdl(color);
+    text.a = 255;
+    Font::Rendered r = font.RenderOutlined(*this, utf8, wrapWidth, rgba(text), rgba(ToSdl(outlineColor)), m);
+    if (!r.texture) return {0.f, 0.f};
+    const glm::vec2 full = glm::vec2(r.width, r.height) * scale;
+    const glm::vec2 size = full - glm::vec2(2.f * static_cast<float>(m) * scale);
+    const glm::vec2 tl = pos - size * align - glm::vec2(static_cast<float>(m) * scale);
+    DrawQuadCanvas(r.texture, {tl, {tl.x + full.x, tl.y}, tl + full, {tl.x, tl.y + full.y}},
+                   {glm::vec2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1.f, 1.f, 1.f, color.a});
+    return size;
+}
+
 void Renderer::PushClip(const CanvasRect& rect) {
     CanvasRect r = rect;
     if (!clips_.empty()) {

@@ -133,6 +133,12 @@ public:
     glm::vec2 DrawText(Font& font, std::string_view utf8, glm::vec2 canvasPos, const glm::vec4& color,
                        glm::vec2 align = {0.f, 0.f}, float scale = 1.f, int wrapWidth = 0);
 
+    // The same with an outline `outlineWidth` px (at scale 1) wide in `outlineColor` all round,
+    // composed once into one cached texture; `color`'s alpha fades text and outline together.
+    glm::vec2 DrawTextOutlined(Font& font, std::string_view utf8, glm::vec2 canvasPos, const glm::vec4& color,
+                               const glm::vec4& outlineColor, float outlineWidth, glm::vec2 align = {0.f, 0.f},
+                               float scale = 1.f, int wrapWidth = 0);
+
     // Nested clip rects in canvas px; each is intersected with the one outside it.
     void PushClip(const CanvasRect& rect);
     void PopClip();
