@@ -230,8 +230,10 @@ void BM_GameplayFrameRenderStandInEnemies(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrameRenderStandInEnemies)->Arg(kVolleys)->Arg(kLaser)->Arg(kStream)->Unit(benchmark::kMicrosecond);
 
-// 2000 sprites of the game's art (enemy shots, pickups, enemies; one in ten turned) over an
-// empty field, rendered offscreen at 720x1280: the renderer's own cost, no backgrounds or UI.
+// 2000 sprites of the game's art over an empty field, rendered offscreen at 720x1280: the
+// renderer's own cost, no backgrounds or UI. Arg 0: a mix of enemy shots and 72 px enemies;
+// arg 1: enemy shots only (orbs, bolts, eggs, missiles), as a bullet storm has them. One in ten
+// is turned.
 void BM_Render2000Sprites(benchmark::State& state) {
     engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
     auto renderer = engine::Renderer::CreateOffscreen();
@@ -240,8 +242,10 @@ void BM_Render2000Sprites(benchmark::State& state) {
     {
         engine::Scene scene("Sprites");
         engine::services::PrepareScene(scene);
-        const char* art[] = {"Sprites/enemies/boss_bullet", "Sprites/enemies/egg", "Sprites/enemies/enemy1",
-                             "Sprites/enemies/enemy5", "Sprites/enemies/missile"};
+        const bool shotsOnly = state.range(0) == 1;
+        const char* art[] = {"Sprites/enemies/boss_bullet", "Sprites/enemies/egg",
+                             shotsOnly ? "Sprites/enemies/bolt" : "Sprites/enemies/enemy1",
+                             shotsOnly ? "Sprites/enemies/bolt_pink" : "Sprites/enemies/enemy5", "Sprites/enemies/missile"};
         for (int i = 0; i < 2000; ++i) {
             engine::GameObject* go = scene.CreateObject("S");
             go->transform().SetPosition({engine::Random::Range(-3.4f, 3.4f), engine::Random::Range(-6.2f, 6.2f), 0.f});
@@ -264,7 +268,7 @@ void BM_Render2000Sprites(benchmark::State& state) {
     }
     engine::Resources::ClearCache();
 }
-BENCHMARK(BM_Render2000Sprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Render2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
