@@ -126,6 +126,11 @@ measure() {
   RSS=$(rss_mb "$pid")
 }
 
+# Our store starts with the first-run walk-through done, so that home and play are what a player
+# sees every day after.
+printf '%s\n' '{"op":"set_pref","key":"TutGame","int":17}' '{"op":"quit"}' |
+  SDL_VIDEODRIVER=offscreen "$game" --assets "$repo/assets" --headless --automation --data-dir "$work/data" >/dev/null 2>&1
+
 declare -A V
 add() { V[$1]="${V[$1]:-} $2"; }
 for r in $(seq 1 "$rounds"); do
