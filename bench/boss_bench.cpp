@@ -1,6 +1,8 @@
-// The boss fight of level 10: its boss with 300 pattern bullets in the air, 40 enemies of the
-// formation and 100 pickups. Measures one frame of simulation (fixed steps, updates, routines,
-// timed calls, tweens) and counts the heap allocations of a frame after warm-up.
+// The boss fight of level 10 with the game's own world set-up (enemy world, bounds, collision
+// layers, shot pools): its boss with 300 pattern bullets in the air, 40 enemies of the formation
+// and 100 pickups. Measures one frame of simulation (fixed steps, updates, routines, timed calls,
+// tweens) and counts the heap allocations of a frame after warm-up. The ship is a stand-in (a
+// tagged body with the hull's collider that counts hits), said so in the names that have it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,9 +14,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/resources/Resources.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Item.h"
+#include "gameplay/Layers.h"
 #include "gameplay/PlayerWeaponPrefabs.h"
 #include "levels/Enemy.h"
 #include "levels/EnemyManager.h"
@@ -49,18 +54,27 @@ using namespace game;
 
 namespace {
 
-constexpr int kBullets = 300;
 constexpr int kEnemies = 40;
 constexpr int kPickups = 100;
 constexpr float kFrame = 1.f / 60.f;
+
+// Where the ship would be: the Player tag and layer and a hull-sized collider; hits are counted.
+struct StandInShip : engine::Behaviour {
+    long long hits = 0;
+    void OnMessage(engine::Msg name, const engine::MsgArg&) override {
+        if (name == engine::Msg::OnHit) ++hits;
+    }
+};
 
 struct BossFight {
     std::unique_ptr<engine::Scene> scene;
     EnemyManager* manager = nullptr;
     BossBulletPool* pool = nullptr;
+    StandInShip* ship = nullptr;
     std::vector<Item*> pickups;
+    int bullets = 300;
 
-    BossFight() {
+    explicit BossFight(int bulletCount, bool withShip = false) : bullets(bulletCount) {
         engine::Time::Reset();
         engine::Random::Seed(10);
         scene = std::make_unique<engine::Scene>("bench");
@@ -68,6 +82,17 @@ struct BossFight {
         engine::Transform* root = &scene->CreateObject("gamePlay")->transform();
         manager = BuildEnemyWorld(*scene, root);
         BuildPlayfieldBounds(*scene, root);  // the ground line ends the eggs and rests the loot
+        Layers::SetUpCollisions();
+        if (withShip) {
+            engine::GameObject* go = scene->CreateObject("Player", root);
+            go->SetTag("Player");
+            go->SetLayer(Layers::Player);
+            go->transform().SetPosition({0.f, -4.f, 0.f});
+            auto* rb = go->AddComponent<engine::Rigidbody2D>();
+            rb->SetBodyType(engine::RigidbodyType2D::Kinematic);
+            go->AddComponent<engine::BoxCollider2D>()->SetSize({0.9f, 1.f});
+            ship = go->AddComponent<StandInShip>();
+        }
         engine::GameObject* formation = scene->CreateObject("LoadMap", root);
         formation->transform().SetLocalPosition({0.f, 4.6f, 0.f});
         formation->AddComponent<LoadMap>();
@@ -78,7 +103,7 @@ struct BossFight {
         GamePlayManager::state = StateGame::PLAY;
         scene->Begin();
         pool = BossBulletPool::Instance();
-        pool->Prewarm(kBullets + 200);
+        pool->Prewarm(bullets + 200);
         for (TypeItem t : {TypeItem::Trung, TypeItem::Shit, TypeItem::BulletEnemy9}) manager->Prewarm(t, 8);
 
         // The boss of level 10, in its fight cycle.
@@ -111,7 +136,7 @@ struct BossFight {
     }
 
     // Keeps the load constant: pickups that were collected or left the field come back at the
-    // top, and the bullets in flight are topped up to 300.
+    // top, and the bullets in flight are topped up to `bullets`.
     void Refill() {
         for (Item* item : pickups) {
             const glm::vec3 p = item->transform().position();
@@ -120,7 +145,7 @@ struct BossFight {
             item->gameObject().SetActive(true);
             item->Init({engine::Random::Range(-3.f, 3.f), 6.f, 0.f}, TypeBullet::Bullet1);
         }
-        for (int n = pool->ActiveCount(); n < kBullets; ++n)
+        for (int n = pool->ActiveCount(); n < bullets; ++n)
             pool->Spawn({engine::Random::Range(-3.f, 3.f), 5.f}, engine::Random::Range(150.f, 210.f), 1.f, BulletLook::Orb);
     }
 
@@ -130,8 +155,7 @@ struct BossFight {
     }
 };
 
-void BM_BossFightFrame(benchmark::State& state) {
-    BossFight fight;
+void RunFight(benchmark::State& state, BossFight& fight) {
     // Warm-up, a minute of play: the shot pools grow until they hold the most shots that were
     // ever in flight at once, which takes a while with random attack ticks.
     for (int i = 0; i < 3600; ++i) fight.Frame();
@@ -147,8 +171,22 @@ void BM_BossFightFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(g_allocations) / static_cast<double>(frames) : 0.0;
     state.counters["bullets"] = fight.pool->ActiveCount();
     state.counters["objects"] = fight.scene->objectCount();
+    if (fight.ship) state.counters["ship_hits"] = static_cast<double>(fight.ship->hits);
+}
+
+void BM_BossFightFrame(benchmark::State& state) {
+    BossFight fight(300);
+    RunFight(state, fight);
 }
 BENCHMARK(BM_BossFightFrame)->Unit(benchmark::kMicrosecond);
+
+// The same fight with N pattern bullets in the air and a ship to hit: the cost should grow in
+// proportion to N.
+void BM_EnemyShotsWithStandInShip(benchmark::State& state) {
+    BossFight fight(static_cast<int>(state.range(0)), true);
+    RunFight(state, fight);
+}
+BENCHMARK(BM_EnemyShotsWithStandInShip)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

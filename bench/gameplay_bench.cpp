@@ -1,6 +1,8 @@
 // A heavy gameplay frame: weapon level 12 with the Power boost (volleys), or the laser or the
-// stream, 40 enemies and 150 pickups on screen. Reports the simulation cost of a frame, the cost
-// of rendering it offscreen at 720x1280, and heap allocations per frame after warm-up.
+// stream, 40 stand-in enemies (swaying sprites with the enemy tag and collider, not the game's
+// enemy kinds) and 150 pickups on screen, on the game's collision layers. Reports the simulation
+// cost of a frame, the cost of rendering it offscreen at 720x1280, and heap allocations per frame
+// after warm-up. A last one renders 2000 sprites offscreen.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -161,6 +163,7 @@ struct World {
             spawner->items.push_back(item);
         }
 
+        game::Layers::SetUpCollisions();
         scene->Begin();
         Step(1);  // the ship's first start
         game::PlayerController::isDie = false;
@@ -192,7 +195,7 @@ struct World {
 
 const char* Name(Weapon w) { return w == kLaser ? "laser" : w == kStream ? "stream" : "volleys"; }
 
-void BM_GameplayFrameSimulation(benchmark::State& state) {
+void BM_GameplayFrameSimulationStandInEnemies(benchmark::State& state) {
     World world(static_cast<Weapon>(state.range(0)));
     world.Step(1200);  // warm-up: pools, physics contacts, caches
     const long long before = g_allocations.load();
@@ -206,9 +209,9 @@ void BM_GameplayFrameSimulation(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(world.scene->objectCount());
     state.SetLabel(Name(static_cast<Weapon>(state.range(0))));
 }
-BENCHMARK(BM_GameplayFrameSimulation)->Arg(kVolleys)->Arg(kLaser)->Arg(kStream)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrameSimulationStandInEnemies)->Arg(kVolleys)->Arg(kLaser)->Arg(kStream)->Unit(benchmark::kMicrosecond);
 
-void BM_GameplayFrameRender(benchmark::State& state) {
+void BM_GameplayFrameRenderStandInEnemies(benchmark::State& state) {
     World world(static_cast<Weapon>(state.range(0)));
     world.Step(600);
     for (int i = 0; i < 10; ++i) world.renderer->Render(*world.scene);  // glyph and geometry buffers
@@ -225,7 +228,47 @@ void BM_GameplayFrameRender(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
     state.SetLabel(Name(static_cast<Weapon>(state.range(0))));
 }
-BENCHMARK(BM_GameplayFrameRender)->Arg(kVolleys)->Arg(kLaser)->Arg(kStream)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrameRenderStandInEnemies)->Arg(kVolleys)->Arg(kLaser)->Arg(kStream)->Unit(benchmark::kMicrosecond);
+
+// 2000 sprites of the game's art over an empty field, rendered offscreen at 720x1280: the
+// renderer's own cost, no backgrounds or UI. Arg 0: a mix of enemy shots and 72 px enemies;
+// arg 1: enemy shots only (orbs, bolts, eggs, missiles), as a bullet storm has them. One in ten
+// is turned.
+void BM_Render2000Sprites(benchmark::State& state) {
+    engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
+    auto renderer = engine::Renderer::CreateOffscreen();
+    engine::Time::Reset();
+    engine::Random::Seed(5);
+    {
+        engine::Scene scene("Sprites");
+        engine::services::PrepareScene(scene);
+        const bool shotsOnly = state.range(0) == 1;
+        const char* art[] = {"Sprites/enemies/boss_bullet", "Sprites/enemies/egg",
+                             shotsOnly ? "Sprites/enemies/bolt" : "Sprites/enemies/enemy1",
+                             shotsOnly ? "Sprites/enemies/bolt_pink" : "Sprites/enemies/enemy5", "Sprites/enemies/missile"};
+        for (int i = 0; i < 2000; ++i) {
+            engine::GameObject* go = scene.CreateObject("S");
+            go->transform().SetPosition({engine::Random::Range(-3.4f, 3.4f), engine::Random::Range(-6.2f, 6.2f), 0.f});
+            if (i % 10 == 0) go->transform().SetLocalEulerAngles({0.f, 0.f, engine::Random::Range(0.f, 360.f)});
+            auto* sr = go->AddComponent<engine::SpriteRenderer>();
+            sr->sprite = engine::Resources::LoadSprite(art[i % 5]);
+            sr->sortingOrder = i % 5;
+        }
+        scene.Begin();
+        for (int i = 0; i < 10; ++i) renderer->Render(scene);
+        const long long before = g_allocations.load();
+        long long frames = 0;
+        for (auto _ : state) {
+            renderer->Render(scene);
+            ++frames;
+        }
+        state.counters["allocs_per_frame"] =
+            benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+        state.counters["batches"] = renderer->batchCount();
+    }
+    engine::Resources::ClearCache();
+}
+BENCHMARK(BM_Render2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -157,10 +157,7 @@ void BuildGameScene(engine::Scene& scene) {
     GameObject* gamePlayGo = scene.CreateObject("gamePlay", &world->transform());
     GamePlay* gamePlay = BuildGameplayWorld(scene, &gamePlayGo->transform());
     BuildPlayerWeapons(scene, &gamePlayGo->transform());
-    // Falling loot passes enemies, player shots and other loot; it only meets the ship and the bounds.
-    engine::Physics2D::ResetLayerCollisions();
-    for (int other : {Layers::Default, Layers::PlayerShot, Layers::Pickup})
-        engine::Physics2D::IgnoreLayerCollision(Layers::Pickup, other);
+    Layers::SetUpCollisions();
     LoadMap* loadMap = BuildLevelWorld(scene, &gamePlayGo->transform());
     BuildEnemyWorld(scene, &gamePlayGo->transform());
     // Everything in play lives under the world root, so leaving the gameplay screen hides it all;
@@ -227,6 +224,12 @@ void BuildGameScene(engine::Scene& scene) {
     BuildTutorial(scene, ct, gm->homeManager);
     // Ads, store dialogs and toasts cover even that.
     BuildServiceViews(scene, ct);
+}
+
+void RegisterFramePacing(engine::Application& app) {
+    app.SetFrameRateCap([] {
+        return GameManager::scene == Scene::GAMEPLAY && GamePlayManager::state == StateGame::PLAY ? 0 : 30;
+    });
 }
 
 void RegisterAutomation(engine::Application& app) {

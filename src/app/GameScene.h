@@ -15,5 +15,7 @@ void BuildGameScene(engine::Scene& scene);
 // Adds the shell's fields to the automation `state` answer (screen, gameState, level, endless,
 // coins, overlay) and its ops (`screen` to switch screens, `debug_overlay`).
 void RegisterAutomation(engine::Application& app);
+// Menus and panels draw at most 30 frames a second (their motion is ambient); play at full rate.
+void RegisterFramePacing(engine::Application& app);
 
 }  // namespace game

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     } else {
         app.SetSceneBuilder([](engine::Scene& scene) { game::BuildGameScene(scene); });
         game::RegisterAutomation(app);
+        game::RegisterFramePacing(app);
         if (playLevel) {
             const int level = *playLevel;
             app.AddStartCheck([level]() -> std::string {

@@ -21,6 +21,13 @@ struct Layers {
                                                 engine::Physics2D::LayerBit(Bounds);
     // What the laser and the particle stream can hit.
     static constexpr std::uint32_t EnemyMask = ~PlayerSide;
+
+    // The game's collision matrix: falling loot (and the enemy shots that travel as loot) passes
+    // enemies, player shots and other loot; it only meets the ship and the bounds.
+    static void SetUpCollisions() {
+        engine::Physics2D::ResetLayerCollisions();
+        for (int other : {Default, PlayerShot, Pickup}) engine::Physics2D::IgnoreLayerCollision(Pickup, other);
+    }
 };
 
 }  // namespace game

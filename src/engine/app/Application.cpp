@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -178,6 +181,7 @@ bool Application::SetUp(int& exitCode) {
         }
     }
     Resources::SetRasterScale(raster);
+    Resources::SetSpriteCacheDir(Resources::DefaultSpriteCacheDir());
     services::InitAudio(options_.headless);
     RegisterOps();
     return true;
@@ -192,6 +196,10 @@ void Application::StartScene() {
     if (builder_) builder_(*scene_);
     scene_->Begin();
     for (auto& hook : startHooks_) hook(*scene_);
+#if defined(__GLIBC__)
+    // Rasterising and uploading the sprites leaves large freed buffers in the heap; give them back.
+    malloc_trim(0);
+#endif
 }
 
 void Application::Restart() { StartScene(); }
@@ -207,8 +215,14 @@ void Application::StepFrame(float dt, bool draw) {
 }
 
 void Application::Draw() {
-    renderer_->Render(scene_.get());
-    if (!options_.headless) renderer_->Present();
+    if (options_.headless) {
+        renderer_->Render(scene_.get());
+        drewChange_ = true;
+        return;
+    }
+    // A frame identical to the one on screen is neither drawn nor presented.
+    drewChange_ = renderer_->RenderChanged(scene_.get());
+    if (drewChange_) renderer_->Present();
 }
 
 void Application::WindowFrame() {
@@ -276,6 +290,7 @@ int Application::Run() {
 }
 
 int Application::RunLoop() {
+    if (!options_.headless) return RunWindowLoop();
     const long long maxFrames = options_.frames ? *options_.frames : -1;
     const double maxSeconds = options_.seconds ? *options_.seconds : -1.0;
     auto last = std::chrono::steady_clock::now();
@@ -296,6 +311,46 @@ int Application::RunLoop() {
         StepFrame(dt, draw);
         simulated += static_cast<double>(dt);
         ++frames;
+    }
+    return 0;
+}
+
+int Application::RunWindowLoop() {
+    using Clock = std::chrono::steady_clock;
+    const long long maxFrames = options_.frames ? *options_.frames : -1;
+    const double maxSeconds = options_.seconds ? *options_.seconds : -1.0;
+    // At rest (nothing on screen changed for a while) the loop wakes for input or at this rate,
+    // so that timers still run and the next change shows within a tenth of a second.
+    constexpr int kRestWakeMs = 100;
+    constexpr int kRestAfterFrames = 15;
+    constexpr int kMaxFps = 60;  // also when the driver does not wait for the display
+    auto last = Clock::now();
+    long long frames = 0;
+    double simulated = 0.0;
+    int unchanged = 0;
+    while (!quit_) {
+        if (maxFrames >= 0 && frames >= maxFrames) break;
+        if (maxSeconds >= 0 && simulated >= maxSeconds - 1e-9) break;
+        const auto start = Clock::now();
+        float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
+        if (dt <= 0.f) dt = kFrame;
+        const Uint32 flags = renderer_->window() ? SDL_GetWindowFlags(renderer_->window()) : 0u;
+        const bool hidden = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+        StepFrame(dt, !hidden);
+        simulated += static_cast<double>(dt);
+        ++frames;
+
+        unchanged = (hidden || !drewChange_) ? unchanged + 1 : 0;
+        int fps = frameRateCap_ ? frameRateCap_() : 0;
+        if (fps <= 0 || fps > kMaxFps) fps = kMaxFps;
+        double period = 1.0 / fps;
+        if (unchanged > kRestAfterFrames) period = kRestWakeMs / 1000.0;
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        const int waitMs = static_cast<int>((period - spent) * 1000.0);
+        // Input ends the wait at once (the event stays queued for the next frame).
+        if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) unchanged = 0;
     }
     return 0;
 }

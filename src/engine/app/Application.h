@@ -35,6 +35,9 @@ public:
     // Runs once the assets folder is known; a non-empty answer is an option error (exit status 2).
     void AddStartCheck(std::function<std::string()> check) { startChecks_.push_back(std::move(check)); }
     Automation& automation() { return automation_; }
+    // Most frames a second the window draws (0: every display refresh); asked once a frame, so
+    // menus can idle at a low rate while play keeps full speed. Headless runs ignore it.
+    void SetFrameRateCap(std::function<int()> cap) { frameRateCap_ = std::move(cap); }
 
     Scene* scene() const { return scene_.get(); }
     Renderer* renderer() const { return renderer_.get(); }
@@ -65,6 +68,7 @@ private:
     // Window chores of a frame: the full-screen key, focus changes muting the sound.
     void WindowFrame();
     void SaveWindowSettings();
+    int RunWindowLoop();
 
     AppOptions options_;
     SceneBuilder builder_;
@@ -78,6 +82,8 @@ private:
     std::string dataDir_;
     WindowSettings window_;
     WindowSettings windowSaved_;
+    std::function<int()> frameRateCap_;
+    bool drewChange_ = true;  // the last drawn frame differed from the one shown before
     bool quit_ = false;
     bool sdlReady_ = false;
 };

@@ -4,6 +4,8 @@
 #include <SDL2/SDL_ttf.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -164,6 +166,33 @@ glm::ivec2 Font::MeasureWrapped(std::string_view utf8, int wrapWidth) const {
     return {widest, lines * lineHeight()};
 }
 
+const Font::Entry* Font::Lookup(uint64_t key, std::string_view utf8, int wrap, uint32_t rgba, uint32_t outline,
+                              int outlinePx) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    Entry& e = *it->second;
+    if (e.text == utf8 && e.wrap == wrap && e.rgba == rgba && e.outline == outline && e.outlinePx == outlinePx) {
+        ++hits_;
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return &e;
+    }
+    // A hash collision: the newer string takes the slot.
+    entries_.erase(it->second);
+    index_.erase(it);
+    return nullptr;
+}
+
+const Font::Entry& Font::Insert(uint64_t key, int wrap, uint32_t rgba, uint32_t outline, int outlinePx,
+                                std::shared_ptr<Texture> texture, int w, int h) {
+    entries_.push_front(Entry{key, scratch_, wrap, rgba, outline, outlinePx, std::move(texture), w, h});
+    index_[key] = entries_.begin();
+    while (entries_.size() > capacity_) {
+        index_.erase(entries_.back().key);
+        entries_.pop_back();
+    }
+    return entries_.front();
+}
+
 Font::Rendered Font::Render(Renderer& renderer, std::string_view utf8, int wrapWidth, uint32_t rgba) {
     if (!font_ || utf8.empty()) return {};
     if (generation_ != renderer.generation()) {
@@ -171,17 +200,7 @@ Font::Rendered Font::Render(Renderer& renderer, std::string_view utf8, int wrapW
         generation_ = renderer.generation();
     }
     uint64_t key = Hash(utf8, wrapWidth, rgba);
-    if (auto it = index_.find(key); it != index_.end()) {
-        Entry& e = *it->second;
-        if (e.text == utf8 && e.wrap == wrapWidth && e.rgba == rgba) {
-            ++hits_;
-            entries_.splice(entries_.begin(), entries_, it->second);
-            return {e.texture.get(), e.width, e.height};
-        }
-        // A hash collision: the newer string takes the slot.
-        entries_.erase(it->second);
-        index_.erase(it);
-    }
+    if (const Entry* e = Lookup(key, utf8, wrapWidth, rgba, 0, 0)) return {e->texture.get(), e->width, e->height};
     ++misses_;
     scratch_.assign(utf8);
     const SDL_Color white{static_cast<Uint8>(rgba >> 24), static_cast<Uint8>((rgba >> 16) & 0xFF),
@@ -197,13 +216,78 @@ Font::Rendered Font::Render(Renderer& renderer, std::string_view utf8, int wrapW
     int w = s->w, h = s->h;
     SDL_FreeSurface(s);
     if (!tex) return {};
-    entries_.push_front(Entry{key, scratch_, wrapWidth, rgba, std::move(tex), w, h});
-    index_[key] = entries_.begin();
-    while (entries_.size() > capacity_) {
-        index_.erase(entries_.back().key);
-        entries_.pop_back();
+    const Entry& e = Insert(key, wrapWidth, rgba, 0, 0, std::move(tex), w, h);
+    return {e.texture.get(), e.width, e.height};
+}
+
+Font::Rendered Font::RenderOutlined(Renderer& renderer, std::string_view utf8, int wrapWidth, uint32_t rgba,
+                                    uint32_t outlineRgba, int outlinePx) {
+    if (outlinePx <= 0) return Render(renderer, utf8, wrapWidth, rgba);
+    if (!font_ || utf8.empty()) return {};
+    if (generation_ != renderer.generation()) {
+        ClearCache();
+        generation_ = renderer.generation();
     }
-    const Entry& e = entries_.front();
+    uint64_t key = Hash(utf8, wrapWidth, rgba);
+    key = (key ^ outlineRgba) * 1099511628211ull;
+    key = (key ^ (static_cast<uint64_t>(outlinePx) << 40 | 0x0u)) * 1099511628211ull;
+    if (const Entry* e = Lookup(key, utf8, wrapWidth, rgba, outlineRgba, outlinePx))
+        return {e->texture.get(), e->width, e->height};
+    ++misses_;
+    scratch_.assign(utf8);
+    const SDL_Color white{255, 255, 255, 255};
+    bool multiline = wrapWidth > 0 || scratch_.find('\n') != std::string::npos;
+    SDL_Surface* raw = multiline ? TTF_RenderUTF8_Blended_Wrapped(font_, scratch_.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)))
+                                 : TTF_RenderUTF8_Blended(font_, scratch_.c_str(), white);
+    SDL_Surface* glyphs = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (!glyphs) {
+        spdlog::error("render: cannot render text \"{}\" in {}: {}", scratch_, path_, TTF_GetError());
+        return {};
+    }
+    const int m = outlinePx, gw = glyphs->w, gh = glyphs->h, W = gw + 2 * m, H = gh + 2 * m;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) {
+        SDL_FreeSurface(glyphs);
+        return {};
+    }
+    auto coverage = [&](int x, int y) -> float {  // glyph alpha at texel (x, y) of the glyph image
+        if (x < 0 || y < 0 || x >= gw || y >= gh) return 0.f;
+        return static_cast<const Uint8*>(glyphs->pixels)[y * glyphs->pitch + x * 4 + 3] / 255.f;
+    };
+    const int d = static_cast<int>(std::lround(m * 0.70710678f));
+    const int offsets[8][2] = {{m, 0}, {-m, 0}, {0, m}, {0, -m}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    const float orgb[3] = {static_cast<float>(outlineRgba >> 24), static_cast<float>((outlineRgba >> 16) & 0xFF),
+                           static_cast<float>((outlineRgba >> 8) & 0xFF)};
+    const float oa = static_cast<float>(outlineRgba & 0xFF) / 255.f;
+    const float trgb[3] = {static_cast<float>(rgba >> 24), static_cast<float>((rgba >> 16) & 0xFF),
+                           static_cast<float>((rgba >> 8) & 0xFF)};
+    const float ta = static_cast<float>(rgba & 0xFF) / 255.f;
+    // The same as drawing the eight outline copies and then the text over them: "over" is
+    // associative, so composing them first changes only the rounding.
+    for (int y = 0; y < H; ++y) {
+        auto* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+        for (int x = 0; x < W; ++x) {
+            float clear = 1.f;
+            for (const auto& o : offsets) clear *= 1.f - oa * coverage(x - m - o[0], y - m - o[1]);
+            const float ao = 1.f - clear;
+            const float at = ta * coverage(x - m, y - m);
+            const float a = at + ao * (1.f - at);
+            Uint8* px = row + x * 4;
+            if (a <= 0.f) {
+                px[0] = px[1] = px[2] = px[3] = 0;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                px[c] = static_cast<Uint8>(std::lround(std::clamp((trgb[c] * at + orgb[c] * ao * (1.f - at)) / a, 0.f, 255.f)));
+            px[3] = static_cast<Uint8>(std::lround(a * 255.f));
+        }
+    }
+    SDL_FreeSurface(glyphs);
+    auto tex = Texture::FromSurface(renderer, out);
+    SDL_FreeSurface(out);
+    if (!tex) return {};
+    const Entry& e = Insert(key, wrapWidth, rgba, outlineRgba, outlinePx, std::move(tex), W, H);
     return {e.texture.get(), e.width, e.height};
 }
 

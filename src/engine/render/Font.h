@@ -49,6 +49,11 @@ public:
     // which the software renderer does many times faster.
     static constexpr uint32_t kWhite = 0xFFFFFFFFu;
     Rendered Render(Renderer& renderer, std::string_view utf8, int wrapWidth, uint32_t rgba);
+    // The string in `rgba` over an outline `outlinePx` wide in `outlineRgba` (eight copies
+    // around it), composed once into one texture that is outlinePx larger on every side:
+    // outlined labels cost one blit a frame instead of nine. Cached like the others.
+    Rendered RenderOutlined(Renderer& renderer, std::string_view utf8, int wrapWidth, uint32_t rgba,
+                            uint32_t outlineRgba, int outlinePx);
     // Size in px of one line of text (no renderer needed).
     glm::ivec2 Measure(std::string_view utf8) const;
     // Size of wrapped text.
@@ -78,6 +83,8 @@ private:
         std::string text;
         int wrap;
         uint32_t rgba;
+        uint32_t outline;
+        int outlinePx;
         std::shared_ptr<Texture> texture;
         int width, height;
     };
@@ -89,6 +96,9 @@ private:
     std::list<Entry> entries_;  // most recently used first
     std::unordered_map<uint64_t, std::list<Entry>::iterator> index_;
     long long hits_ = 0, misses_ = 0;
+    const Entry* Lookup(uint64_t key, std::string_view utf8, int wrap, uint32_t rgba, uint32_t outline, int outlinePx);
+    const Entry& Insert(uint64_t key, int wrap, uint32_t rgba, uint32_t outline, int outlinePx,
+                        std::shared_ptr<Texture> texture, int w, int h);
     std::string scratch_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -118,10 +119,12 @@ float Renderer::outputScale() const {
 void Renderer::UpdateViewport() {
     if (!window_) {
         camera_.viewport = {0.f, 0.f, float(kCanvasWidth), float(kCanvasHeight)};
+        fullCanvas_ = true;
         return;
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
+    fullCanvas_ = static_cast<long long>(w) * kCanvasHeight == static_cast<long long>(h) * kCanvasWidth;
     float scale = std::min(w / float(kCanvasWidth), h / float(kCanvasHeight));
     float vw = kCanvasWidth * scale, vh = kCanvasHeight * scale;
     camera_.viewport = {(w - vw) * 0.5f, (h - vh) * 0.5f, vw, vh};
@@ -129,6 +132,7 @@ void Renderer::UpdateViewport() {
 
 void Renderer::HandleEvent(const SDL_Event& event) {
     if (!window_ || event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return;
+    Invalidate();  // exposed, resized or moved between displays: the shown frame may be gone
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && keepAspect_) {
         Uint32 flags = SDL_GetWindowFlags(window_);
         if (!(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
@@ -152,14 +156,20 @@ void Renderer::RemoveLayer(RenderLayer* layer) {
 
 void Renderer::Clear() {
     clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_Color c = ToSdl(clearColor);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    clipOn_ = false;
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+    flushed_ = 0;
+    clearSdl_ = ToSdl(clearColor);
+    clearPending_ = true;
+    frameCleared_ = true;
+    replayable_ = true;
+    stale_ = false;
     drawCalls_ = 0;
 }
 
-void Renderer::Render(Scene* scene) {
+void Renderer::Record(Scene* scene) {
     UpdateViewport();
     Clear();
     drawList_.clear();
@@ -181,7 +191,198 @@ void Renderer::Render(Scene* scene) {
     while (!clips_.empty()) PopClip();
 }
 
+void Renderer::Render(Scene* scene) {
+    Record(scene);
+    lastSignature_ = 0;
+    Flush();
+}
+
+bool Renderer::RenderChanged(Scene* scene) {
+    Record(scene);
+    const unsigned long long sig = Signature();
+    // Drawn in part already (a texture of the frame went away mid-frame): finish and show it.
+    if (flushed_ == 0 && sig == lastSignature_ && pendingScreenshot_.empty()) {
+        flushed_ = commands_.size();
+        clearPending_ = false;
+        stale_ = window_ != nullptr;  // a window's back buffer holds no frame after a present
+        return false;
+    }
+    lastSignature_ = sig;
+    Flush();
+    return true;
+}
+
+void Renderer::Flush() {
+    if (stale_) {
+        // The target lost the frame that was skipped: draw it whole again.
+        stale_ = false;
+        if (!replayable_) return;
+        flushed_ = 0;
+        clearPending_ = frameCleared_;
+    }
+    if (flushed_ < commands_.size() || clearPending_) Replay(flushed_);
+}
+
+void Renderer::FlushIfUsing(const Texture& texture) {
+    bool used = false;
+    for (size_t i = 0; i < commands_.size(); ++i)
+        if (commands_[i].texture == &texture) {
+            if (i >= flushed_ && !stale_) Flush();
+            used = true;
+            break;
+        }
+    if (!used) return;
+    // Drawn now; the frame can no longer be drawn again from its commands.
+    for (Command& c : commands_)
+        if (c.texture == &texture) c.texture = nullptr;
+    replayable_ = false;
+    if (stale_) lastSignature_ = 0;
+}
+
+namespace {
+inline void Mix(unsigned long long& h, unsigned long long v) {
+    h ^= v;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 32;
+}
+void MixBytes(unsigned long long& h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        unsigned long long w;
+        std::memcpy(&w, p + i, 8);
+        Mix(h, w);
+    }
+    unsigned long long tail = 0;
+    std::memcpy(&tail, p + i, n - i);
+    Mix(h, tail ^ (static_cast<unsigned long long>(n) << 56));
+}
+unsigned long long RectKey(const SDL_Rect& r) {
+    return (static_cast<unsigned long long>(static_cast<Uint16>(r.x)) << 48) ^
+           (static_cast<unsigned long long>(static_cast<Uint16>(r.y)) << 32) ^
+           (static_cast<unsigned long long>(static_cast<Uint16>(r.w)) << 16) ^ static_cast<Uint16>(r.h);
+}
+}  // namespace
+
+unsigned long long Renderer::Signature() const {
+    unsigned long long h = 0x9E3779B97F4A7C15ULL;
+    Mix(h, (static_cast<unsigned long long>(clearSdl_.r) << 24) | (clearSdl_.g << 16) | (clearSdl_.b << 8) | clearSdl_.a);
+    Mix(h, frameCleared_ ? 1 : 2);
+    int ow = 0, oh = 0;
+    if (window_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    Mix(h, (static_cast<unsigned long long>(ow) << 32) | static_cast<unsigned>(oh));
+    for (const Command& c : commands_) {
+        Mix(h, (c.copy ? 1ULL : 0ULL) | (c.cover ? 2ULL : 0ULL) | (c.clipped ? 4ULL : 0ULL) |
+                   (static_cast<unsigned long long>(c.mode) << 8));
+        Mix(h, c.texture ? c.texture->serial() : 0ULL);
+        if (c.clipped) Mix(h, RectKey(c.clip));
+        if (c.copy) {
+            Mix(h, RectKey(c.src));
+            Mix(h, RectKey(c.dst));
+            Mix(h, (static_cast<unsigned long long>(c.color.r) << 24) | (c.color.g << 16) | (c.color.b << 8) | c.color.a);
+        } else {
+            Mix(h, (static_cast<unsigned long long>(c.vcount) << 32) | static_cast<unsigned>(c.icount));
+        }
+    }
+    if (!vertices_.empty()) MixBytes(h, vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
+    if (!indices_.empty()) MixBytes(h, indices_.data(), indices_.size() * sizeof(int));
+    return h ? h : 1;
+}
+
+void Renderer::Replay(size_t from) {
+    const size_t end = commands_.size();
+    size_t start = from;
+    bool clear = clearPending_;
+    // Start at the last layer that hides the whole canvas; what lies under it is never seen.
+    for (size_t i = end; i > from; --i)
+        if (commands_[i - 1].cover) {
+            start = i - 1;
+            if (fullCanvas_) clear = false;
+            break;
+        }
+    if (from == 0) batches_ = 0;
+    clearPending_ = false;
+    if (clear) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, clearSdl_.r, clearSdl_.g, clearSdl_.b, clearSdl_.a);
+        SDL_RenderClear(renderer_);
+    }
+    bool clipKnown = false, clipOn = false;
+    SDL_Rect clip{0, 0, 0, 0};
+    auto sameClip = [](const Command& a, const Command& b) {
+        return a.clipped == b.clipped && (!a.clipped || SDL_RectEquals(&a.clip, &b.clip));
+    };
+    for (size_t i = start; i < end;) {
+        const Command& c = commands_[i];
+        if (!clipKnown || clipOn != c.clipped || (c.clipped && !SDL_RectEquals(&clip, &c.clip))) {
+            SDL_RenderSetClipRect(renderer_, c.clipped ? &c.clip : nullptr);
+            clipKnown = true;
+            clipOn = c.clipped;
+            clip = c.clip;
+        }
+        SDL_Texture* t = c.texture ? c.texture->sdl() : nullptr;
+        if (c.copy) {
+            ++i;
+            if (!t) continue;
+            SDL_SetTextureBlendMode(t, c.mode);
+            bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
+            if (tinted) {
+                SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(t, c.color.a);
+            }
+            SDL_RenderCopy(renderer_, t, &c.src, &c.dst);
+            if (tinted) {
+                SDL_SetTextureColorMod(t, 255, 255, 255);
+                SDL_SetTextureAlphaMod(t, 255);
+            }
+            ++batches_;
+            continue;
+        }
+        // A run of triangles on the same texture, blend and clip goes to SDL as one batch.
+        size_t j = i + 1;
+        while (j < end && !commands_[j].copy && commands_[j].texture == c.texture && commands_[j].mode == c.mode &&
+               sameClip(commands_[j], c))
+            ++j;
+        if (t) SDL_SetTextureBlendMode(t, c.mode);
+        else SDL_SetRenderDrawBlendMode(renderer_, c.mode);
+        const int* idx = indices_.data() + c.ibegin;
+        int icount = c.icount;
+        if (j > i + 1) {
+            batchIndices_.clear();
+            for (size_t k = i; k < j; ++k) {
+                const Command& d = commands_[k];
+                const int offset = d.vbegin - c.vbegin;
+                for (int n = 0; n < d.icount; ++n) batchIndices_.push_back(indices_[static_cast<size_t>(d.ibegin + n)] + offset);
+            }
+            idx = batchIndices_.data();
+            icount = static_cast<int>(batchIndices_.size());
+        }
+        const Command& last = commands_[j - 1];
+        SDL_RenderGeometry(renderer_, t, vertices_.data() + c.vbegin, last.vbegin + last.vcount - c.vbegin, idx, icount);
+        ++batches_;
+        i = j;
+    }
+    flushed_ = end;
+}
+
+bool Renderer::CoversCanvas(const Texture* texture, const std::array<glm::vec2, 4>& c, SDL_Color col,
+                            BlendMode blend) const {
+    if (blend != BlendMode::Alpha || col.a != 255 || clipOn_) return false;
+    if (texture && (!texture->opaque() || !texture->sdl())) return false;
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
+    if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[0].x, c[3].x) || !same(c[1].x, c[2].x)) return false;
+    const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
+    const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
+    return x0 <= 0.f && y0 <= 0.f && x1 >= float(kCanvasWidth) && y1 >= float(kCanvasHeight);
+}
+
+void Renderer::MarkCover(size_t first) {
+    if (first < commands_.size()) commands_[first].cover = true;
+}
+
 void Renderer::Present() {
+    Flush();
     if (!pendingScreenshot_.empty()) {
         SaveScreenshot(pendingScreenshot_);
         pendingScreenshot_.clear();
@@ -190,6 +391,7 @@ void Renderer::Present() {
 }
 
 SDL_Surface* Renderer::CaptureFrame() {
+    Flush();
     // With a logical size, a null rect reads the letterboxed viewport in output pixels.
     SDL_Rect vp;
     SDL_RenderGetViewport(renderer_, &vp);
@@ -229,38 +431,49 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     return ok;
 }
 
-void Renderer::SetBlend(SDL_Texture* texture, BlendMode blend) {
-    SDL_BlendMode m = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture) SDL_SetTextureBlendMode(texture, m);
-    else SDL_SetRenderDrawBlendMode(renderer_, m);
-}
-
 void Renderer::DrawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
                             std::span<const int> indices, BlendMode blend) {
     if (vertices.empty()) return;
-    SDL_Texture* t = texture ? texture->sdl() : nullptr;
-    SetBlend(t, blend);
-    SDL_RenderGeometry(renderer_, t, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    // A texture that could not be made (or whose renderer is gone) draws nothing, not a flat quad.
+    if (texture && !texture->sdl()) return;
+    Command c;
+    c.texture = texture;
+    bool opaque = c.texture == nullptr || c.texture->opaque();
+    for (size_t i = 0; opaque && i < vertices.size(); ++i) opaque = vertices[i].color.a == 255;
+    // Opaque pixels blended over anything are a plain copy, which every back end fills faster.
+    c.mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.clipped = clipOn_;
+    c.clip = clipRect_;
+    c.vbegin = static_cast<int>(vertices_.size());
+    c.vcount = static_cast<int>(vertices.size());
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    c.ibegin = static_cast<int>(indices_.size());
+    if (indices.empty()) {
+        for (int i = 0; i < c.vcount; ++i) indices_.push_back(i);
+    } else {
+        indices_.insert(indices_.end(), indices.begin(), indices.end());
+    }
+    c.icount = static_cast<int>(indices_.size()) - c.ibegin;
+    if (c.texture) c.texture->recordedBy_ = this;
+    commands_.push_back(c);
     ++drawCalls_;
 }
 
 void Renderer::Copy(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color col, BlendMode blend) {
-    SDL_Texture* t = texture.sdl();
+    Command c;
+    c.copy = true;
+    c.texture = &texture;
     // Blending an opaque, untinted texture is a plain copy, which the software blitter does at memcpy speed.
-    if (blend == BlendMode::Alpha && col.a == 255 && texture.opaque()) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    else SetBlend(t, blend);
-    // Geometry takes its tint from the vertices, so the texture's own modulation is put back.
-    bool tinted = col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255;
-    if (tinted) {
-        SDL_SetTextureColorMod(t, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(t, col.a);
-    }
-    SDL_RenderCopy(renderer_, t, &src, &dst);
-    if (tinted) {
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-    }
+    c.mode = blend == BlendMode::Additive                       ? SDL_BLENDMODE_ADD
+             : (col.a == 255 && texture.opaque()) ? SDL_BLENDMODE_NONE
+                                                                : SDL_BLENDMODE_BLEND;
+    c.clipped = clipOn_;
+    c.clip = clipRect_;
+    c.src = src;
+    c.dst = dst;
+    c.color = col;
+    texture.recordedBy_ = this;
+    commands_.push_back(c);
     ++drawCalls_;
 }
 
@@ -329,7 +542,24 @@ bool Renderer::TryCopyTiled(const Texture* texture, const std::array<glm::vec2, 
             int x0 = edge(origin.x, extent.x, cellU + static_cast<float>(tx0) / static_cast<float>(tw), uvMin.x, span.x);
             int x1 = edge(origin.x, extent.x, cellU + static_cast<float>(tx1) / static_cast<float>(tw), uvMin.x, span.x);
             if (x1 <= x0) continue;
-            Copy(*texture, SDL_Rect{tx0, ty0, tx1 - tx0, ty1 - ty0}, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, col, blend);
+            const std::vector<SDL_Rect>& visible = texture->visibleRects();
+            if (visible.empty()) {
+                Copy(*texture, SDL_Rect{tx0, ty0, tx1 - tx0, ty1 - ty0}, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, col, blend);
+                continue;
+            }
+            // Only the parts that hold visible texels; their edges come from the same texel
+            // boundaries as the whole piece's.
+            for (const SDL_Rect& r : visible) {
+                const int sx0 = std::max(tx0, r.x), sx1 = std::min(tx1, r.x + r.w);
+                const int sy0 = std::max(ty0, r.y), sy1 = std::min(ty1, r.y + r.h);
+                if (sx1 <= sx0 || sy1 <= sy0) continue;
+                const int X0 = edge(origin.x, extent.x, cellU + static_cast<float>(sx0) / static_cast<float>(tw), uvMin.x, span.x);
+                const int X1 = edge(origin.x, extent.x, cellU + static_cast<float>(sx1) / static_cast<float>(tw), uvMin.x, span.x);
+                const int Y0 = edge(origin.y, extent.y, cellV + static_cast<float>(sy0) / static_cast<float>(th), uvMin.y, span.y);
+                const int Y1 = edge(origin.y, extent.y, cellV + static_cast<float>(sy1) / static_cast<float>(th), uvMin.y, span.y);
+                if (X1 <= X0 || Y1 <= Y0) continue;
+                Copy(*texture, SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0}, SDL_Rect{X0, Y0, X1 - X0, Y1 - Y0}, col, blend);
+            }
         }
     }
     return true;
@@ -339,9 +569,13 @@ void Renderer::DrawQuadCanvas(const Texture* texture, const std::array<glm::vec2
                               const std::array<glm::vec2, 4>& uv, const glm::vec4& color, BlendMode blend) {
     SDL_Color col = ToSdl(color);
     if (col.a == 0 && blend == BlendMode::Alpha) return;
-    if (TryCopy(texture, c, uv, col, blend)) return;
-    SDL_Vertex v[4] = {Vert(c[0], col, uv[0]), Vert(c[1], col, uv[1]), Vert(c[2], col, uv[2]), Vert(c[3], col, uv[3])};
-    DrawGeometry(texture, v, kQuadIndices, blend);
+    const size_t first = commands_.size();
+    const bool covers = CoversCanvas(texture, c, col, blend);
+    if (!TryCopy(texture, c, uv, col, blend)) {
+        SDL_Vertex v[4] = {Vert(c[0], col, uv[0]), Vert(c[1], col, uv[1]), Vert(c[2], col, uv[2]), Vert(c[3], col, uv[3])};
+        DrawGeometry(texture, v, kQuadIndices, blend);
+    }
+    if (covers) MarkCover(first);
 }
 
 void Renderer::DrawQuadCanvasGradient(const Texture* texture, const std::array<glm::vec2, 4>& c,
@@ -363,7 +597,7 @@ void Renderer::DrawQuadTiledCanvas(const Texture* texture, const std::array<glm:
                                    glm::vec2 uvMax, const glm::vec4& color, BlendMode blend) {
     SDL_Color col = ToSdl(color);
     if (col.a == 0 && blend == BlendMode::Alpha) return;
-    glm::vec2 span = uvMax - uvMin;
+    const glm::vec2 span = uvMax - uvMin;
     if (std::abs(span.x) < 1e-6f || std::abs(span.y) < 1e-6f) return;
     // Texture coordinates outside 0..1 do not wrap on every SDL back end, so the quad is cut
     // at whole-texture boundaries and each piece samples inside 0..1.
@@ -379,6 +613,16 @@ void Renderer::DrawQuadTiledCanvas(const Texture* texture, const std::array<glm:
     float us[kMax], vs[kMax];
     int nu = cuts(std::min(uvMin.x, uvMax.x), std::max(uvMin.x, uvMax.x), us, kMax);
     int nv = cuts(std::min(uvMin.y, uvMax.y), std::max(uvMin.y, uvMax.y), vs, kMax);
+    const size_t first = commands_.size();
+    const bool covers = CoversCanvas(texture, c, col, blend);
+    DrawTiledPieces(texture, c, uvMin, uvMax, us, nu, vs, nv, col, blend);
+    if (covers) MarkCover(first);
+}
+
+void Renderer::DrawTiledPieces(const Texture* texture, const std::array<glm::vec2, 4>& c, glm::vec2 uvMin,
+                               glm::vec2 uvMax, const float* us, int nu, const float* vs, int nv, SDL_Color col,
+                               BlendMode blend) {
+    const glm::vec2 span = uvMax - uvMin;
     auto at = [&](float s, float t) {
         glm::vec2 top = c[0] + (c[1] - c[0]) * s;
         glm::vec2 bottom = c[3] + (c[2] - c[3]) * s;
@@ -394,12 +638,31 @@ void Renderer::DrawQuadTiledCanvas(const Texture* texture, const std::array<glm:
             float s0 = (us[i] - uvMin.x) / span.x, s1 = (us[i + 1] - uvMin.x) / span.x;
             float t0 = (vs[j] - uvMin.y) / span.y, t1 = (vs[j + 1] - uvMin.y) / span.y;
             glm::vec2 uv0{us[i] - cellU, vs[j] - cellV}, uv1{us[i + 1] - cellU, vs[j + 1] - cellV};
-            int base = static_cast<int>(vertexScratch_.size());
-            vertexScratch_.push_back(Vert(at(s0, t0), col, {uv0.x, uv0.y}));
-            vertexScratch_.push_back(Vert(at(s1, t0), col, {uv1.x, uv0.y}));
-            vertexScratch_.push_back(Vert(at(s1, t1), col, {uv1.x, uv1.y}));
-            vertexScratch_.push_back(Vert(at(s0, t1), col, {uv0.x, uv1.y}));
-            for (int k : kQuadIndices) indexScratch_.push_back(base + k);
+            auto piece = [&](float a0, float a1, float b0, float b1, glm::vec2 p0, glm::vec2 p1) {
+                int base = static_cast<int>(vertexScratch_.size());
+                vertexScratch_.push_back(Vert(at(a0, b0), col, {p0.x, p0.y}));
+                vertexScratch_.push_back(Vert(at(a1, b0), col, {p1.x, p0.y}));
+                vertexScratch_.push_back(Vert(at(a1, b1), col, {p1.x, p1.y}));
+                vertexScratch_.push_back(Vert(at(a0, b1), col, {p0.x, p1.y}));
+                for (int k : kQuadIndices) indexScratch_.push_back(base + k);
+            };
+            const std::vector<SDL_Rect>* visible = texture ? &texture->visibleRects() : nullptr;
+            if (!visible || visible->empty()) {
+                piece(s0, s1, t0, t1, uv0, uv1);
+                continue;
+            }
+            // A mostly see-through texture: only the parts with visible texels, at the same
+            // places on the quad (the mapping from uv to the quad is affine).
+            const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+            for (const SDL_Rect& r : *visible) {
+                const float pu0 = std::max(uv0.x, static_cast<float>(r.x) / tw);
+                const float pu1 = std::min(uv1.x, static_cast<float>(r.x + r.w) / tw);
+                const float pv0 = std::max(uv0.y, static_cast<float>(r.y) / th);
+                const float pv1 = std::min(uv1.y, static_cast<float>(r.y + r.h) / th);
+                if (pu1 <= pu0 || pv1 <= pv0) continue;
+                piece((pu0 + cellU - uvMin.x) / span.x, (pu1 + cellU - uvMin.x) / span.x, (pv0 + cellV - uvMin.y) / span.y,
+                      (pv1 + cellV - uvMin.y) / span.y, {pu0, pv0}, {pu1, pv1});
+            }
         }
     }
     DrawGeometry(texture, vertexScratch_, indexScratch_, blend);
@@ -471,6 +734,24 @@ glm::vec2 Renderer::DrawText(Font& font, std::string_view utf8, glm::vec2 pos, c
     return size;
 }
 
+glm::vec2 Renderer::DrawTextOutlined(Font& font, std::string_view utf8, glm::vec2 pos, const glm::vec4& color,
+                                     const glm::vec4& outlineColor, float outlineWidth, glm::vec2 align, float scale,
+                                     int wrapWidth) {
+    const int m = static_cast<int>(std::lround(outlineWidth));
+    if (m <= 0) return DrawText(font, utf8, pos, color, align, scale, wrapWidth);
+    auto rgba = [](SDL_Color c) { return uint32_t{c.r} << 24 | uint32_t{c.g} << 16 | uint32_t{c.b} << 8 | c.a; };
+    SDL_Color text = ToSdl(color);
+    text.a = 255;
+    Font::Rendered r = font.RenderOutlined(*this, utf8, wrapWidth, rgba(text), rgba(ToSdl(outlineColor)), m);
+    if (!r.texture) return {0.f, 0.f};
+    const glm::vec2 full = glm::vec2(r.width, r.height) * scale;
+    const glm::vec2 size = full - glm::vec2(2.f * static_cast<float>(m) * scale);
+    const glm::vec2 tl = pos - size * align - glm::vec2(static_cast<float>(m) * scale);
+    DrawQuadCanvas(r.texture, {tl, {tl.x + full.x, tl.y}, tl + full, {tl.x, tl.y + full.y}},
+                   {glm::vec2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1.f, 1.f, 1.f, color.a});
+    return size;
+}
+
 void Renderer::PushClip(const CanvasRect& rect) {
     CanvasRect r = rect;
     if (!clips_.empty()) {
@@ -490,15 +771,15 @@ void Renderer::PopClip() {
 
 void Renderer::ApplyClip() {
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        clipOn_ = false;
         return;
     }
     const CanvasRect& c = clips_.back();
     int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
     int x1 = static_cast<int>(std::ceil(c.x + c.w)), y1 = static_cast<int>(std::ceil(c.y + c.h));
     // An empty SDL clip rect means "no clipping", so an empty clip becomes one off-canvas pixel.
-    SDL_Rect r = (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-10, -10, 1, 1};
-    SDL_RenderSetClipRect(renderer_, &r);
+    clipRect_ = (x1 > x0 && y1 > y0) ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-10, -10, 1, 1};
+    clipOn_ = true;
 }
 
 }  // namespace engine

@@ -84,7 +84,15 @@ public:
     // sortingOrder, enable order), then the overlay layers. Pass null to draw the layers only.
     void Render(Scene* scene);
     void Render(Scene& scene) { Render(&scene); }
+    // Records the frame like Render, but draws it only when it differs from the last one drawn
+    // (or after Invalidate); false when the target already shows exactly this frame.
+    bool RenderChanged(Scene* scene);
+    // The next RenderChanged draws whatever it records (window exposed, resized, lost contents).
+    void Invalidate() { lastSignature_ = 0; }
+    // Starts a frame: every draw after it is recorded and drawn at the latest by Flush.
     void Clear();
+    // Draws the commands recorded and not yet drawn; CaptureFrame and Present do it first.
+    void Flush();
     // Shows the frame (windowed); performs a requested screenshot first.
     void Present();
 
@@ -125,18 +133,27 @@ public:
     glm::vec2 DrawText(Font& font, std::string_view utf8, glm::vec2 canvasPos, const glm::vec4& color,
                        glm::vec2 align = {0.f, 0.f}, float scale = 1.f, int wrapWidth = 0);
 
+    // The same with an outline `outlineWidth` px (at scale 1) wide in `outlineColor` all round,
+    // composed once into one cached texture; `color`'s alpha fades text and outline together.
+    glm::vec2 DrawTextOutlined(Font& font, std::string_view utf8, glm::vec2 canvasPos, const glm::vec4& color,
+                               const glm::vec4& outlineColor, float outlineWidth, glm::vec2 align = {0.f, 0.f},
+                               float scale = 1.f, int wrapWidth = 0);
+
     // Nested clip rects in canvas px; each is intersected with the one outside it.
     void PushClip(const CanvasRect& rect);
     void PopClip();
 
     int drawCallCount() const { return drawCalls_; }  // since the last Clear
+    // SDL draw calls of the last flush, after merging runs of the same texture and state.
+    int batchCount() const { return batches_; }
+    // Before a recorded texture is destroyed: draws what still needs it.
+    void FlushIfUsing(const Texture& texture);
 
 private:
     Renderer() = default;
     bool Init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface);
     void UpdateViewport();
     void ApplyClip();
-    void SetBlend(SDL_Texture* texture, BlendMode blend);
     // Software renderer only: an unrotated, unmirrored textured quad as a blit (far cheaper than
     // rasterising two triangles). False when the quad does not qualify.
     bool TryCopy(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners,
@@ -144,7 +161,45 @@ private:
     bool TryCopyTiled(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners, glm::vec2 uvMin,
                       glm::vec2 uvMax, const float* us, int nu, const float* vs, int nv, SDL_Color color,
                       BlendMode blend);
+    void DrawTiledPieces(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners, glm::vec2 uvMin,
+                         glm::vec2 uvMax, const float* us, int nu, const float* vs, int nv, SDL_Color color,
+                         BlendMode blend);
     void Copy(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color color, BlendMode blend);
+    void Record(Scene* scene);
+    unsigned long long Signature() const;
+    void Replay(size_t from);
+    // The quad covers the whole canvas with opaque pixels: nothing drawn before it shows.
+    bool CoversCanvas(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners, SDL_Color color,
+                      BlendMode blend) const;
+    void MarkCover(size_t firstCommand);
+
+    // One recorded draw: triangles (indices relative to vbegin) or, in software, a blit.
+    struct Command {
+        bool copy = false;
+        bool cover = false;  // this command starts a group that hides everything before it
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        const Texture* texture = nullptr;
+        bool clipped = false;
+        SDL_Rect clip{0, 0, 0, 0};
+        int vbegin = 0, vcount = 0, ibegin = 0, icount = 0;
+        SDL_Rect src{0, 0, 0, 0}, dst{0, 0, 0, 0};
+        SDL_Color color{255, 255, 255, 255};
+    };
+    std::vector<Command> commands_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<int> batchIndices_;
+    size_t flushed_ = 0;        // commands already drawn
+    bool clearPending_ = false;  // Clear recorded and not drawn yet
+    SDL_Color clearSdl_{0, 0, 0, 255};
+    bool clipOn_ = false;
+    SDL_Rect clipRect_{0, 0, 0, 0};
+    unsigned long long lastSignature_ = 0;
+    bool stale_ = false;  // the target does not hold the recorded frame (a skipped draw)
+    bool frameCleared_ = false;  // the recorded frame starts with a Clear
+    bool replayable_ = true;     // every texture of the recorded frame still exists
+    bool fullCanvas_ = true;     // the canvas fills the whole target (no letterbox bars)
+    int batches_ = 0;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

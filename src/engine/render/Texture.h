@@ -1,5 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <SDL2/SDL_rect.h>
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -19,6 +23,11 @@ public:
 
     // Uploads a surface (any format) to the renderer; null with a log line on failure.
     static std::shared_ptr<Texture> FromSurface(Renderer& renderer, SDL_Surface* surface);
+    // A texture of width x height made from `load` the first time it is used (drawn, or sdl()
+    // asked): large images that a run may never show cost no memory until then. A load that
+    // fails leaves the texture invalid, with a log line.
+    static std::shared_ptr<Texture> Deferred(Renderer& renderer, int width, int height,
+                                             std::function<SDL_Surface*()> load);
     // A 1x1 white texture, handy for flat-coloured quads.
     static std::shared_ptr<Texture> White(Renderer& renderer);
 
@@ -29,13 +38,28 @@ public:
     int height() const { return height_; }
     // Every pixel fully opaque (known from the uploaded surface): alpha blending it is a copy.
     bool opaque() const { return opaque_; }
+    bool loaded() const { return texture_ != nullptr; }
+    // For a large texture that is mostly see-through (a star layer): texel rects holding every
+    // visible pixel with a one-texel margin, so drawing only them looks the same. Empty otherwise.
+    const std::vector<SDL_Rect>& visibleRects() const { return visible_; }
+    void SetVisibleRects(std::vector<SDL_Rect> rects) { visible_ = std::move(rects); }
+    // Unique for the program's run: two textures never share one, even at the same address.
+    unsigned long long serial() const { return serial_; }
 
 private:
-    SDL_Texture* texture_;
-    int width_;
-    int height_;
-    bool opaque_;
+    friend class Renderer;
+    unsigned long long serial_;
+    // The renderer holding draw commands that use this texture this frame (flushed before it goes).
+    mutable Renderer* recordedBy_ = nullptr;
+    void Materialise() const;
+    mutable SDL_Texture* texture_;
+    mutable int width_;
+    mutable int height_;
+    mutable bool opaque_;
+    mutable std::function<SDL_Surface*()> load_;
+    Renderer* owner_ = nullptr;  // for a deferred texture; valid while rendererAlive_ is
     std::weak_ptr<void> rendererAlive_;
+    mutable std::vector<SDL_Rect> visible_;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -27,6 +29,7 @@ struct State {
     SpritePtr missing;
     unsigned missingGeneration = 0;
     bool reportedNoRenderer = false;
+    fs::path rasterCache;
 };
 
 State& S() {
@@ -104,6 +107,104 @@ std::optional<glm::vec2> SvgDeclaredSize(const std::string& text) {
     return std::nullopt;
 }
 
+// SVGs of at least this many texels are rasterised on first use.
+constexpr int kDeferredArea = 512 * 512;
+
+// ---- Rasterised SVGs kept on disk ----
+// An entry: header, then width*height RGBA32 pixels. The checksum covers the header fields and
+// the pixels, so a truncated or damaged file is never taken for a sprite.
+struct RasterHeader {
+    char magic[4] = {'V', 'X', 'R', 'S'};
+    uint32_t version = 1;
+    uint32_t width = 0, height = 0;
+    uint64_t checksum = 0;
+};
+
+uint64_t HashBytes(const void* data, size_t n, uint64_t h = 0x9E3779B97F4A7C15ULL) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 29;
+    }
+    uint64_t tail = n;
+    std::memcpy(&tail, p + i, n - i);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 31);
+}
+
+uint64_t RasterChecksum(const RasterHeader& hd, const void* pixels, size_t n) {
+    uint64_t h = HashBytes(&hd.width, sizeof hd.width);
+    h = HashBytes(&hd.height, sizeof hd.height, h);
+    return HashBytes(pixels, n, h);
+}
+
+fs::path RasterEntry(const std::string& svg, int w, int h) {
+    const uint64_t key = HashBytes(svg.data(), svg.size());
+    return S().rasterCache / fmt::format("{:016x}-{}x{}.px", key, w, h);
+}
+
+// The cached raster of an SVG at w x h; null when there is none or it is damaged (then logged).
+SDL_Surface* ReadRaster(const fs::path& file, int w, int h) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    RasterHeader hd;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    SDL_Surface* s = nullptr;
+    bool ok = static_cast<bool>(in.read(reinterpret_cast<char*>(&hd), sizeof hd)) &&
+              std::memcmp(hd.magic, "VXRS", 4) == 0 && hd.version == 1 && static_cast<int>(hd.width) == w &&
+              static_cast<int>(hd.height) == h;
+    if (ok) {
+        s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ok = s && s->pitch == w * 4 && in.read(static_cast<char*>(s->pixels), static_cast<std::streamsize>(n)) &&
+             in.peek() == std::char_traits<char>::eof() && RasterChecksum(hd, s->pixels, n) == hd.checksum;
+    }
+    if (!ok) {
+        spdlog::warn("resources: sprite cache entry {} is damaged; rasterising the SVG again", file.string());
+        if (s) SDL_FreeSurface(s);
+        std::error_code ec;
+        fs::remove(file, ec);
+        return nullptr;
+    }
+    return s;
+}
+
+// Writes next to the entry and renames, so that a reader never sees half a file.
+void WriteRaster(const fs::path& file, SDL_Surface* surface) {
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    RasterHeader hd;
+    hd.width = static_cast<uint32_t>(rgba->w);
+    hd.height = static_cast<uint32_t>(rgba->h);
+    std::vector<char> rows(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
+                    static_cast<const char*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                    static_cast<size_t>(rgba->w) * 4);
+    if (rgba != surface) SDL_FreeSurface(rgba);
+    hd.checksum = RasterChecksum(hd, rows.data(), rows.size());
+    fs::path tmp = file;
+    tmp += fmt::format(".{}.tmp", static_cast<unsigned long>(SDL_GetTicks64() ^ reinterpret_cast<uintptr_t>(&hd)));
+    {
+        std::ofstream out(tmp, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+        if (!out) {
+            out.close();
+            fs::remove(tmp, ec);
+            return;  // a full or read-only disk only costs the next start its time
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) fs::remove(tmp, ec);
+}
+
 void Desaturate(SDL_Surface*& surface) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return;
@@ -123,7 +224,7 @@ void Desaturate(SDL_Surface*& surface) {
 
 // Decodes an image file at `scale`; null with the reason when it is empty, unreadable, not an
 // image, or of an unusable size. `size` is its size in canvas pixels.
-SDL_Surface* DecodeSprite(const fs::path& file, float scale, glm::vec2& size, std::string& why) {
+SDL_Surface* DecodeSprite(const fs::path& file, float scale, glm::vec2& size, std::string& why, bool useCache = false) {
     auto bytes = ReadFile(file);
     if (!bytes) {
         why = "unreadable";
@@ -158,7 +259,13 @@ SDL_Surface* DecodeSprite(const fs::path& file, float scale, glm::vec2& size, st
                 SDL_RWclose(rw);
                 return nullptr;
             }
-            surface = IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(px.x)), std::max(1, static_cast<int>(px.y)));
+            const int w = std::max(1, static_cast<int>(px.x)), h = std::max(1, static_cast<int>(px.y));
+            const fs::path entry = useCache && !S().rasterCache.empty() ? RasterEntry(*bytes, w, h) : fs::path();
+            if (!entry.empty()) surface = ReadRaster(entry, w, h);
+            if (!surface) {
+                surface = IMG_LoadSizedSVG_RW(rw, w, h);
+                if (surface && !entry.empty()) WriteRaster(entry, surface);
+            }
         } else {
             surface = IMG_LoadSVG_RW(rw);
             if (surface) size = {surface->w, surface->h};
@@ -218,7 +325,33 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
     } else {
         glm::vec2 size{0.f};
         std::string why;
-        SDL_Surface* surface = DecodeSprite(*file, scale, size, why);
+        // Large pictures (backgrounds) are rasterised, or read from the cache, when first drawn.
+        if (!grey && file->extension() == ".svg") {
+            const auto text = ReadFile(*file);
+            const auto declared = text ? SvgDeclaredSize(*text) : std::nullopt;
+            const float side = static_cast<float>(Resources::kMaxSpriteSide);
+            if (declared && declared->x >= 1.f && declared->y >= 1.f && declared->x <= side && declared->y <= side) {
+                const float w = std::max(1.f, std::round(declared->x * scale));
+                const float h = std::max(1.f, std::round(declared->y * scale));
+                if (w * h >= static_cast<float>(kDeferredArea) && w <= 4.f * side && h <= 4.f * side) {
+                    auto sp = std::make_shared<Sprite>();
+                    sp->name = p;
+                    sp->size = *declared;
+                    sp->texture = Texture::Deferred(*renderer, static_cast<int>(w), static_cast<int>(h),
+                                                    [where = *file, scale]() -> SDL_Surface* {
+                                                        glm::vec2 sz{0.f};
+                                                        std::string err;
+                                                        SDL_Surface* out = DecodeSprite(where, scale, sz, err, true);
+                                                        if (!out)
+                                                            spdlog::error("resources: cannot use sprite {}: {}", where.string(), err);
+                                                        return out;
+                                                    });
+                    s.sprites.emplace(std::move(key), sp);
+                    return sp;
+                }
+            }
+        }
+        SDL_Surface* surface = DecodeSprite(*file, scale, size, why, true);
         if (!surface) {
             spdlog::error("resources: cannot use sprite {}: {}; drawing a stand-in", file->string(), why);
         } else {
@@ -295,6 +428,15 @@ fs::path Resources::FindDefaultRoot(const char* argv0) {
     // A folder only counts when it holds the game's sprites, not merely because it is called assets.
     for (auto& c : candidates)
         if (fs::is_directory(c / "Sprites", ec)) return fs::weakly_canonical(c, ec);
+    return {};
+}
+
+void Resources::SetSpriteCacheDir(const fs::path& dir) { S().rasterCache = dir; }
+const fs::path& Resources::spriteCacheDir() { return S().rasterCache; }
+
+fs::path Resources::DefaultSpriteCacheDir() {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return fs::path(x) / "vexar-raid";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "vexar-raid";
     return {};
 }
 

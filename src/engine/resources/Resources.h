@@ -56,6 +56,13 @@ public:
     static bool CheckSpriteFile(const std::filesystem::path& file, std::string* error);
     // Whether a sound file decodes (WAV) and has a sane length.
     static bool CheckSoundFile(const std::filesystem::path& file, std::string* error);
+    // Rasterised SVGs are kept in this folder across runs, keyed by the SVG's bytes and the scale,
+    // so that later starts skip the rasteriser; empty turns it off (the default). A damaged
+    // entry is noticed, logged and rebuilt.
+    static void SetSpriteCacheDir(const std::filesystem::path& dir);
+    static const std::filesystem::path& spriteCacheDir();
+    // $XDG_CACHE_HOME/vexar-raid, else ~/.cache/vexar-raid; empty when neither is known.
+    static std::filesystem::path DefaultSpriteCacheDir();
 
     // Drops cached sprites (textures are per renderer; they are also dropped when it changes).
     static void ClearCache();

@@ -94,17 +94,16 @@ void Text::Draw(Renderer& renderer, float groupAlpha) {
                     vAlign == VAlign::Top ? 0.f : vAlign == VAlign::Middle ? 0.5f : 1.f};
     glm::vec2 pos{r.x + r.w * align.x, r.y + r.h * align.y};
     const float alphaK = c.a;
-    glm::vec4 sc = shadowColor, oc = outlineColor;
+    glm::vec4 sc = shadowColor;
     sc.a *= alphaK;
-    oc.a *= alphaK;
-    const float w = outlineWidth * scale, d = w * 0.7071f;
-    const glm::vec2 offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
     auto drawLine = [&](std::string_view line, glm::vec2 at, glm::vec2 a) {
         if (line.empty()) return;
         if (shadow) renderer.DrawText(*f, line, at + shadowOffset * scale, sc, a, scale, 0);
+        // The outline and the text come as one picture, composed once: one blit a frame, not nine.
         if (outline && outlineWidth > 0.f)
-            for (auto o : offsets) renderer.DrawText(*f, line, at + o, oc, a, scale, 0);
-        renderer.DrawText(*f, line, at, c, a, scale, 0);
+            renderer.DrawTextOutlined(*f, line, at, c, outlineColor, outlineWidth, a, scale, 0);
+        else
+            renderer.DrawText(*f, line, at, c, a, scale, 0);
     };
     if (!Multiline()) {
         drawLine(text, pos, align);

@@ -41,6 +41,7 @@ void PatternBullet::Update() {
 }
 
 void PatternBullet::OnDisable() {
+    touching_.clear();
     if (pool_) pool_->Release(this);
 }
 

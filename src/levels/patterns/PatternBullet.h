@@ -4,8 +4,14 @@
 #include "engine/core/Behaviour.h"
 #include "engine/render/Sprite.h"
 
+#include <vector>
+
+#include "engine/core/Ref.h"
+
 namespace engine {
 class SpriteRenderer;
+class CircleCollider2D;
+class Collider2D;
 }
 
 namespace game {
@@ -38,6 +44,9 @@ private:
     friend class BossBulletPool;
     BossBulletPool* pool_ = nullptr;
     bool inFree_ = false;
+    // The circle the pool tests for it (its own collider, kept out of the physics world).
+    engine::CircleCollider2D* hitShape_ = nullptr;
+    std::vector<engine::Ref<engine::Collider2D>> touching_;
 };
 
 }  // namespace game

@@ -90,3 +90,48 @@ TEST_F(FontTest, DrawTextTintsAndAligns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The composed outline must look like the eight outline copies with the text over them.
+TEST(OutlinedText, OneComposedBlitLooksLikeTheNineDraws) {
+    rendertest::UseHeadlessDrivers();
+    auto renderer = Renderer::CreateOffscreen();
+    ASSERT_NE(renderer, nullptr);
+    Font* font = Font::Display(48);
+    ASSERT_NE(font, nullptr);
+    const glm::vec4 text{1.f, 0.85f, 0.2f, 1.f}, outline{0.1f, 0.05f, 0.3f, 1.f};
+    const glm::vec2 at{360.f, 200.f}, align{0.5f, 0.5f};
+    renderer->clearColor = {0.2f, 0.4f, 0.6f, 1.f};
+    auto capture = [&] {
+        SDL_Surface* f = renderer->CaptureFrame();
+        std::vector<SDL_Color> px;
+        for (int y = 150; y < 250; ++y)
+            for (int x = 0; x < 720; ++x) {
+                const auto* p = static_cast<const Uint8*>(f->pixels) + y * f->pitch + x * 4;
+                px.push_back({p[0], p[1], p[2], p[3]});
+            }
+        SDL_FreeSurface(f);
+        return px;
+    };
+    renderer->Clear();
+    const float w = 3.f, d = w * 0.7071f;
+    for (glm::vec2 o : {glm::vec2{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}})
+        renderer->DrawText(*font, "WAVE 1/3", at + o, outline, align);
+    const glm::vec2 size = renderer->DrawText(*font, "WAVE 1/3", at, text, align);
+    const auto nine = capture();
+    renderer->Clear();
+    EXPECT_EQ(renderer->DrawTextOutlined(*font, "WAVE 1/3", at, text, outline, w, align), size);
+    const auto one = capture();
+    EXPECT_EQ(renderer->batchCount(), 1);
+    int far = 0, inked = 0;
+    for (size_t i = 0; i < nine.size(); ++i) {
+        const int diff = std::max({std::abs(nine[i].r - one[i].r), std::abs(nine[i].g - one[i].g), std::abs(nine[i].b - one[i].b)});
+        far += diff > 40 ? 1 : 0;  // a diagonal offset may land one pixel over
+        inked += rendertest::IsColor(nine[i], {51, 102, 153, 255}, 2) ? 0 : 1;
+    }
+    EXPECT_GT(inked, 1000);
+    EXPECT_LT(far, inked / 50);
+}
+
+}  // namespace
