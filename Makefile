@@ -13,7 +13,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libglm-dev nlohmann-json3-dev \
         libspdlog-dev libfmt-dev
 
-.PHONY: deps build play test test-asan bench fuzz format clean package screenshots
+.PHONY: deps build play test test-asan bench balance fuzz format clean package screenshots
 
 deps:
 	@missing=$$(for p in $(DEPS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -66,3 +66,9 @@ format:
 
 clean:
 	rm -rf build
+
+# The bot plays every level with SEEDS seeds (and the campaign once) and writes docs/balance.*
+balance: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target bot
+	SEEDS=$${SEEDS:-10} tools/bot_balance.sh

@@ -877,6 +877,29 @@ Buffer MakeVictory() {
     return out;
 }
 
+// The campaign's end: the victory call twice, rising, over a held major chord and a roll.
+Buffer MakeFinale() {
+    Rng rng(21);
+    Buffer out(Samples(4.5), 0.0f);
+    struct N {
+        double at;
+        int note;
+        double gate;
+    };
+    const std::array<N, 11> melody = {{{0.00, 67, 0.11}, {0.13, 72, 0.11}, {0.26, 76, 0.11}, {0.39, 79, 0.28},
+                                       {0.72, 76, 0.13}, {0.88, 79, 0.4}, {1.40, 72, 0.11}, {1.53, 76, 0.11},
+                                       {1.66, 79, 0.11}, {1.79, 84, 0.3}, {2.15, 88, 1.6}}};
+    for (const auto& n : melody) Mix(out, BrassNote(Midi(n.note), n.gate, 0.35, 0.006, rng), 0.45, Samples(n.at));
+    for (int note : {60, 64, 67, 72, 76}) Mix(out, BrassNote(Midi(note), 1.9, 0.5, 0.0, rng), 0.18, Samples(2.15));
+    Mix(out, BrassNote(Midi(48), 1.9, 0.5, 0.0, rng), 0.24, Samples(2.15));
+    for (int i = 0; i < 12; ++i) Mix(out, Crash(0.12, rng), 0.03 + 0.01 * i, Samples(1.9 + 0.02 * i));
+    Mix(out, Crash(2.2, rng), 0.2, Samples(2.15));
+    out.resize(Samples(4.5));
+    AddReverb(out, 0.7, 0.86, 0.32);
+    FinishEffect(out, -3.0, 0.001, 0.4);
+    return out;
+}
+
 Buffer MakeGameOver() {
     Rng rng(12);
     Buffer out(Samples(2.0), 0.0f);
@@ -1284,6 +1307,7 @@ int main(int argc, char** argv) {
         {"spin_tick.wav", MakeSpinTick},
         {"prize_fanfare.wav", MakePrizeFanfare},
         {"coin_shower.wav", MakeCoinShower},
+        {"finale.wav", MakeFinale},
         {"bg_menu.wav", MakeMenuLoop},
         {"bg_level.wav", MakeLevelLoop},
         {"bg_gameplay.wav", MakeGameplayLoop},

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
+#include "levels/CampaignFinale.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 
@@ -42,6 +43,7 @@ void PanelComplete::OnEnable() {
     for (size_t i = 0; i < imgStars.size(); ++i)
         if (imgStars[i])
             imgStars[i]->sprite = static_cast<int>(i) < stars ? starOn : starOff;
+    CampaignFinale::OnVictory(*this);
 }
 
 void PanelComplete::ShowRateApp(std::function<void()> action) {
@@ -76,6 +78,7 @@ void PanelComplete::Next() {
     Extensions::Hide(this);
     if (links::Level() >= links::MapCount()) {
         links::ChangeScene(Scene::SELECTLEVEL);
+        if (CampaignFinale::IsFinale()) CampaignFinale::ShowCredits(*this);
         return;
     }
     links::SetLevel(links::Level() + 1);

@@ -1,5 +1,6 @@
 #include "levels/EnemyPrefabs.h"
 
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include <array>
@@ -297,8 +298,51 @@ const std::array<PatternBossLook, 5> kPatternBosses{{
      Pattern(PatternKind::Spiral, 2, 40, 0.08f, 0.6f, 2.6f, BulletLook::Bolt, 0.f, 14.f)},
 }};
 
+constexpr const char* kBossAsset = "Data/Bosses";
+
+// The boss tuning asset: health, collider radius and the two fire patterns of each kind. A missing
+// or bad entry keeps the built-in values and says which field is wrong.
+const nlohmann::json& BossTuning() {
+    static const nlohmann::json tuning = [] {
+        std::string why;
+        auto j = engine::Resources::LoadJson(kBossAsset, &why);
+        if (!j || !j->is_object()) {
+            spdlog::warn("{}: {}; the bosses keep their built-in tuning", kBossAsset, why.empty() ? "not an object" : why);
+            return nlohmann::json::object();
+        }
+        return *j;
+    }();
+    return tuning;
+}
+
+void TuneBody(const std::string& kind, float& health, float& radius) {
+    const auto& t = BossTuning();
+    auto it = t.find(kind);
+    if (it == t.end() || !it->is_object()) return;
+    if (auto h = it->find("health"); h != it->end()) {
+        if (h->is_number() && h->get<float>() > 0.f) health = h->get<float>();
+        else spdlog::warn("{}: {}.health: expected a number above 0", kBossAsset, kind);
+    }
+    if (auto r = it->find("radius"); r != it->end()) {
+        if (r->is_number() && r->get<float>() > 0.2f) radius = r->get<float>();
+        else spdlog::warn("{}: {}.radius: expected a number above 0.2", kBossAsset, kind);
+    }
+}
+
+void TunePattern(const std::string& kind, const char* slot, PatternConfig& config) {
+    const auto& t = BossTuning();
+    auto it = t.find(kind);
+    if (it == t.end() || !it->is_object() || !it->contains(slot)) return;
+    std::string error;
+    if (auto c = PatternConfig::FromJson((*it)[slot], std::string(kBossAsset) + ": " + kind + "." + slot, &error)) config = *c;
+    else spdlog::warn("{}; built-in pattern kept", error);
+}
+
 template <class T>
-GameObject* MakePatternBoss(engine::Scene& s, Transform* parent, const std::string& name, const PatternBossLook& look) {
+GameObject* MakePatternBoss(engine::Scene& s, Transform* parent, const std::string& name, PatternBossLook look) {
+    TuneBody(name, look.health, look.radius);
+    TunePattern(name, "p0", look.p0);
+    TunePattern(name, "p1", look.p1);
     BossParts p = BossBody(s, parent, name, look.art, look.radius);
     GameObject* shot0 = Muzzle(s, &p.root->transform(), "Shot0", -0.7f);
     shot0->AddComponent<PatternController>()->config = look.p0;
@@ -331,9 +375,38 @@ void ConfigureNway(NwayShot* n, const NwayLook& l) {
     n->look = l.look;
 }
 
+void TuneNway(const std::string& kind, const char* slot, NwayLook& look) {
+    const auto& t = BossTuning();
+    auto it = t.find(kind);
+    if (it == t.end() || !it->is_object() || !it->contains(slot)) return;
+    const nlohmann::json& j = (*it)[slot];
+    NwayLook l = look;
+    auto bad = [&](const char* field) {
+        spdlog::warn("{}: {}.{}.{}: expected a number above 0; built-in shot kept", kBossAsset, kind, slot, field);
+    };
+    auto real = [&](const char* field, float& out, float lo, float hi) {
+        auto f = j.find(field);
+        if (f == j.end()) return true;
+        if (!f->is_number() || f->get<float>() < lo || f->get<float>() > hi) return bad(field), false;
+        out = f->get<float>();
+        return true;
+    };
+    float ways = static_cast<float>(l.ways), bullets = static_cast<float>(l.bullets);
+    if (!real("ways", ways, 1.f, 15.f) || !real("bullets", bullets, 1.f, 60.f) || !real("between", l.between, 0.f, 40.f) ||
+        !real("lineDelay", l.lineDelay, 0.05f, 3.f) || !real("speed", l.speed, PatternConfig::kMinSpeed, PatternConfig::kMaxSpeed))
+        return;
+    l.ways = static_cast<int>(ways);
+    l.bullets = static_cast<int>(bullets);
+    if (auto f = j.find("look"); f != j.end() && f->is_string()) l.look = *f == "bolt" ? BulletLook::Bolt : BulletLook::Orb;
+    look = l;
+}
+
 template <class T>
 GameObject* MakeNwayBoss(engine::Scene& s, Transform* parent, const std::string& name, const char* art, float radius,
-                         float health, const NwayLook& a, const NwayLook& b) {
+                         float health, NwayLook a, NwayLook b) {
+    TuneBody(name, health, radius);
+    TuneNway(name, "n0", a);
+    TuneNway(name, "n1", b);
     BossParts p = BossBody(s, parent, name, art, radius);
     auto* n0 = Muzzle(s, &p.root->transform(), "Shot0", -0.8f)->AddComponent<NwayShot>();
     ConfigureNway(n0, a);

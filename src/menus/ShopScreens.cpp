@@ -335,17 +335,17 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
         const char* sprite;
         int price;
     };
-    // Coins per unit: a won level pays about 300 to 1500, so one or two boosters per win.
+    // Coins per unit: a won level pays about 100 to 300, so one or two boosters per win.
     const std::array<Offer, 9> offers{{
-        {TypeBonus::Rocket, "booster_rocket", 250},
-        {TypeBonus::Upgrade, "booster_upgrade", 150},
-        {TypeBonus::BulletAll, "booster_bullet4", 400},
-        {TypeBonus::Bullet1, "booster_bullet1", 200},
-        {TypeBonus::Bullet2, "booster_bullet2", 200},
-        {TypeBonus::Bullet3, "booster_bullet3", 200},
-        {TypeBonus::Bullet5, "booster_bullet5", 300},
-        {TypeBonus::Bullet6, "booster_bullet6", 300},
-        {TypeBonus::Bullet7, "booster_bullet7", 300},
+        {TypeBonus::Rocket, "booster_rocket", 120},
+        {TypeBonus::Upgrade, "booster_upgrade", 80},
+        {TypeBonus::BulletAll, "booster_bullet4", 200},
+        {TypeBonus::Bullet1, "booster_bullet1", 100},
+        {TypeBonus::Bullet2, "booster_bullet2", 100},
+        {TypeBonus::Bullet3, "booster_bullet3", 100},
+        {TypeBonus::Bullet5, "booster_bullet5", 150},
+        {TypeBonus::Bullet6, "booster_bullet6", 150},
+        {TypeBonus::Bullet7, "booster_bullet7", 150},
     }};
     for (size_t i = 0; i < offers.size(); ++i) {
         const Offer& o = offers[i];

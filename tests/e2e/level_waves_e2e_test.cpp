@@ -30,7 +30,7 @@ TEST(LevelWaves, LevelOneIsAnnouncedClearedAndWon) {
     script.push_back(pointer("down", 360));
     const size_t first = script.size();
     std::vector<size_t> states;
-    for (int i = 0; i < 420; ++i) {
+    for (int i = 0; i < 1500; ++i) {  // level 1 lasts about a minute of play
         script.push_back(pointer("move", fingerX(i)));
         script.push_back(R"({"op":"step","frames":10})");
         states.push_back(script.size());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "E2eSupport.h"
 
 using nlohmann::json;
@@ -33,7 +35,7 @@ std::vector<size_t> AppendWinningPlay(std::vector<std::string>& script) {
     script.push_back(Step(210));
     script.push_back(pointer("down", 360));
     script.push_back(R"({"op":"key","key":"1"})");
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1500; ++i) {  // level 1 lasts about a minute of play
         script.push_back(pointer("move", fingerX(i)));
         script.push_back(Step(10));
         states.push_back(script.size());
@@ -92,7 +94,7 @@ TEST(Road, ClassicRoadFromHomeToTheNextLevel) {
     // Level 1 opens the item shop; two rockets bought and one handed back cost one price.
     EXPECT_EQ(r.answers[10]["level"], 1);
     EXPECT_NE(Element(r.answers[11], "objStart"), nullptr);
-    EXPECT_EQ(r.answers[20]["coins"], 100000 - 250);
+    EXPECT_EQ(r.answers[20]["coins"], 100000 - 120);  // one rocket booster
     EXPECT_EQ(r.answers[21]["prefs"]["Rocket"], 1);
 
     // The level starts with one extra rocket.
@@ -135,8 +137,11 @@ TEST(Road, EndlessFromHomeStartsAtLevelOneWithoutWaveCaption) {
 // A ship bought with exactly its price leaves 0 coins, can be equipped and is the hull flown.
 TEST(Road, HangarBuyWithExactPriceEquipAndFly) {
     auto dir = e2e::TempDirTutorialDone("hangar");
+    std::ifstream table(std::string(VEXAR_SOURCE_DIR) + "/assets/Data/UpgradeData.json");
+    const int price = json::parse(table)["lstUpgrade"][1]["buy"]["price"].get<int>();
+    ASSERT_GT(price, 0);
     e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
-                             {R"({"op":"set_pref","key":"coin","int":5000})", R"({"op":"restart"})", Step(30),
+                             {R"({"op":"set_pref","key":"coin","int":)" + std::to_string(price) + "}", R"({"op":"restart"})", Step(30),
                               Click("Canvas/Home/btnShop"), Step(30), Click("Canvas/Shop/btnNext"), Step(120),  // 3-6 (the carousel turns first)
                               Click("Canvas/Shop/parentButton/btnBuyObj"), Step(30), kState,                  // 7-9
                               Click("Canvas/Shop/parentButton/btnEquipObj"), Step(30), kPrefs,                // 10-12

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "E2eSupport.h"
@@ -78,7 +79,7 @@ void AppendWinningPlay(std::vector<std::string>& script) {
     script.push_back(Step(210));
     script.push_back(pointer("down", 360));
     script.push_back(R"({"op":"key","key":"1"})");
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1500; ++i) {  // level 1 lasts about a minute of play
         script.push_back(pointer("move", fingerX(i)));
         script.push_back(Step(10));
         if (i % 12 == 11) {
@@ -93,7 +94,10 @@ void AppendWinningPlay(std::vector<std::string>& script) {
 }  // namespace
 
 TEST(StoreKill, ShipPurchaseIsAllOrNothing) {
-    fs::path prepared = Prepared("kill-ship", 5000);
+    std::ifstream asset(std::string(VEXAR_SOURCE_DIR) + "/assets/Data/UpgradeData.json");
+    const int price = json::parse(asset)["lstUpgrade"][1]["buy"]["price"].get<int>();
+    ASSERT_GT(price, 0);
+    fs::path prepared = Prepared("kill-ship", price);
     const std::vector<std::string> script = {Step(30), Click("Canvas/Home/btnShop"), Step(30),
                                              Click("Canvas/Shop/btnNext"), Step(120),
                                              Click("Canvas/Shop/parentButton/btnBuyObj"), Step(30), kPrefs};
@@ -101,7 +105,7 @@ TEST(StoreKill, ShipPurchaseIsAllOrNothing) {
     Outcome o = KillAtEveryCommit(prepared, "", script, [&](const json& p, int n) {
         const bool owned = Upgrade(p)["lstUpgrade"][1]["buy"]["isUnlock"] == 1;
         sawBought |= owned;
-        EXPECT_EQ(Int(p, "coin"), owned ? 0 : 5000) << "kill at commit " << n;
+        EXPECT_EQ(Int(p, "coin"), owned ? 0 : price) << "kill at commit " << n;
     });
     EXPECT_TRUE(o.completed);
     EXPECT_TRUE(sawBought);
@@ -137,7 +141,7 @@ TEST(StoreKill, BoosterBuyAndHandBackAreAllOrNothing) {
         Click(kItems + "Items/objItemRocket"), Step(20), Click(kItems + "trnSelect/btnTang"), Step(20),
         Click(kItems + "trnSelect/btnTang"), Step(20), Click(kItems + "trnSelect/btnGiam"), Step(20), kPrefs};
     Outcome o = KillAtEveryCommit(prepared, "", script, [&](const json& p, int n) {
-        EXPECT_EQ(Int(p, "coin") + 250 * Int(p, "Rocket"), 100000) << "kill at commit " << n;
+        EXPECT_EQ(Int(p, "coin") + 120 * Int(p, "Rocket"), 100000) << "kill at commit " << n;  // a rocket booster's price
     });
     EXPECT_TRUE(o.completed);
     EXPECT_GE(o.killedRuns, 3);

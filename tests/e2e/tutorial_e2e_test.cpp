@@ -158,7 +158,7 @@ TEST(Tutorial, FreshStoreWalksAllSeventeenStepsWithClicksOnly) {
         if (i == 15) {
             EXPECT_EQ(before["gameState"], "PLAY");
             EXPECT_EQ(before["rocket"], 1);  // only the rocket bought for it
-            EXPECT_EQ(before["coins"], 750);
+            EXPECT_EQ(before["coins"], 1000 - 120);  // less the rocket booster bought for it
         }
     }
     const size_t a = endAt;

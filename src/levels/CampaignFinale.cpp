@@ -1,0 +1,113 @@
+#include "levels/CampaignFinale.h"
+
+#include <array>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "gameplay/GameplayLinks.h"
+
+namespace game {
+
+using engine::UiBuilder;
+using engine::UiRect;
+
+engine::GameObject* CampaignFinale::credits_ = nullptr;
+
+namespace {
+
+engine::Transform* CanvasRoot(engine::Transform* t) {
+    while (t && t->parent()) t = t->parent();
+    return t;
+}
+
+void PlayFanfare(engine::GameObject& on) {
+    auto* src = on.GetComponent<engine::AudioSource>();
+    if (!src) {
+        src = on.AddComponent<engine::AudioSource>();
+        src->SetClip(engine::AudioClip::FromAssets(CampaignFinale::kSound));
+    }
+    src->SetMute(!links::SoundOn());
+    src->Play();
+}
+
+}  // namespace
+
+bool CampaignFinale::IsFinale() { return !links::IsEndless() && links::Level() >= links::MapCount(); }
+
+void CampaignFinale::OnVictory(engine::Component& victoryPanel) {
+    engine::Transform& root = victoryPanel.transform();
+    engine::Transform* banner = root.Find(kBannerName);
+    if (!IsFinale()) {
+        if (banner) banner->gameObject().SetActive(false);
+        return;
+    }
+    if (!banner) {
+        engine::Image* plate = UiBuilder::MakePanel(&root, kBannerName, UiRect::Top(138.f, 660.f, 200.f), nullptr);
+        plate->raycastTarget = false;
+        engine::Image* glow = UiBuilder::MakeImage(plate, "Glow", UiRect::Centered(720.f, 260.f), "Sprites/ui/title_glow");
+        glow->raycastTarget = false;
+        for (int i = 0; i < 5; ++i) {
+            engine::Image* star = UiBuilder::MakeImage(plate, "Star" + std::to_string(i + 1),
+                                                       UiRect::Top(14.f + (i % 2) * 12.f, 48.f, 48.f, -200.f + 100.f * i),
+                                                       "Sprites/ui/icon_star");
+            star->raycastTarget = false;
+            star->preserveAspect = true;
+        }
+        UiBuilder::MakeTitle(plate, "txtFinale", UiRect::Top(70.f, 620.f, 70.f), "CAMPAIGN COMPLETE!", 54);
+        UiBuilder::MakeText(plate, "txtFinaleSub", UiRect::Top(140.f, 620.f, 44.f),
+                            "All " + std::to_string(links::MapCount()) + " sectors freed from the Vexar flock", 28);
+        banner = &plate->transform();
+    }
+    banner->SetAsLastSibling();
+    banner->gameObject().SetActive(true);
+    banner->SetLocalScale({0.6f, 0.6f, 1.f});
+    engine::Tweens::Scale(*banner, {1.f, 1.f, 1.f}, 0.5f).SetEase(engine::Ease::OutBack).SetUpdate(true);
+    PlayFanfare(banner->gameObject());
+}
+
+void CampaignFinale::ShowCredits(engine::Component& victoryPanel) {
+    engine::Transform* canvas = CanvasRoot(&victoryPanel.transform());
+    if (!canvas) return;
+    if (!credits_) {
+        engine::Image* dim = UiBuilder::MakeOverlay(canvas, kCreditsName, {0.02f, 0.01f, 0.1f, 0.94f});
+        engine::GameObject* root = &dim->gameObject();
+        engine::Image* card = UiBuilder::MakePanel(dim, "card", UiRect::Centered(620.f, 900.f));
+        UiBuilder::MakeTitle(card, "txtThanks", UiRect::Top(40.f, 560.f, 80.f), "THANK YOU, PILOT!", 52);
+        engine::Image* badge = UiBuilder::MakeImage(card, "imgTrophy", UiRect::Top(130.f, 150.f, 150.f), "Sprites/ui/icon_trophy");
+        badge->raycastTarget = false;
+        badge->preserveAspect = true;
+        const std::array<const char*, 8> lines{
+            "The seven war birds are grounded",
+            "and the Vexar flock has left the sky.",
+            "",
+            "VEXAR RAID",
+            "Design, code, art and sound",
+            "made for this game by its team",
+            "",
+            "Every level stays open: beat your best score!"};
+        for (size_t i = 0; i < lines.size(); ++i)
+            UiBuilder::MakeText(card, "txtLine" + std::to_string(i + 1),
+                                UiRect::Top(310.f + 52.f * static_cast<float>(i), 580.f, 46.f), lines[i], i == 3 ? 40 : 28);
+        engine::Button* close = UiBuilder::MakeButton(card, "btnFinaleClose", "LEVEL MAP", engine::Resources::LoadSprite("Sprites/ui/btn_orange"), UiRect::Bottom(40.f, 420.f, 104.f));
+        close->onClick.AddListener([] { CampaignFinale::HideCredits(); });
+        credits_ = root;
+    }
+    credits_->transform().SetAsLastSibling();
+    credits_->SetActive(true);
+}
+
+void CampaignFinale::HideCredits() {
+    if (credits_) credits_->SetActive(false);
+}
+
+}  // namespace game

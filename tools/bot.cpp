@@ -1,0 +1,672 @@
+// A bot that plays the campaign headless inside the game's own process: the real "Game" scene, the
+// real input path (a held finger that drags the ship), the real panels. Modes:
+//   bot --level N --seed S [--continues K] [--profile FILE]   one level, one JSON line on stdout
+//   bot --campaign --seed S [--out FILE]                      levels 1..35 in order, buying what it can
+//   bot --report RESULTS.jsonl --campaign-file C.json --md OUT.md --png OUT.png
+#include <CLI/CLI.hpp>
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unordered_map>
+
+#include "app/GameScene.h"
+#include "bot_report.h"
+#include "data/DataManager.h"
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "engine/render/Renderer.h"
+#include "gameplay/GamePlayManager.h"
+#include "gameplay/GameplayAutomation.h"
+#include "gameplay/GameplayLinks.h"
+#include "gameplay/Item.h"
+#include "gameplay/PanelComplete.h"
+#include "gameplay/PanelGameOver.h"
+#include "gameplay/PanelMoreLive.h"
+#include "gameplay/PlayerController.h"
+#include "levels/Enemy.h"
+#include "levels/LoadMap.h"
+#include "levels/ThienThach.h"
+
+using nlohmann::json;
+
+namespace bot {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr float kFingerSpeed = 10.f;  // world units per second a thumb comfortably drags
+
+struct Threat {
+    glm::vec2 p, v;
+    float r;
+};
+struct Reward {
+    glm::vec2 p, v;
+    float value;
+};
+
+struct LevelResult {
+    int level = 0;
+    unsigned seed = 0;
+    bool won = false;
+    int continues = 0;
+    double seconds = 0;      // from the first PLAY frame to the victory request
+    double bossSeconds = 0;  // from the boss's arrival to its death (0 without a boss)
+    int score = 0;
+    int coins = 0;  // coins the level paid
+    int deaths = 0;
+    bool timeout = false;
+};
+
+// The pilot: reads the field every frame and drags the ship toward the safest useful spot.
+class Pilot : public engine::Behaviour {
+public:
+    int maxContinues = 2;
+    double maxSeconds = 400.0;
+    std::string bossShot;  // screenshot file taken 9 s into the boss fight  // a level still running then counts as lost
+    LevelResult result;
+    bool finished = false;
+    std::function<void()> onFinished;
+
+    void Begin(int level) {
+        result = {};
+        result.level = level;
+        finished = false;
+        frames_ = 0;
+        playFrames_ = -1;
+        bossStart_ = -1;
+        bossEnd_ = -1;
+        held_ = false;
+        coinsAtStart_ = game::links::Coin();
+        last_.clear();
+    }
+
+    // Runs `fn` `frames` frames from now (the next level starts from a clean screen change).
+    void After(int frames, std::function<void()> fn) { later_.push_back({frames, std::move(fn)}); }
+
+    void Update() override {
+        for (size_t i = 0; i < later_.size();) {
+            if (--later_[i].first <= 0) {
+                auto fn = std::move(later_[i].second);
+                later_.erase(later_.begin() + static_cast<long>(i));
+                fn();
+            } else {
+                ++i;
+            }
+        }
+        if (finished) return;
+        using game::GamePlayManager;
+        using game::StateGame;
+        auto* gpm = GamePlayManager::Instance();
+        auto* pc = game::PlayerController::Instance();
+        if (!gpm || !pc) return;
+        ++frames_;
+        // The last level's panels stay up until the new level's loading hides them.
+        const std::string panel = gpm->OpenPanel();
+        if (playFrames_ < 0) {
+            if (GamePlayManager::state != StateGame::PLAY || game::links::LoadingActive() || panel != "none" ||
+                game::links::IdMap() != result.level) {
+                if (std::getenv("BOT_DEBUG") && frames_ % 300 == 0)
+                    std::cerr << "waiting: state " << static_cast<int>(GamePlayManager::state) << " loading "
+                              << game::links::LoadingActive() << " panel " << panel << " map " << game::links::IdMap()
+                              << " level " << game::links::Level() << "\n";
+                return;
+            }
+            playFrames_ = frames_;
+        }
+        if (panel == "victory") return Finish(true);
+        if ((frames_ - playFrames_) * kFrame > maxSeconds) {
+            result.timeout = true;
+            return Finish(false);
+        }
+        if (panel == "gameover") return Finish(false);
+        if (panel == "saveme") {
+            Release();
+            if (gpm->panelSaveMe && result.continues < maxContinues && game::links::SaveMe() > 0) {
+                ++result.continues;
+                gpm->panelSaveMe->ButtonClickSaveMe();
+            } else if (gpm->panelSaveMe) {
+                gpm->panelSaveMe->ButtonClose();
+            }
+            return;
+        }
+        if (GamePlayManager::state == StateGame::NEXTLEVEL) {
+            if (bossStart_ >= 0 && bossEnd_ < 0) bossEnd_ = frames_;
+            if (result.seconds == 0) result.seconds = (frames_ - playFrames_) * kFrame;
+            Release();
+            return;
+        }
+        if (GamePlayManager::state != StateGame::PLAY || game::links::LoadingActive()) {
+            Release();
+            return;
+        }
+        if (playFrames_ < 0) playFrames_ = frames_;
+        auto* lm = game::LoadMap::Instance();
+        if (lm && bossStart_ < 0 && lm->clsBoss && lm->clsBoss->activeInHierarchy()) {
+            bossStart_ = frames_;
+            if (std::getenv("BOT_DEBUG") && engine::Application::current())
+                std::cerr << "boss " << engine::Application::current()->State()["boss"].dump() << "\n";
+        }
+        if (!bossShot.empty() && bossStart_ >= 0 && frames_ - bossStart_ == 60 * 9) {
+            auto* app = engine::Application::current();
+            if (app && app->renderer()) {
+                app->renderer()->Render(app->scene());
+                app->renderer()->SaveScreenshot(bossShot);
+            }
+        }
+        if (game::PlayerController::isDie) {
+            if (!wasDead_) {
+                ++result.deaths;
+                if (std::getenv("BOT_DEBUG")) {
+                    std::cerr << "death at t=" << frames_ * kFrame << " ship " << lastShip_.x << "," << lastShip_.y << "\n";
+                    for (const Threat& th : threats_)
+                        if (glm::length(th.p - lastShip_) < 1.2f)
+                            std::cerr << "  threat " << th.p.x << "," << th.p.y << " v " << th.v.x << "," << th.v.y << " r " << th.r << "\n";
+                }
+            }
+            wasDead_ = true;
+            Release();
+            return;
+        }
+        wasDead_ = false;
+        Steer(*pc, *gpm);
+    }
+
+private:
+    void Finish(bool won) {
+        Release();
+        auto* gpm = game::GamePlayManager::Instance();
+        result.won = won;
+        if (result.seconds == 0) result.seconds = (frames_ - std::max(0LL, playFrames_)) * kFrame;
+        if (bossStart_ >= 0) result.bossSeconds = ((bossEnd_ >= 0 ? bossEnd_ : frames_) - bossStart_) * kFrame;
+        result.score = gpm ? gpm->score : 0;
+        result.coins = game::links::Coin() - coinsAtStart_;
+        finished = true;
+        if (onFinished) onFinished();
+    }
+
+    static glm::vec2 ToCanvas(glm::vec2 w) { return {(w.x + 3.6f) * 100.f, (6.4f - w.y) * 100.f}; }
+
+    void Release() {
+        if (!held_) return;
+        engine::Input::InjectPointer(engine::TouchPhase::Ended, ToCanvas(finger_));
+        held_ = false;
+    }
+
+    glm::vec2 Velocity(const void* key, glm::vec2 p) {
+        auto it = last_.find(key);
+        glm::vec2 v{0.f};
+        if (it != last_.end() && it->second.frame == frames_ - 1) v = (p - it->second.p) / kFrame;
+        last_[key] = {p, frames_};
+        return v;
+    }
+
+    void Gather() {
+        threats_.clear();
+        rewards_.clear();
+        enemies_.clear();
+        auto* lm = game::LoadMap::Instance();
+        if (lm) {
+            engine::Transform& f = lm->transform();
+            for (int i = 0; i < f.childCount(); ++i) {
+                engine::GameObject& go = f.GetChild(i)->gameObject();
+                if (!go.activeInHierarchy()) continue;
+                const glm::vec3 p3 = go.transform().position();
+                const glm::vec2 p{p3.x, p3.y};
+                if (auto* e = go.GetComponent<game::Enemy>()) {
+                    if (e->isDie) continue;
+                    const glm::vec2 v = Velocity(&go, p);
+                    enemies_.push_back(p);
+                    threats_.push_back({p, v, 0.42f});
+                } else if (lm->clsBoss.get() == &go) {
+                    threats_.push_back({p, Velocity(&go, p), 1.25f});
+                    boss_ = p;
+                    bossNow_ = true;
+                    enemies_.push_back(p);
+                }
+            }
+            if (engine::Transform* m = lm->trnThienThach.get()) {
+                for (int i = 0; i < m->childCount(); ++i) {
+                    engine::GameObject& go = m->GetChild(i)->gameObject();
+                    if (!go.activeInHierarchy()) continue;
+                    auto* t = go.GetComponent<game::ThienThach>();
+                    if (!t || !t->goBody || !t->goBody->activeInHierarchy()) continue;
+                    const glm::vec3 p3 = t->goBody->transform().position();
+                    const glm::vec2 p{p3.x, p3.y};
+                    threats_.push_back({p, Velocity(&go, p), 0.5f});
+                    if (p.y < 6.f && p.y > -5.f && std::fabs(p.x) < 3.6f) enemies_.push_back(p);
+                }
+            }
+        }
+        if (engine::Transform* root = game::links::EnemyManagerRoot()) GatherItems(*root);
+        if (engine::Transform* pool = game::links::BossBulletPool()) {
+            for (int i = 0; i < pool->childCount(); ++i) {
+                engine::GameObject& go = pool->GetChild(i)->gameObject();
+                if (!go.activeInHierarchy()) continue;
+                const glm::vec3 p3 = go.transform().position();
+                const glm::vec2 p{p3.x, p3.y};
+                threats_.push_back({p, Velocity(&go, p), 0.13f});
+            }
+        }
+    }
+
+    void GatherItems(engine::Transform& root) {
+        for (int i = 0; i < root.childCount(); ++i) {
+            engine::Transform* t = root.GetChild(i);
+            engine::GameObject& go = t->gameObject();
+            if (!go.activeInHierarchy()) continue;
+            auto* item = go.GetComponent<game::Item>();
+            if (!item) {  // the missile container
+                if (t->childCount() > 0) GatherItems(*t);
+                else {
+                    const glm::vec3 p3 = t->position();
+                    threats_.push_back({{p3.x, p3.y}, Velocity(&go, {p3.x, p3.y}), 0.16f});
+                }
+                continue;
+            }
+            const glm::vec3 p3 = t->position();
+            const glm::vec2 p{p3.x, p3.y};
+            const glm::vec2 v = Velocity(&go, p);
+            using game::TypeItem;
+            switch (item->typeItem) {
+                case TypeItem::Trung:
+                case TypeItem::Shit:
+                case TypeItem::BulletSpace:
+                case TypeItem::BulletEnemy9: threats_.push_back({p, v, 0.2f}); break;
+                case TypeItem::Gold: rewards_.push_back({p, v, 15.f}); break;
+                case TypeItem::Silver: rewards_.push_back({p, v, 10.f}); break;
+                case TypeItem::ThitGa1:
+                case TypeItem::ThitGa2: rewards_.push_back({p, v, 6.f}); break;
+                case TypeItem::DuiGa: rewards_.push_back({p, v, 4.f}); break;
+                case TypeItem::BonusBullet: rewards_.push_back({p, v, 25.f}); break;
+                default: break;
+            }
+        }
+    }
+
+    // Distance from a point (relative to the ship's centre) to the ship's hull, a 0.94 x 1.02 box.
+    static float BoxGap(glm::vec2 d) {
+        const glm::vec2 q{std::fabs(d.x) - 0.47f, std::fabs(d.y) - 0.51f};
+        return glm::length(glm::max(q, glm::vec2(0.f))) + std::min(std::max(q.x, q.y), 0.f);
+    }
+
+    // Danger of flying from `s` to `c`: closest approaches of every threat over the next 0.8 s,
+    // each 0.1-s stretch taken as straight relative motion so that fast shots cannot slip between samples.
+    float Danger(glm::vec2 s, glm::vec2 c) const {
+        const float len = glm::length(c - s);
+        const float reach = std::max(len / kFingerSpeed, 1e-3f);
+        auto ship = [&](float t) { return s + (c - s) * std::min(1.f, t / reach); };
+        float danger = 0.f;
+        for (const Threat& th : threats_) {
+            if (glm::length(th.p - s) > 6.f) continue;
+            for (int k = 0; k < 8; ++k) {
+                const float t0 = 0.1f * static_cast<float>(k), t1 = t0 + 0.1f;
+                const glm::vec2 a = th.p + th.v * t0 - ship(t0);
+                const glm::vec2 b = th.p + th.v * t1 - ship(t1);
+                const glm::vec2 ab = b - a;
+                const float l2 = glm::dot(ab, ab);
+                const float u = l2 > 1e-8f ? std::clamp(-glm::dot(a, ab) / l2, 0.f, 1.f) : 0.f;
+                const float gap = BoxGap(a + ab * u) - th.r;
+                if (gap < 0.35f) danger += (gap < 0.f ? 120.f : 30.f * (0.35f - gap)) / (1.f + 2.f * t0);
+            }
+        }
+        // The walls leave no room to dodge.
+        danger += (bossNow_ ? 8.f : 3.f) * std::max(0.f, std::fabs(c.x) - 2.4f);
+        return danger;
+    }
+
+    float Value(glm::vec2 s, glm::vec2 c, const game::GamePlayManager&) const {
+        float v = 0.f;
+        const float reach = glm::length(c - s) / kFingerSpeed;
+        for (const Reward& r : rewards_) {
+            const float t = std::min(1.2f, reach + 0.1f);
+            glm::vec2 q = r.p + r.v * t;
+            q.y = std::max(q.y, -6.2f);
+            const float d = glm::length(q - c);
+            if (d < 1.6f) v += r.value * (1.6f - d) / 1.6f * 0.6f;
+        }
+        // Line up under something to shoot; the nearest column counts most.
+        float best = 0.f;
+        for (glm::vec2 e : enemies_) {
+            if (e.y < c.y + 0.3f || e.y > 6.2f) continue;
+            const float dx = std::fabs(e.x - c.x);
+            if (dx < 0.45f) best = std::max(best, 6.f - 0.3f * (e.y - c.y));
+            v += std::max(0.f, 0.6f - dx) * 1.5f;
+        }
+        v += std::max(best, 0.f);
+        // Stay low and central enough to keep room to dodge.
+        v -= 0.9f * std::fabs(c.y - homeY_) + (bossNow_ ? 0.6f : 0.15f) * std::fabs(c.x);
+        v -= 0.6f * glm::length(c - s);
+        return v;
+    }
+
+    void Steer(game::PlayerController& pc, game::GamePlayManager& gpm) {
+        const glm::vec3 s3 = pc.transform().position();
+        const glm::vec2 s{s3.x, s3.y};
+        lastShip_ = s;
+        if (!held_) {
+            finger_ = s;
+            engine::Input::InjectPointer(engine::TouchPhase::Began, ToCanvas(finger_));
+            held_ = true;
+            return;
+        }
+        bossNow_ = false;
+        Gather();
+        homeY_ = bossNow_ ? pc.dMinY + 0.15f : pc.dMinY + 0.5f;
+        // Swarmed: a rocket clears the field.
+        if (gpm.rocket > 0 && frames_ - lastRocket_ > 120) {
+            int near = 0;
+            for (const Threat& th : threats_)
+                if (glm::length(th.p - s) < 2.2f) ++near;
+            if (enemies_.size() >= 16 || near >= 7) {
+                pc.ClickRocket();
+                lastRocket_ = frames_;
+            }
+        }
+        glm::vec2 best = s;
+        float bestScore = -1e9f;
+        auto consider = [&](glm::vec2 c) {
+            // Where the game lets the ship go.
+            c.x = std::clamp(c.x, pc.dMinX + 0.05f, pc.dMaxX - 0.05f);
+            c.y = std::clamp(c.y, pc.dMinY, std::min(pc.dMaxY, -1.0f));
+            const float score = Value(s, c, gpm) - Danger(s, c);
+            if (score > bestScore) {
+                bestScore = score;
+                best = c;
+            }
+        };
+        consider(s);
+        for (float dx : {-1.6f, -1.1f, -0.7f, -0.4f, -0.2f, 0.2f, 0.4f, 0.7f, 1.1f, 1.6f})
+            for (float dy : {-0.8f, -0.4f, 0.f, 0.4f, 0.8f}) consider(s + glm::vec2{dx, dy});
+        for (float x = -3.f; x <= 3.01f; x += 1.f) consider({x, homeY_});
+        for (const Reward& r : rewards_) consider({r.p.x + r.v.x * 0.3f, std::max(r.p.y + r.v.y * 0.3f, -5.9f)});
+        for (glm::vec2 e : enemies_) consider({e.x, homeY_});
+        // Move the finger toward the chosen spot at a thumb's speed.
+        glm::vec2 step = best - s;
+        const float maxStep = kFingerSpeed * kFrame;
+        if (glm::length(step) > maxStep) step = glm::normalize(step) * maxStep;
+        finger_ += step;
+        const glm::vec2 target = s + step;
+        finger_ = target;  // pressed on the ship, so finger and ship coincide
+        engine::Input::InjectPointer(engine::TouchPhase::Moved, ToCanvas(finger_));
+    }
+
+    struct Seen {
+        glm::vec2 p;
+        long long frame;
+    };
+    std::unordered_map<const void*, Seen> last_;
+    std::vector<std::pair<int, std::function<void()>>> later_;
+    std::vector<Threat> threats_;
+    std::vector<Reward> rewards_;
+    std::vector<glm::vec2> enemies_;
+    glm::vec2 boss_{0.f};
+    glm::vec2 finger_{0.f};
+    glm::vec2 lastShip_{0.f};
+    float homeY_ = -4.6f;
+    bool bossNow_ = false;
+    bool held_ = false;
+    bool wasDead_ = false;
+    long long frames_ = 0, playFrames_ = -1, bossStart_ = -1, bossEnd_ = -1, lastRocket_ = -1000;
+    int coinsAtStart_ = 0;
+};
+
+json ToJson(const LevelResult& r) {
+    return {{"level", r.level}, {"seed", r.seed},          {"won", r.won},     {"continues", r.continues},
+            {"seconds", r.seconds}, {"bossSeconds", r.bossSeconds}, {"score", r.score}, {"coins", r.coins},
+            {"deaths", r.deaths}, {"timeout", r.timeout}};
+}
+
+// The ship state a player would have reached by level N, from the campaign run.
+struct Profile {
+    int idSpace = 0;
+    std::vector<int> owned, power, max;
+};
+
+std::optional<Profile> ReadProfile(const std::string& file, int level) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    json j = json::parse(in, nullptr, false);
+    if (!j.is_object() || !j.contains("levels")) return std::nullopt;
+    for (const json& l : j["levels"]) {
+        if (l.value("level", 0) != level || !l.contains("before")) continue;
+        const json& b = l["before"];
+        Profile p;
+        p.idSpace = b.value("idSpace", 0);
+        p.owned = b.value("owned", std::vector<int>{});
+        p.power = b.value("power", std::vector<int>{});
+        p.max = b.value("max", std::vector<int>{});
+        return p;
+    }
+    return std::nullopt;
+}
+
+json Snapshot(const game::DataManager& dm) {
+    json owned = json::array(), power = json::array(), max = json::array();
+    for (const auto& s : dm.upgradeData.lstUpgrade) {
+        owned.push_back(s.buy.isUnlock == 1 ? 1 : 0);
+        power.push_back(s.levelPower);
+        max.push_back(s.levelMax);
+    }
+    return {{"idSpace", dm.upgradeData.idSpace}, {"owned", owned}, {"power", power}, {"max", max}, {"coins", dm.coin}};
+}
+
+void Apply(game::DataManager& dm, const Profile& p) {
+    auto& l = dm.upgradeData.lstUpgrade;
+    for (size_t i = 0; i < l.size(); ++i) {
+        if (i < p.owned.size() && p.owned[i]) l[i].buy.isUnlock = 1;
+        if (i < p.power.size()) l[i].levelPower = p.power[i];
+        if (i < p.max.size()) l[i].levelMax = p.max[i];
+    }
+    if (p.idSpace >= 0 && static_cast<size_t>(p.idSpace) < l.size()) dm.upgradeData.idSpace = p.idSpace;
+    dm.SaveUpgradeData();
+}
+
+// Spend like a saving player: the first power step at once, then the next ship as soon as it is
+// affordable, and power/max steps with what stays above the savings for that ship.
+json Shop(game::DataManager& dm) {
+    json bought = json::array();
+    auto& l = dm.upgradeData.lstUpgrade;
+    auto price = [](const auto& steps, int lv) {
+        return lv + 1 < static_cast<int>(steps.size()) ? steps[static_cast<size_t>(lv)].price : -1;
+    };
+    for (bool again = true; again;) {
+        again = false;
+        int next = -1;
+        for (size_t i = 0; i < l.size(); ++i)
+            if (l[i].buy.isUnlock != 1) {
+                next = static_cast<int>(i);
+                break;
+            }
+        if (next >= 0 && dm.coin >= l[static_cast<size_t>(next)].buy.price) {
+            if (dm.SetBuySpace(next)) {
+                dm.SetEquipSpace(next);
+                bought.push_back("ship" + std::to_string(next));
+                again = true;
+                continue;
+            }
+        }
+        const int reserve = next >= 0 ? l[static_cast<size_t>(next)].buy.price : 0;
+        auto& cur = l[static_cast<size_t>(dm.upgradeData.idSpace)];
+        const bool first = cur.levelPower <= 1 && dm.upgradeData.idSpace == 0 && bought.empty() && cur.levelPower == 1;
+        const int pp = price(cur.power, cur.levelPower);
+        if (pp > 0 && (dm.coin - pp >= reserve / 2 || (first && dm.coin >= pp))) {
+            if (dm.SetUpgradePower(dm.upgradeData.idSpace)) {
+                bought.push_back("power" + std::to_string(cur.levelPower));
+                again = true;
+                continue;
+            }
+        }
+        const int mp = price(cur.max, cur.levelMax);
+        if (mp > 0 && dm.coin - mp >= reserve / 2 + 200) {
+            if (dm.SetUpgradeMax(dm.upgradeData.idSpace)) {
+                bought.push_back("max" + std::to_string(cur.levelMax));
+                again = true;
+            }
+        }
+    }
+    return bought;
+}
+
+}  // namespace bot
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Vexar Raid bot: plays levels headless and reports how they went"};
+    int level = 1, continues = 2, lastLevel = 35, tokens = 2;
+    unsigned seed = 1;
+    bool campaign = false;
+    double limit = 400.0;
+    std::string bossShot, profile, out, report, campaignFile, md, png, dataDir, assets;
+    cli.add_option("--level", level, "level to play");
+    cli.add_option("--seed", seed, "random seed");
+    cli.add_option("--continues", continues, "continues the bot may take per level");
+    cli.add_option("--tokens", tokens, "continue tokens in the store at the start of a level");
+    cli.add_option("--profile", profile, "campaign record whose ship state is used for --level");
+    cli.add_flag("--campaign", campaign, "play levels 1..--last in order, buying what it can afford");
+    cli.add_option("--last", lastLevel, "last level of --campaign");
+    cli.add_option("--out", out, "write the result (JSON) here instead of stdout");
+    cli.add_option("--limit", limit, "simulated seconds before a level counts as lost");
+    cli.add_option("--data-dir", dataDir, "store directory (a fresh temporary one by default)");
+    cli.add_option("--assets", assets, "assets directory");
+    cli.add_option("--boss-shot", bossShot, "screenshot file taken 9 s into the boss fight");
+    cli.add_option("--report", report, "results (JSON lines) to turn into a table and a plot");
+    cli.add_option("--campaign-file", campaignFile, "campaign record for the report");
+    cli.add_option("--md", md, "Markdown table to write");
+    cli.add_option("--png", png, "plot to write");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!report.empty()) return bot::WriteReport(report, campaignFile, md, png);
+
+    if (dataDir.empty()) {
+        dataDir = (std::filesystem::temp_directory_path() /
+                   ("vexar-bot-" + std::to_string(::getpid()) + "-" + std::to_string(level) + "-" + std::to_string(seed)))
+                      .string();
+        std::filesystem::remove_all(dataDir);
+    }
+    {
+        // A veteran's store: the first-run walk-through is over before the game starts.
+        std::filesystem::create_directories(dataDir);
+        std::string error;
+        if (auto store = engine::SqlitePrefs::Open(std::filesystem::path(dataDir) / "prefs.db", &error))
+            store->SetInt(game::DataManager::kKeyTut, 100);
+        else
+            std::cerr << "bot: cannot prepare the store in " << dataDir << ": " << error << "\n";
+    }
+    engine::AppOptions options;
+    options.headless = true;
+    options.seed = seed;
+    options.dataDir = dataDir;
+    options.assets = assets;
+    options.seconds = campaign ? limit * lastLevel * 4 : limit + 30.0;
+    options.argv0 = argv[0];
+    engine::Application app(std::move(options));
+    app.SetSceneBuilder([](engine::Scene& scene) { game::BuildGameScene(scene); });
+    game::RegisterAutomation(app);
+
+    json record{{"seed", seed}, {"levels", json::array()}};
+    bot::Pilot* pilot = nullptr;
+    int current = campaign ? std::max(1, level) : level;
+    int attempts = 0;
+    long long startFrame = 0;
+    int rc = 0;
+    app.AddStartHook([&](engine::Scene& scene) {
+        auto* dm = game::DataManager::Instance();
+        if (dm) {
+            if (!campaign && !profile.empty())
+                if (auto p = bot::ReadProfile(profile, level)) bot::Apply(*dm, *p);
+        }
+        engine::GameObject* go = scene.CreateObject("Bot");
+        pilot = go->AddComponent<bot::Pilot>();
+        pilot->maxContinues = continues;
+        pilot->maxSeconds = limit;
+        pilot->bossShot = bossShot;
+        auto start = [&] {
+            if (auto* d = game::DataManager::Instance()) {
+                const int have = game::links::SaveMe();
+                if (have < tokens) d->AddSaveMe(tokens - have);
+            }
+            pilot->Begin(current);
+            startFrame = engine::Time::frameCount;
+            game::PlayLevelFromStart(current);
+        };
+        pilot->onFinished = [&, start] {
+            bot::LevelResult r = pilot->result;
+            r.seed = seed;
+            json j = bot::ToJson(r);
+            if (!campaign) {
+                record = j;
+                app.RequestQuit();
+                return;
+            }
+            auto* d = game::DataManager::Instance();
+            ++attempts;
+            if (r.won || attempts >= 6) {
+                j["attempts"] = attempts;
+                j["bought"] = d ? bot::Shop(*d) : json::array();
+                j["after"] = d ? bot::Snapshot(*d) : json();
+                record["levels"].push_back(j);
+                std::cerr << "level " << current << (r.won ? " won" : " lost") << " coins " << r.coins << " total "
+                          << (d ? d->coin : 0) << " bought " << j["bought"].dump() << "\n";
+                attempts = 0;
+                ++current;
+                if (current > lastLevel) {
+                    app.RequestQuit();
+                    return;
+                }
+            }
+            // Leave the way the panel's home button does: panel closed, then the home screen.
+            pilot->After(2, [] {
+                if (auto* g = game::GamePlayManager::Instance()) {
+                    for (engine::Component* p : {static_cast<engine::Component*>(g->panelComplete),
+                                                 static_cast<engine::Component*>(g->panelGameOver)})
+                        if (p) p->gameObject().SetActive(false);
+                }
+                engine::Time::timeScale = 1.f;
+                game::links::ChangeScene(game::Scene::HOME);
+            });
+            pilot->After(30, start);
+        };
+        start();
+        (void)startFrame;
+    });
+    rc = app.Run();
+    if (campaign) {
+        // Each level's "before" is the state it was started with.
+        json levels = json::array();
+        json before = {{"idSpace", 0}, {"owned", {1, 0, 0}}, {"power", {1, 1, 1}}, {"max", {0, 0, 0}}, {"coins", 0}};
+        for (json l : record["levels"]) {
+            l["before"] = before;
+            before = l["after"];
+            levels.push_back(l);
+        }
+        record["levels"] = levels;
+        if (auto* d = game::DataManager::Instance(); d && d->upgradeData.lstUpgrade.size() >= 3) {
+            const auto& l = d->upgradeData.lstUpgrade;
+            record["prices"] = {{"power", l[0].power.empty() ? 0 : l[0].power[1].price},
+                                {"ship1", l[1].buy.price},
+                                {"ship2", l[2].buy.price}};
+        }
+    } else if (!record.contains("level")) {
+        record = bot::ToJson(pilot ? pilot->result : bot::LevelResult{});
+        record["seed"] = seed;
+        record["level"] = level;
+        record["won"] = false;
+        record["timeout"] = true;
+    }
+    std::filesystem::remove_all(dataDir);
+    if (out.empty()) {
+        std::cout << record.dump() << std::endl;
+    } else {
+        std::ofstream f(out);
+        f << record.dump(1) << "\n";
+    }
+    return rc;
+}
