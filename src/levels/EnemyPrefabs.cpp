@@ -300,49 +300,59 @@ const std::array<PatternBossLook, 5> kPatternBosses{{
 
 constexpr const char* kBossAsset = "Data/Bosses";
 
+// Where tuning faults go: the log while the game builds its bosses, a list while the asset check runs.
+std::vector<std::string>* g_tuningFaults = nullptr;
+
+template <class... Args>
+void TuningFault(fmt::format_string<Args...> f, Args&&... args) {
+    std::string text = fmt::format(f, std::forward<Args>(args)...);
+    if (g_tuningFaults) g_tuningFaults->push_back(std::move(text));
+    else spdlog::warn("{}", text);
+}
+
 // The boss tuning asset: health, collider radius and the two fire patterns of each kind. A missing
 // or bad entry keeps the built-in values and says which field is wrong.
+nlohmann::json ReadBossTuning() {
+    std::string why;
+    auto j = engine::Resources::LoadJson(kBossAsset, &why);
+    if (!j || !j->is_object()) {
+        TuningFault("{}: {}; the bosses keep their built-in tuning", kBossAsset, why.empty() ? "not an object" : why);
+        return nlohmann::json::object();
+    }
+    return *j;
+}
+
 const nlohmann::json& BossTuning() {
-    static const nlohmann::json tuning = [] {
-        std::string why;
-        auto j = engine::Resources::LoadJson(kBossAsset, &why);
-        if (!j || !j->is_object()) {
-            spdlog::warn("{}: {}; the bosses keep their built-in tuning", kBossAsset, why.empty() ? "not an object" : why);
-            return nlohmann::json::object();
-        }
-        return *j;
-    }();
+    static const nlohmann::json tuning = ReadBossTuning();
     return tuning;
 }
 
-void TuneBody(const std::string& kind, float& health, float& radius) {
-    const auto& t = BossTuning();
+void TuneBody(const nlohmann::json& t, const std::string& kind, float& health, float& radius) {
     auto it = t.find(kind);
     if (it == t.end() || !it->is_object()) return;
     if (auto h = it->find("health"); h != it->end()) {
         if (h->is_number() && h->get<float>() > 0.f) health = h->get<float>();
-        else spdlog::warn("{}: {}.health: expected a number above 0", kBossAsset, kind);
+        else TuningFault("{}: {}.health: expected a number above 0", kBossAsset, kind);
     }
     if (auto r = it->find("radius"); r != it->end()) {
         if (r->is_number() && r->get<float>() > 0.2f) radius = r->get<float>();
-        else spdlog::warn("{}: {}.radius: expected a number above 0.2", kBossAsset, kind);
+        else TuningFault("{}: {}.radius: expected a number above 0.2", kBossAsset, kind);
     }
 }
 
-void TunePattern(const std::string& kind, const char* slot, PatternConfig& config) {
-    const auto& t = BossTuning();
+void TunePattern(const nlohmann::json& t, const std::string& kind, const char* slot, PatternConfig& config) {
     auto it = t.find(kind);
     if (it == t.end() || !it->is_object() || !it->contains(slot)) return;
     std::string error;
     if (auto c = PatternConfig::FromJson((*it)[slot], std::string(kBossAsset) + ": " + kind + "." + slot, &error)) config = *c;
-    else spdlog::warn("{}; built-in pattern kept", error);
+    else TuningFault("{}; built-in pattern kept", error);
 }
 
 template <class T>
 GameObject* MakePatternBoss(engine::Scene& s, Transform* parent, const std::string& name, PatternBossLook look) {
-    TuneBody(name, look.health, look.radius);
-    TunePattern(name, "p0", look.p0);
-    TunePattern(name, "p1", look.p1);
+    TuneBody(BossTuning(), name, look.health, look.radius);
+    TunePattern(BossTuning(), name, "p0", look.p0);
+    TunePattern(BossTuning(), name, "p1", look.p1);
     BossParts p = BossBody(s, parent, name, look.art, look.radius);
     GameObject* shot0 = Muzzle(s, &p.root->transform(), "Shot0", -0.7f);
     shot0->AddComponent<PatternController>()->config = look.p0;
@@ -375,14 +385,13 @@ void ConfigureNway(NwayShot* n, const NwayLook& l) {
     n->look = l.look;
 }
 
-void TuneNway(const std::string& kind, const char* slot, NwayLook& look) {
-    const auto& t = BossTuning();
+void TuneNway(const nlohmann::json& t, const std::string& kind, const char* slot, NwayLook& look) {
     auto it = t.find(kind);
     if (it == t.end() || !it->is_object() || !it->contains(slot)) return;
     const nlohmann::json& j = (*it)[slot];
     NwayLook l = look;
     auto bad = [&](const char* field) {
-        spdlog::warn("{}: {}.{}.{}: expected a number above 0; built-in shot kept", kBossAsset, kind, slot, field);
+        TuningFault("{}: {}.{}.{}: a number out of range; built-in shot kept", kBossAsset, kind, slot, field);
     };
     auto real = [&](const char* field, float& out, float lo, float hi) {
         auto f = j.find(field);
@@ -404,9 +413,9 @@ void TuneNway(const std::string& kind, const char* slot, NwayLook& look) {
 template <class T>
 GameObject* MakeNwayBoss(engine::Scene& s, Transform* parent, const std::string& name, const char* art, float radius,
                          float health, NwayLook a, NwayLook b) {
-    TuneBody(name, health, radius);
-    TuneNway(name, "n0", a);
-    TuneNway(name, "n1", b);
+    TuneBody(BossTuning(), name, health, radius);
+    TuneNway(BossTuning(), name, "n0", a);
+    TuneNway(BossTuning(), name, "n1", b);
     BossParts p = BossBody(s, parent, name, art, radius);
     auto* n0 = Muzzle(s, &p.root->transform(), "Shot0", -0.8f)->AddComponent<NwayShot>();
     ConfigureNway(n0, a);
@@ -522,6 +531,36 @@ void RegisterEnemyPrefabs() {
 
     engine::Resources::RegisterPrefab(EnemyPrefabPaths::Missile, Prefab{"BulletEnemy12", &MakeMissile});
     engine::Resources::RegisterPrefab(EnemyPrefabPaths::BossBullet, Prefab{"BossBullet", &MakeBossBullet});
+}
+
+std::vector<std::string> CheckBossTuning() {
+    std::vector<std::string> faults;
+    g_tuningFaults = &faults;
+    const nlohmann::json t = ReadBossTuning();
+    const std::string prefix = std::string(kBossAsset) + ": ";
+    for (const auto& [kind, entry] : t.items()) {
+        const bool known = kind.size() == 5 && kind.rfind("Boss", 0) == 0 && kind[4] >= '1' && kind[4] <= '7';
+        if (!known) faults.push_back(prefix + "\"" + kind + "\": not a boss kind (Boss1 to Boss7)");
+        else if (!entry.is_object()) faults.push_back(prefix + kind + ": expected an object");
+    }
+    for (std::size_t i = 0; i < kPatternBosses.size(); ++i) {
+        PatternBossLook look = kPatternBosses[i];
+        const std::string kind = "Boss" + std::to_string(i + 1);
+        TuneBody(t, kind, look.health, look.radius);
+        TunePattern(t, kind, "p0", look.p0);
+        TunePattern(t, kind, "p1", look.p1);
+    }
+    for (const char* kind : {"Boss6", "Boss7"}) {
+        float health = 1.f, radius = 1.f;
+        NwayLook a{}, b{};
+        TuneBody(t, kind, health, radius);
+        TuneNway(t, kind, "n0", a);
+        TuneNway(t, kind, "n1", b);
+    }
+    g_tuningFaults = nullptr;
+    for (std::string& f : faults)
+        if (f.rfind(prefix, 0) == 0) f.erase(0, prefix.size());
+    return faults;
 }
 
 EnemyManager* BuildEnemyWorld(engine::Scene& scene, Transform* gamePlayRoot) {

@@ -2,6 +2,7 @@
 // missile and the pattern kit's bullet) and the scene objects that pool their shots.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -26,6 +27,10 @@ void RegisterEnemyPrefabs();
 
 // Under the gameplay world root: "EnemyManager" (pickup pool, with the missile container
 // "trnBullet12" under it) and "BossBullets" (the pattern kit's bullet pool).
+// The faults of the boss tuning asset, each naming the boss and field; the game keeps the built-in
+// value wherever one is reported.
+std::vector<std::string> CheckBossTuning();
+
 EnemyManager* BuildEnemyWorld(engine::Scene& scene, engine::Transform* gamePlayRoot);
 
 }  // namespace game

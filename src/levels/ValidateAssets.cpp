@@ -1,5 +1,7 @@
 #include "levels/ValidateAssets.h"
 
+#include "levels/EnemyPrefabs.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 
 #include "data/DataManager.h"
 #include "engine/resources/Resources.h"
+#include "levels/EnemyPrefabs.h"
 #include "levels/LevelCatalog.h"
 #include "levels/MapLoader.h"
 #include "levels/paths/PathRegistry.h"
@@ -85,6 +88,7 @@ AssetFaults CheckAllAssets() {
     }
     why.clear();
     if (SequenceCurve wheel; !SequenceCurve::Load(wheel, &why)) faults.push_back({SequenceCurve::kAssetFile, 0, "", why});
+    for (std::string& f : CheckBossTuning()) faults.push_back({"Data/Bosses.json", 0, "", std::move(f)});
     why.clear();
     auto tips = engine::Resources::LoadText("Tut", &why);
     if (!tips)

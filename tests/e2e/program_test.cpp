@@ -180,3 +180,19 @@ TEST(Program, ABrokenSpriteOrSoundIsAnAssetFaultAndTheGameStillRuns) {
     EXPECT_EQ(run.status, 0) << run.out;
     fs::remove_all(dir);
 }
+
+// The boss tuning asset is checked with the same rules the game applies when it builds its bosses,
+// so a typo in a kind or a field shows in the check instead of silently keeping the built-in value.
+TEST(Program, BadBossTuningIsAnAssetFaultNamingBossAndField) {
+    namespace fs = std::filesystem;
+    auto dir = e2e::TempDir("badbosses");
+    fs::copy(fs::path(VEXAR_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+    std::ofstream(dir / "assets/Data/Bosses.json", std::ios::trunc)
+        << R"({"Boss3":{"health":-5},"Bos9":{},"Boss6":{"n0":{"ways":99}},"Boss1":{"p0":{"kind":"laser"}}})";
+    e2e::Result check = e2e::RunErr("--validate-assets --assets " + (dir / "assets").string());
+    EXPECT_EQ(check.status, 1) << check.out;
+    for (const char* fault : {"Data/Bosses.json: Boss3.health", "Data/Bosses.json: \"Bos9\": not a boss kind",
+                              "Data/Bosses.json: Boss6.n0.ways", "Data/Bosses.json: Boss1.p0.kind"})
+        EXPECT_NE(check.out.find(fault), std::string::npos) << fault << "\n" << check.out;
+    fs::remove_all(dir);
+}
