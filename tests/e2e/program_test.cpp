@@ -196,3 +196,19 @@ TEST(Program, BadBossTuningIsAnAssetFaultNamingBossAndField) {
         EXPECT_NE(check.out.find(fault), std::string::npos) << fault << "\n" << check.out;
     fs::remove_all(dir);
 }
+
+// A headless run without a frame limit ends cleanly on a termination request (as `timeout` or a
+// test harness sends it) and still writes its screenshot.
+TEST(Program, HeadlessRunStopsCleanlyOnSigterm) {
+    namespace fs = std::filesystem;
+    auto dir = e2e::TempDir("sigterm");
+    const fs::path shot = dir / "last.png";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout --preserve-status -k 5 -s TERM 2 " + std::string(VEXAR_BINARY) +
+                            " --headless --assets " + VEXAR_SOURCE_DIR + "/assets --data-dir " + (dir / "data").string() +
+                            " --screenshot " + shot.string() + " </dev/null >/dev/null 2>&1";
+    const int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "the program's own status: 0 when it stopped by itself, 143 when the signal ended it";
+    EXPECT_TRUE(fs::exists(shot));
+    fs::remove_all(dir);
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -30,6 +31,9 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+// Set by SIGTERM or SIGINT in a headless frame run; the loop ends after the frame in progress.
+volatile std::sig_atomic_t g_stopRequested = 0;
+extern "C" void RequestStop(int) { g_stopRequested = 1; }
 Application* g_app = nullptr;
 constexpr float kFrame = 1.f / 60.f;
 
@@ -108,6 +112,13 @@ bool Application::SetUp(int& exitCode) {
 
     // SDL
     if (options_.headless) {
+        // Headless runs pump no events, so SDL's own handlers would swallow a termination request;
+        // the frame loop watches for it itself, and an automation session keeps the default action.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (!options_.automation) {
+            std::signal(SIGTERM, RequestStop);
+            std::signal(SIGINT, RequestStop);
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
@@ -296,7 +307,7 @@ int Application::RunLoop() {
     auto last = std::chrono::steady_clock::now();
     long long frames = 0;
     double simulated = 0.0;
-    while (!quit_) {
+    while (!quit_ && !g_stopRequested) {
         if (maxFrames >= 0 && frames >= maxFrames) break;
         if (maxSeconds >= 0 && simulated >= maxSeconds - 1e-9) break;
         float dt = kFrame;
