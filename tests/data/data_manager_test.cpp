@@ -62,8 +62,15 @@ TEST_F(DataManagerTest, DefaultTableHasThreeShipsWithShipZeroOwnedAndEquipped) {
         const Space& s = u.lstUpgrade[i];
         EXPECT_EQ(s.id, static_cast<int>(i));
         EXPECT_EQ(s.buy.isUnlock == 1, i == 0) << "ship " << i;
-        EXPECT_EQ(s.levelPower, 1);  // every ship's shots deal damage from the start
-        EXPECT_EQ(s.levelMax, 0);
+        EXPECT_GE(s.levelPower, 1);  // every ship's shots deal damage from the start
+        EXPECT_GE(s.levelMax, 0);
+        // Damage follows the step on the track, so a dearer ship starts at least as far up both
+        // tracks as the one before it: buying it never makes the player weaker.
+        if (i > 0) {
+            EXPECT_GE(s.levelPower, u.lstUpgrade[i - 1].levelPower) << "ship " << i;
+            EXPECT_GE(s.levelMax, u.lstUpgrade[i - 1].levelMax) << "ship " << i;
+            EXPECT_LT(s.levelPower, static_cast<int>(s.power.size()) - 1) << "ship " << i << " leaves steps to buy";
+        }
         ASSERT_GE(s.power.size(), 2u);
         for (size_t k = 1; k < s.power.size(); ++k) EXPECT_GT(s.power[k].value, s.power[k - 1].value);
         for (size_t k = 1; k + 1 < s.power.size(); ++k) EXPECT_GT(s.power[k].price, s.power[k - 1].price);

@@ -157,6 +157,7 @@ TEST_F(HangarTest, ValueLabelsReadLikeTheStoredFloat) {
 TEST_F(HangarTest, ShipNotOwnedShowsItsLevelsButNoUpgrades) {
     StartWithCoins(100000);
     Ship(1).levelPower = 2;
+    Ship(1).levelMax = 0;
     OpenHangar();
     carousel()->ButtonSpace_1();
     EXPECT_FALSE(Active(kShop + "/parentBarUpgrade/Power/btnUpgradePower"));
