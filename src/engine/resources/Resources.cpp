@@ -119,8 +119,6 @@ std::optional<glm::vec2> SvgDeclaredSize(const std::string& text) {
     return std::nullopt;
 }
 
-// SVGs of at least this many texels are rasterised on first use.
-constexpr int kDeferredArea = 512 * 512;
 
 // ---- Rasterised SVGs kept on disk ----
 // An entry: header, then width*height RGBA32 pixels. The checksum covers the header fields and
@@ -337,7 +335,8 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
     } else {
         glm::vec2 size{0.f};
         std::string why;
-        // Large pictures (backgrounds) are rasterised, or read from the cache, when first drawn.
+        // SVG sprites are rasterised, or read from the cache, when first drawn: the many a run
+        // never shows (other screens, other levels) cost neither start-up time nor memory.
         if (!grey && file->extension() == ".svg") {
             const auto text = ReadFile(*file);
             const auto declared = text ? SvgDeclaredSize(*text) : std::nullopt;
@@ -345,7 +344,7 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
             if (declared && declared->x >= 1.f && declared->y >= 1.f && declared->x <= side && declared->y <= side) {
                 const float w = std::max(1.f, std::round(declared->x * scale));
                 const float h = std::max(1.f, std::round(declared->y * scale));
-                if (w * h >= static_cast<float>(kDeferredArea) && w <= 4.f * side && h <= 4.f * side) {
+                if (w <= 4.f * side && h <= 4.f * side) {
                     auto sp = std::make_shared<Sprite>();
                     sp->name = p;
                     sp->size = *declared;
