@@ -24,6 +24,8 @@ void SoundManager::OnDestroy() {
     if (s_instance.raw() == this) s_instance.reset();
 }
 
+// The three background tracks stream from their files: decoding them up front cost start-up
+// time and ~14 MB of samples.
 void SoundManager::LoadClipsFromAssets() {
     using engine::AudioClip;
     bullets.clear();
@@ -32,9 +34,9 @@ void SoundManager::LoadClipsFromAssets() {
     clipEnemyHit = AudioClip::FromAssets("Sounds/enemy_hit");
     clipEnemyDie = AudioClip::FromAssets("Sounds/enemy_die");
     clipEnemySpaceDie = AudioClip::FromAssets("Sounds/enemy_space_die");
-    clipSoundBgMenu = AudioClip::FromAssets("Sounds/bg_menu");
-    clipSoundBgLevel = AudioClip::FromAssets("Sounds/bg_level");
-    clipSoundBgGamePlay = AudioClip::FromAssets("Sounds/bg_gameplay");
+    clipSoundBgMenu = AudioClip::MusicFromAssets("Sounds/bg_menu");
+    clipSoundBgLevel = AudioClip::MusicFromAssets("Sounds/bg_level");
+    clipSoundBgGamePlay = AudioClip::MusicFromAssets("Sounds/bg_gameplay");
     clipPlayerDie = AudioClip::FromAssets("Sounds/player_die");
     clipBonusBullet = AudioClip::FromAssets("Sounds/bonus_bullet");
     clipCoin = AudioClip::FromAssets("Sounds/coin");

@@ -75,6 +75,12 @@ Application::~Application() {
 Application* Application::current() { return g_app; }
 
 bool Application::SetUp(int& exitCode) {
+#if defined(__GLIBC__)
+    // Pixel buffers (rasters, surfaces, the renderer's texture copies) come and go in large
+    // blocks; a fixed threshold keeps them mapped apart and returned when freed, instead of
+    // glibc raising it after the first free and leaving them to fragment the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     Log::Init(true);
     // Assets
     fs::path assets = options_.assets.empty() ? Resources::FindDefaultRoot(options_.argv0.c_str()) : fs::path(options_.assets);

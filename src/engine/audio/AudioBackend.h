@@ -2,6 +2,7 @@
 #include <cstdint>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace engine {
 
@@ -9,6 +10,7 @@ namespace engine {
 struct AudioVoice {
     int channel = -1;
     std::uint64_t serial = 0;
+    bool music = false;  // the mixer's one streamed track rather than a channel
     explicit operator bool() const { return channel >= 0; }
 };
 
@@ -22,6 +24,8 @@ public:
     virtual bool wantsChunks() const = 0;
     // volume 0..1; returns an empty voice if nothing could be started.
     virtual AudioVoice Play(Mix_Chunk* chunk, float volume, bool loop) = 0;
+    // A streamed track; only one plays at a time, a new one takes over from the last.
+    virtual AudioVoice PlayMusic(_Mix_Music* music, float volume, bool loop) = 0;
     virtual void Stop(const AudioVoice& voice) = 0;
     virtual void SetVolume(const AudioVoice& voice, float volume) = 0;
     // Lets a looping voice finish its current pass, `seconds` from now.

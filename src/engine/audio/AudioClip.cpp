@@ -16,6 +16,7 @@ namespace engine {
 
 namespace {
 
+// Keyed by path, with a leading '*' for streamed tracks.
 std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Cache() {
     static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
     return cache;
@@ -31,25 +32,48 @@ float Seconds(Uint32 bytes, SDL_AudioFormat format, int channels, int frequency)
 
 AudioClip::~AudioClip() {
     if (chunk_) Mix_FreeChunk(chunk_);  // also halts any channel still playing it
+    if (music_) Mix_FreeMusic(music_);  // likewise for the track
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& pathWithoutExt, std::string* error) {
+    return LoadAny(pathWithoutExt, false, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadMusic(const std::filesystem::path& pathWithoutExt, std::string* error) {
+    return LoadAny(pathWithoutExt, true, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadAny(const std::filesystem::path& pathWithoutExt, bool music, std::string* error) {
     std::error_code ec;
     for (const char* ext : {".wav", ".ogg"}) {
         std::filesystem::path file = pathWithoutExt;
         file += ext;
-        if (std::filesystem::is_regular_file(file, ec)) return LoadFile(file, error);
+        if (std::filesystem::is_regular_file(file, ec)) return LoadFileAs(file, music, error);
     }
     if (error) *error = fmt::format("sound \"{}\" not found (tried .wav and .ogg)", pathWithoutExt.string());
     return nullptr;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::string* error) {
+    return LoadFileAs(file, false, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFileAs(const std::filesystem::path& file, bool music, std::string* error) {
     const std::string name = file.stem().string();
     auto fail = [&](std::string why) -> std::shared_ptr<AudioClip> {
         if (error) *error = fmt::format("sound \"{}\": {}", file.string(), why);
         return nullptr;
     };
+    if (music && Audio::backend().wantsChunks()) {
+        Mix_Music* track = Mix_LoadMUS(file.c_str());
+        if (!track) return fail(Mix_GetError());
+        const double length = Mix_MusicDuration(track);
+        if (!(length > 0.0)) {
+            Mix_FreeMusic(track);
+            return fail("the track has no length");
+        }
+        return std::shared_ptr<AudioClip>(new AudioClip(name, static_cast<float>(length), nullptr, track));
+    }
     if (Audio::backend().wantsChunks()) {
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
         if (!chunk) return fail(Mix_GetError());
@@ -69,13 +93,18 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     return std::shared_ptr<AudioClip>(new AudioClip(name, length, nullptr));
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromAssets(std::string_view path) {
+std::shared_ptr<AudioClip> AudioClip::FromAssets(std::string_view path) { return FromAssetsAs(path, false); }
+
+std::shared_ptr<AudioClip> AudioClip::MusicFromAssets(std::string_view path) { return FromAssetsAs(path, true); }
+
+std::shared_ptr<AudioClip> AudioClip::FromAssetsAs(std::string_view path, bool music) {
     auto& cache = Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    const std::string key = (music ? "*" : "") + std::string(path);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::string error;
-    auto clip = Load(Resources::root() / std::filesystem::path(path), &error);
+    auto clip = LoadAny(Resources::root() / std::filesystem::path(path), music, &error);
     if (!clip) spdlog::warn("{}", error);
-    cache.emplace(std::string(path), clip);
+    cache.emplace(key, clip);
     return clip;
 }
 

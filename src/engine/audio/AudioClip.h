@@ -5,11 +5,12 @@
 #include <string_view>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace engine {
 
-// A decoded sound. Under a device back end it holds the mixer's samples; under the null back
-// end only the length is kept.
+// A sound. Under a device back end it holds the mixer's decoded samples, or for music an open
+// stream decoded while it plays; under the null back end only the length is kept.
 class AudioClip {
 public:
     ~AudioClip();
@@ -24,19 +25,28 @@ public:
     static std::shared_ptr<AudioClip> FromAssets(std::string_view path);
     // Forgets cached asset clips (they decode for the back end current when loaded).
     static void ClearCache();
+    // A long track streamed from its file while it plays instead of decoded up front (only one
+    // streamed track sounds at a time). Same lookup, cache and messages as FromAssets.
+    static std::shared_ptr<AudioClip> LoadMusic(const std::filesystem::path& pathWithoutExt, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> MusicFromAssets(std::string_view path);
     // A clip that lasts `seconds` and makes no sound (tests, placeholders).
     static std::shared_ptr<AudioClip> Silent(std::string name, float seconds);
 
     const std::string& name() const { return name_; }
     float length() const { return length_; }  // seconds
     Mix_Chunk* chunk() const { return chunk_; }
+    _Mix_Music* music() const { return music_; }
 
 private:
-    AudioClip(std::string name, float length, Mix_Chunk* chunk)
-        : name_(std::move(name)), length_(length), chunk_(chunk) {}
+    AudioClip(std::string name, float length, Mix_Chunk* chunk, _Mix_Music* music = nullptr)
+        : name_(std::move(name)), length_(length), chunk_(chunk), music_(music) {}
+    static std::shared_ptr<AudioClip> LoadAny(const std::filesystem::path& pathWithoutExt, bool music, std::string* error);
+    static std::shared_ptr<AudioClip> LoadFileAs(const std::filesystem::path& file, bool music, std::string* error);
+    static std::shared_ptr<AudioClip> FromAssetsAs(std::string_view path, bool music);
     std::string name_;
     float length_ = 0.f;
     Mix_Chunk* chunk_ = nullptr;
+    _Mix_Music* music_ = nullptr;
 };
 
 }  // namespace engine

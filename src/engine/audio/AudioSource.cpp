@@ -55,7 +55,8 @@ void AudioSource::Play() {
     playingLoop_ = loop_;
     startedAt_ = Time::unscaledTime;
     stopsAt_ = -1.0;
-    voice_ = Audio::backend().Play(clip_->chunk(), Effective(), loop_);
+    voice_ = clip_->music() ? Audio::backend().PlayMusic(clip_->music(), Effective(), loop_)
+                            : Audio::backend().Play(clip_->chunk(), Effective(), loop_);
 }
 
 void AudioSource::Stop() {

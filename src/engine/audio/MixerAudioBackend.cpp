@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -15,6 +16,16 @@ namespace {
 std::uint64_t g_nextSerial = 0;
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
+// The track a pending StopAfter timer may halt; the timer runs on SDL's timer thread.
+std::atomic<std::uint64_t> g_musicToStop{0};
+
+Uint32 HaltMusicTimer(Uint32, void* param) {
+    const auto serial = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(param));
+    std::uint64_t expected = serial;
+    if (g_musicToStop.compare_exchange_strong(expected, 0)) Mix_HaltMusic();
+    return 0;
+}
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string* error) {
@@ -33,12 +44,15 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string* error) {
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    CancelMusicStop();
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerAudioBackend::Owns(const AudioVoice& v) const {
+    if (v.music) return v.serial != 0 && v.serial == musicSerial_;
     return v.channel >= 0 && v.channel < channelCount() && serials_[static_cast<size_t>(v.channel)] == v.serial;
 }
 
@@ -72,20 +86,66 @@ AudioVoice MixerAudioBackend::Play(Mix_Chunk* chunk, float volume, bool loop) {
     return v;
 }
 
+void MixerAudioBackend::CancelMusicStop() {
+    g_musicToStop = 0;
+    if (musicStopTimer_) SDL_RemoveTimer(musicStopTimer_);
+    musicStopTimer_ = 0;
+}
+
+void MixerAudioBackend::ApplyMusicVolume() { Mix_VolumeMusic(MixVolume(musicVolume_ * master_)); }
+
+AudioVoice MixerAudioBackend::PlayMusic(Mix_Music* music, float volume, bool loop) {
+    if (!music) return {};
+    CancelMusicStop();
+    musicVolume_ = volume;
+    ApplyMusicVolume();  // before starting, so no buffer plays at the old level
+    if (Mix_PlayMusic(music, loop ? -1 : 1) < 0) {
+        spdlog::warn("audio: cannot play music: {}", Mix_GetError());
+        musicSerial_ = 0;
+        return {};
+    }
+    musicSerial_ = ++g_nextSerial;
+    return AudioVoice{0, musicSerial_, true};
+}
+
 void MixerAudioBackend::Stop(const AudioVoice& voice) {
     if (!Owns(voice)) return;
+    if (voice.music) {
+        CancelMusicStop();
+        Mix_HaltMusic();
+        musicSerial_ = 0;
+        return;
+    }
     Mix_HaltChannel(voice.channel);
     serials_[static_cast<size_t>(voice.channel)] = 0;
 }
 
 void MixerAudioBackend::SetVolume(const AudioVoice& voice, float volume) {
-    if (Owns(voice)) Mix_Volume(voice.channel, MixVolume(volume));
+    if (!Owns(voice)) return;
+    if (voice.music) {
+        musicVolume_ = volume;
+        ApplyMusicVolume();
+        return;
+    }
+    Mix_Volume(voice.channel, MixVolume(volume));
 }
 
 void MixerAudioBackend::StopAfter(const AudioVoice& voice, float seconds) {
-    if (Owns(voice)) Mix_ExpireChannel(voice.channel, std::max(1, static_cast<int>(std::lround(seconds * 1000.f))));
+    if (!Owns(voice)) return;
+    if (voice.music) {
+        CancelMusicStop();
+        g_musicToStop = voice.serial;
+        const auto ms = static_cast<Uint32>(std::max(1L, std::lround(seconds * 1000.f)));
+        musicStopTimer_ = SDL_AddTimer(ms, HaltMusicTimer, reinterpret_cast<void*>(static_cast<std::uintptr_t>(voice.serial)));
+        return;
+    }
+    Mix_ExpireChannel(voice.channel, std::max(1, static_cast<int>(std::lround(seconds * 1000.f))));
 }
 
-void MixerAudioBackend::SetMasterVolume(float volume) { Mix_MasterVolume(MixVolume(volume)); }
+void MixerAudioBackend::SetMasterVolume(float volume) {
+    Mix_MasterVolume(MixVolume(volume));
+    master_ = std::clamp(volume, 0.f, 1.f);
+    ApplyMusicVolume();
+}
 
 }  // namespace engine

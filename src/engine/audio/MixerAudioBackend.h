@@ -21,6 +21,7 @@ public:
     const char* name() const override { return "sdl_mixer"; }
     bool wantsChunks() const override { return true; }
     AudioVoice Play(Mix_Chunk* chunk, float volume, bool loop) override;
+    AudioVoice PlayMusic(_Mix_Music* music, float volume, bool loop) override;
     void Stop(const AudioVoice& voice) override;
     void SetVolume(const AudioVoice& voice, float volume) override;
     void StopAfter(const AudioVoice& voice, float seconds) override;
@@ -33,7 +34,14 @@ private:
     bool Owns(const AudioVoice& v) const;
     int FreeChannel();
 
+    void ApplyMusicVolume();
+    void CancelMusicStop();
+
     std::vector<std::uint64_t> serials_;  // serial of the voice last started on each channel
+    std::uint64_t musicSerial_ = 0;       // serial of the track last started
+    float musicVolume_ = 1.f;
+    float master_ = 1.f;  // the mixer's master volume leaves music alone, so it is applied here
+    int musicStopTimer_ = 0;
     bool warnedFull_ = false;
 };
 

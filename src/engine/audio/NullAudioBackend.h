@@ -9,6 +9,7 @@ public:
     const char* name() const override { return "null"; }
     bool wantsChunks() const override { return false; }
     AudioVoice Play(Mix_Chunk*, float, bool) override { return {}; }
+    AudioVoice PlayMusic(_Mix_Music*, float, bool) override { return {}; }
     void Stop(const AudioVoice&) override {}
     void SetVolume(const AudioVoice&, float) override {}
     void StopAfter(const AudioVoice&, float) override {}

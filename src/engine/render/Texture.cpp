@@ -111,7 +111,7 @@ void Texture::Materialise() const {
     width_ = surface->w;
     height_ = surface->h;
     opaque_ = IsOpaque(surface);
-    visible_ = VisibleRects(surface);
+    if (!opaque_) visible_ = VisibleRects(surface);  // an opaque picture is drawn whole anyway
     SDL_FreeSurface(surface);
 }
 
@@ -132,8 +132,9 @@ std::shared_ptr<Texture> Texture::FromSurface(Renderer& renderer, SDL_Surface* s
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    auto tex = std::make_shared<Texture>(t, surface->w, surface->h, renderer.aliveToken(), IsOpaque(surface));
-    tex->SetVisibleRects(VisibleRects(surface));
+    const bool opaque = IsOpaque(surface);
+    auto tex = std::make_shared<Texture>(t, surface->w, surface->h, renderer.aliveToken(), opaque);
+    if (!opaque) tex->SetVisibleRects(VisibleRects(surface));  // an opaque picture is drawn whole anyway
     return tex;
 }
 

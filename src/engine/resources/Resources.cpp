@@ -5,11 +5,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "engine/render/Renderer.h"
@@ -79,10 +79,22 @@ std::optional<glm::vec2> SvgDeclaredSize(const std::string& text) {
     if (start == std::string::npos) return std::nullopt;
     auto end = text.find('>', start);
     std::string tag = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    auto attr = [&](const char* name) -> std::optional<std::string> {
-        std::regex re(std::string("[\\s]") + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
-        std::smatch m;
-        if (std::regex_search(tag, m, re)) return m[1].str();
+    // The first ` name = "value"` (either quote); a plain scan, as a regex here cost start-up time.
+    auto attr = [&](std::string_view name) -> std::optional<std::string> {
+        auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        auto quote = [](char c) { return c == '"' || c == '\''; };
+        for (size_t i = 0; i + 1 + name.size() <= tag.size(); ++i) {
+            if (!space(tag[i]) || tag.compare(i + 1, name.size(), name) != 0) continue;
+            size_t j = i + 1 + name.size();
+            while (j < tag.size() && space(tag[j])) ++j;
+            if (j >= tag.size() || tag[j] != '=') continue;
+            ++j;
+            while (j < tag.size() && space(tag[j])) ++j;
+            if (j >= tag.size() || !quote(tag[j])) continue;
+            const size_t value = ++j;
+            while (j < tag.size() && !quote(tag[j])) ++j;
+            if (j < tag.size()) return tag.substr(value, j - value);
+        }
         return std::nullopt;
     };
     auto number = [](const std::string& v) -> float {
@@ -107,8 +119,6 @@ std::optional<glm::vec2> SvgDeclaredSize(const std::string& text) {
     return std::nullopt;
 }
 
-// SVGs of at least this many texels are rasterised on first use.
-constexpr int kDeferredArea = 512 * 512;
 
 // ---- Rasterised SVGs kept on disk ----
 // An entry: header, then width*height RGBA32 pixels. The checksum covers the header fields and
@@ -325,7 +335,8 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
     } else {
         glm::vec2 size{0.f};
         std::string why;
-        // Large pictures (backgrounds) are rasterised, or read from the cache, when first drawn.
+        // SVG sprites are rasterised, or read from the cache, when first drawn: the many a run
+        // never shows (other screens, other levels) cost neither start-up time nor memory.
         if (!grey && file->extension() == ".svg") {
             const auto text = ReadFile(*file);
             const auto declared = text ? SvgDeclaredSize(*text) : std::nullopt;
@@ -333,7 +344,7 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
             if (declared && declared->x >= 1.f && declared->y >= 1.f && declared->x <= side && declared->y <= side) {
                 const float w = std::max(1.f, std::round(declared->x * scale));
                 const float h = std::max(1.f, std::round(declared->y * scale));
-                if (w * h >= static_cast<float>(kDeferredArea) && w <= 4.f * side && h <= 4.f * side) {
+                if (w <= 4.f * side && h <= 4.f * side) {
                     auto sp = std::make_shared<Sprite>();
                     sp->name = p;
                     sp->size = *declared;

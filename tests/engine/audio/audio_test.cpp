@@ -172,6 +172,12 @@ TEST_F(AudioTest, AssetClipsAreCachedByPath) {
     EXPECT_EQ(AudioClip::FromAssets("Sounds/enemy_hit"), a);
     EXPECT_FALSE(AudioClip::FromAssets("Sounds/missing"));
     EXPECT_FALSE(AudioClip::FromAssets("Sounds/missing"));
+    // Music without a device keeps only its length, like any clip.
+    auto track = AudioClip::MusicFromAssets("Sounds/bg_menu");
+    ASSERT_TRUE(track);
+    EXPECT_EQ(AudioClip::MusicFromAssets("Sounds/bg_menu"), track);
+    EXPECT_EQ(track->music(), nullptr);
+    EXPECT_NEAR(track->length(), (1129004.0 - 44.0) / 2.0 / 22050.0, 1e-3);
     auto recent = Log::Recent();
     ASSERT_EQ(recent.size(), 1u);  // one line for the missing sound, naming it
     EXPECT_NE(recent[0].message.find("Sounds/missing"), std::string::npos) << recent[0].message;
@@ -229,6 +235,55 @@ TEST_F(MixerTest, ChannelsGrowForManyOverlappingSources) {
         EXPECT_EQ(Mix_Playing(-1), n - 1);
     }
     EXPECT_EQ(Mix_Playing(-1), 0);  // destroyed sources stop their sound
+}
+
+TEST_F(MixerTest, MusicStreamsWithItsLengthVolumeAndStop) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(Audio::Init(false));
+    std::string error;
+    auto track = AudioClip::LoadMusic(kSounds + "bg_menu", &error);
+    ASSERT_TRUE(track) << error;
+    EXPECT_EQ(track->chunk(), nullptr);  // nothing decoded up front
+    ASSERT_NE(track->music(), nullptr);
+    EXPECT_EQ(track->name(), "bg_menu");
+    EXPECT_NEAR(track->length(), (1129004.0 - 44.0) / 2.0 / 22050.0, 0.01);
+    {
+        Scene scene;
+        scene.Begin();
+        auto* bg = scene.CreateObject("bg")->AddComponent<AudioSource>();
+        auto* other = scene.CreateObject("other")->AddComponent<AudioSource>();
+        bg->SetClip(track);
+        bg->SetLoop(true);
+        bg->SetVolume(0.5f);
+        bg->Play();
+        EXPECT_TRUE(bg->isPlaying());
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        EXPECT_EQ(Mix_Playing(-1), 0);  // not on a channel
+        EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+        AudioListener::SetVolume(0.5f);  // the listener's volume reaches the track too
+        EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+        AudioListener::SetVolume(1.f);
+        bg->SetMute(true);
+        EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        bg->SetMute(false);
+
+        // A second track takes over; stopping the first source then leaves it alone.
+        other->SetClip(AudioClip::LoadMusic(kSounds + "bg_level", &error));
+        ASSERT_TRUE(other->clip()) << error;
+        other->Play();
+        bg->Stop();
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        other->Stop();
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+
+        bg->Play();
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+    }
+    EXPECT_EQ(Mix_PlayingMusic(), 0);  // a destroyed source stops its track
+
+    EXPECT_FALSE(AudioClip::LoadMusic(kSounds + "no_such_sound", &error));
+    EXPECT_NE(error.find("no_such_sound"), std::string::npos) << error;
 }
 
 TEST_F(MixerTest, UnavailableDeviceFallsBackWithOneWarning) {

@@ -103,6 +103,30 @@ TEST_F(ResourcesTest, SvgSpriteHasItsDeclaredSizeAndIsCached) {
     EXPECT_EQ(gem->size, glm::vec2(24.f, 48.f));
 }
 
+TEST_F(ResourcesTest, DeclaredSizeReadsTheRootTagsAttributesAsWritten) {
+    auto renderer = Renderer::CreateOffscreen();
+    struct Case {
+        const char* tag;
+        glm::vec2 size;
+    };
+    const Case cases[] = {
+        {R"(<svg width = '16'  height=	"8">)", {16.f, 8.f}},
+        {R"(<svg stroke-width="3" data-height="99" width="10" height="20">)", {10.f, 20.f}},  // whole names only
+        {R"(<svg width="50%" height="5" viewBox="0,0, 30 12">)", {30.f, 12.f}},  // a percentage falls back
+        {R"(<svg
+  viewBox="0 0 7 9" width="oops">)", {7.f, 9.f}},
+        {R"(<svg widthx="4" width="6" height="3">)", {6.f, 3.f}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string name = "size" + std::to_string(i++);
+        Write(dir / "Sprites" / (name + ".svg"), std::string(c.tag) + R"(<rect width="1" height="1"/></svg>)");
+        SpritePtr sp = Resources::LoadSprite("Sprites/" + name);
+        EXPECT_FALSE(sp->missing) << c.tag;
+        EXPECT_EQ(sp->size, c.size) << c.tag;
+    }
+}
+
 TEST_F(ResourcesTest, PngSpriteLoadsWhenThereIsNoSvg) {
     auto renderer = Renderer::CreateOffscreen();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 12, 7, 32, SDL_PIXELFORMAT_RGBA32);
