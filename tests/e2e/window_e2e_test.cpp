@@ -88,8 +88,9 @@ public:
         for (std::string id; in >> id;) ids.push_back(id);
         return ids;
     }
+    // Generous waits: under the sanitizers on a busy machine a window can take many seconds.
     std::string WaitForWindow(const std::string& notThis = "") {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             for (auto& id : Windows())
                 if (id != notThis) return id;
             std::this_thread::sleep_for(50ms);
@@ -105,7 +106,7 @@ public:
         std::fputs((line + "\n").c_str(), game_);
         std::fflush(game_);
         ++sent_;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 1200; ++i) {
             std::ifstream f(dir_ / "out");
             std::vector<std::string> lines;
             for (std::string l; std::getline(f, l);) lines.push_back(l);
