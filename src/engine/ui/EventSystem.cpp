@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/ForEachBehaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
@@ -24,18 +25,6 @@ bool HasEnabled(GameObject& go) {
     return false;
 }
 
-// Calls fn on each enabled behaviour of the object (a snapshot: callbacks may change it).
-template <class Fn>
-void ForEachBehaviour(GameObject* go, Fn fn) {
-    if (!go || !go->alive() || !go->activeInHierarchy()) return;
-    std::vector<Ref<Behaviour>> list;
-    for (auto& c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) list.emplace_back(b);
-    for (auto& r : list) {
-        Behaviour* b = r.get();
-        if (b && b->enabled() && b->gameObject().activeInHierarchy()) fn(*b);
-    }
-}
 }  // namespace
 
 EventSystem::EventSystem(Scene& scene) : scene_(scene) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ForEachBehaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PointerEvent.h"
 #include "engine/input/Input.h"
@@ -18,18 +19,6 @@ namespace engine {
 namespace {
 glm::vec2 Centre(const CanvasRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
 
-// Calls fn on each enabled behaviour of the object (a snapshot: callbacks may change it).
-template <class Fn>
-void ForEachBehaviour(GameObject* go, Fn fn) {
-    if (!go || !go->alive() || !go->activeInHierarchy()) return;
-    std::vector<Ref<Behaviour>> list;
-    for (auto& c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->alive()) list.emplace_back(b);
-    for (auto& r : list) {
-        Behaviour* b = r.get();
-        if (b && b->enabled() && b->gameObject().activeInHierarchy()) fn(*b);
-    }
-}
 }  // namespace
 
 UiNavigator::UiNavigator(Scene& scene) : scene_(scene) {}
