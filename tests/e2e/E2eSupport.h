@@ -131,4 +131,17 @@ inline Result RunErr(const std::string& args) {
     return r;
 }
 
+
+// Automation lines the journeys are written in.
+namespace lines {
+inline std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
+inline std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
+inline std::string Pointer(const char* phase, int x, int y) {
+    return std::string(R"({"op":"pointer","phase":")") + phase + R"(","x":)" + std::to_string(x) + R"(,"y":)" +
+           std::to_string(y) + "}";
+}
+inline const std::string kState = R"({"op":"state"})";
+inline const std::string kUi = R"({"op":"ui"})";
+}  // namespace lines
+
 }  // namespace e2e

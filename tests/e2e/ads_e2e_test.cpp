@@ -6,15 +6,10 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 
 namespace {
 
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
-std::string Pointer(const char* phase, int x, int y) {
-    return std::string(R"({"op":"pointer","phase":")") + phase + R"(","x":)" + std::to_string(x) + R"(,"y":)" +
-           std::to_string(y) + "}";
-}
-const std::string kState = R"({"op":"state"})";
 const std::string kAds = R"({"op":"ads"})";
 
 // Play level 1 until the ship is destroyed and the continue offer shows.

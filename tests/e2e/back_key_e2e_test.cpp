@@ -6,17 +6,11 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 
 namespace {
 
-std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
-std::string Pointer(const char* phase, int x, int y) {
-    return std::string(R"({"op":"pointer","phase":")") + phase + R"(","x":)" + std::to_string(x) + R"(,"y":)" +
-           std::to_string(y) + "}";
-}
 const std::string kBack = R"({"op":"key","key":"back"})";
-const std::string kState = R"({"op":"state"})";
 const std::string kRatePanel = R"({"op":"tree","path":"Canvas/RateApp/panel"})";
 constexpr const char* kClaim = "Canvas/Popups/PopupReward(Clone)/bg/btnClaim";
 constexpr const char* kShop = "Canvas/Overlays/UIShopIAP(Clone)/";

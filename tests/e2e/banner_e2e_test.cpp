@@ -6,11 +6,9 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 
 namespace {
-std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
-const std::string kState = R"({"op":"state"})";
 }  // namespace
 
 // The house-ad banner is not drawn over a full-screen overlay, and comes back with the home screen.

@@ -5,15 +5,9 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 
 namespace {
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
-std::string Pointer(const char* phase, int x, int y) {
-    return std::string(R"({"op":"pointer","phase":")") + phase + R"(","x":)" + std::to_string(x) + R"(,"y":)" +
-           std::to_string(y) + "}";
-}
-const std::string kState = R"({"op":"state"})";
-const std::string kUi = R"({"op":"ui"})";
 
 const json* Element(const json& ui, const std::string& name) {
     for (auto& e : ui["elements"])

@@ -8,10 +8,10 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kState = R"({"op":"state"})";
 std::string Key(const std::string& k, bool hold) {
     return R"({"op":"key","key":")" + k + R"(","hold":)" + (hold ? "true" : "false") + "}";
 }

@@ -3,6 +3,7 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 
 namespace {
 // Interactable state of the first visible element named `name` in a `ui` answer.
@@ -10,12 +11,6 @@ std::optional<bool> Interactable(const json& ui, const std::string& name) {
     for (auto& e : ui["elements"])
         if (e["name"] == name) return e["interactable"].get<bool>();
     return std::nullopt;
-}
-const std::string kState = R"({"op":"state"})";
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
-std::string Pointer(const char* phase, int x, int y) {
-    return std::string(R"({"op":"pointer","phase":")") + phase + R"(","x":)" + std::to_string(x) +
-           R"(,"y":)" + std::to_string(y) + "}";
 }
 }  // namespace
 

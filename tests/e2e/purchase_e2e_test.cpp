@@ -8,12 +8,10 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 
 namespace {
 
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
-std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
-const std::string kState = R"({"op":"state"})";
 const std::string kShop = "Canvas/Overlays/UIShopIAP(Clone)/";
 
 int CountLines(const std::filesystem::path& file, const std::string& needle) {

@@ -6,6 +6,7 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 
 namespace {
 
@@ -13,8 +14,6 @@ constexpr const char* kDaily = "Canvas/Home/RightFrame/btnDaily";
 constexpr const char* kSpin = "Canvas/Home/RightFrame/btnSpin";
 constexpr const char* kClaim = "Canvas/Popups/PopupReward(Clone)/bg/btnClaim";
 
-std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
 std::string Tree(const std::string& path) { return R"({"op":"tree","path":")" + path + R"("})"; }
 
 bool ActiveSelf(const json& tree) { return tree.at("objects").at(0).at("activeSelf").get<bool>(); }

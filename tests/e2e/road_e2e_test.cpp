@@ -5,12 +5,9 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 
 namespace {
-std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
-const std::string kState = R"({"op":"state"})";
-const std::string kUi = R"({"op":"ui"})";
 const std::string kPrefs = R"({"op":"prefs"})";
 const std::string kSelect = "Canvas/SelectLevel/Map/Content/";
 const std::string kItems = "Canvas/SelectLevel/PanelShop/";

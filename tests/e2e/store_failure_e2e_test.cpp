@@ -8,10 +8,10 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 namespace fs = std::filesystem;
 
 namespace {
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
 
 std::string Contents(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -9,12 +9,11 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 namespace fs = std::filesystem;
 
 namespace {
-std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
 std::string ClickName(const std::string& name) { return R"({"op":"click","name":")" + name + R"("})"; }
-std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }
 const std::string kPrefs = R"({"op":"prefs"})";
 const std::string kItems = "Canvas/SelectLevel/PanelShop/";
 

@@ -12,14 +12,13 @@
 #include "E2eSupport.h"
 
 using nlohmann::json;
+using namespace e2e::lines;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Click(const std::string& path) { return R"({"op":"click","path":")" + path + R"("})"; }
 std::string ClickName(const std::string& name) { return R"({"op":"click","name":")" + name + R"("})"; }
 std::string Seconds(double s) { return R"({"op":"step","seconds":)" + std::to_string(s) + "}"; }
-const std::string kState = R"({"op":"state"})";
 const std::string kPrefs = R"({"op":"prefs"})";
 const std::string kArgs = "--automation --seed 3 --now 2027-01-05T09:30:00 --data-dir ";
 
