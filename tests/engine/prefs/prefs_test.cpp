@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "PrefsTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -25,25 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("vexar-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::unique_ptr<SqlitePrefs> OpenOk(const fs::path& file) {
-    std::string error;
-    auto store = SqlitePrefs::Open(file, &error);
-    EXPECT_TRUE(store) << error;
-    return store;
-}
+using prefs_test::OpenOk;
+using prefs_test::TempDir;
 
 // The same contract for every store.
 struct StoreMaker {

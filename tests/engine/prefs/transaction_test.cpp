@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "PrefsTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -22,25 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("vexar-txn-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::unique_ptr<SqlitePrefs> OpenOk(const fs::path& file) {
-    std::string error;
-    auto store = SqlitePrefs::Open(file, &error);
-    EXPECT_TRUE(store) << error;
-    return store;
-}
+using prefs_test::OpenOk;
+using prefs_test::TempDir;
 
 std::string Contents(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
