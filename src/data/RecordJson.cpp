@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -77,7 +78,11 @@ public:
         const Json* v = Field(key);
         if (!v) return;
         if (!v->is_number()) return Fail(key, "expected a number");
-        out = v->get<float>();
+        // A number beyond a float's range would become infinity, which the writer cannot spell.
+        const double d = v->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            return Fail(key, "number out of range");
+        out = static_cast<float>(d);
     }
     void Bool(const char* key, bool& out) {
         const Json* v = Field(key);

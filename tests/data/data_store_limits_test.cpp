@@ -158,3 +158,17 @@ TEST_F(DataStoreTest, ClaimsPayAndMarkTogetherOrNotAtAll) {
     EXPECT_EQ(StoredJson(Keys::KEY_SPIN)["rotateFree"], false);
     EXPECT_EQ(StoredJson(Keys::KEY_UPGRADEDATA)["saveMe"], 5);
 }
+
+// A stored step value beyond a float's range would read as infinity, which the writer cannot
+// spell: the record is refused (and so kept aside as damaged) instead of read.
+TEST(RecordJsonLimits, StepValueBeyondFloatRangeIsRefused) {
+    for (const char* value : {"1e39", "-1e39", "4.4e118"}) {
+        const std::string text = std::string(R"({"idSpace":0,"saveMe":0,"lstUpgrade":[{"id":0,"levelPower":1,"levelMax":0,)") +
+                                 R"("power":[{"id":0,"price":300,"value":)" + value +
+                                 R"(}],"max":[],"buy":{"isUnlock":1,"price":0}}]})";
+        game::UpgradeData u;
+        std::string error;
+        EXPECT_FALSE(game::RecordJson::Read(text, u, &error)) << value;
+        EXPECT_NE(error.find("value"), std::string::npos) << error;
+    }
+}
