@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d.Register("clock", [](const json& c) { return json{{"now", engine::Automation::StringField(c, "now")}}; });
         d.Register("set_pref", [](const json& c) {
             std::string key = engine::Automation::StringField(c, "key");
-            if (c.contains("int")) return json{{key, c["int"].get<int>()}};
+            if (c.contains("int")) return json{{key, engine::Automation::IntField(c, "int")}};
             return json{{key, engine::Automation::StringField(c, "string")}};
         });
         d.Register("state", [](const json&) { return json{{"frame", 0}}; });

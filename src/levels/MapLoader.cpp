@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/JsonInt.h"
 #include "engine/resources/Resources.h"
 #include "gameplay/Item.h"
 #include "levels/Formation.h"
@@ -72,13 +73,7 @@ public:
         return &*it;
     }
 
-    bool IsInt(const json& v) {
-        if (v.is_number_integer()) {
-            auto i = v.get<long long>();
-            return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
-        }
-        return false;
-    }
+    bool IsInt(const json& v) { return engine::JsonInt(v).has_value(); }
 
     void Int(const json& obj, const char* key, int& out, const std::string& prefix = {}) {
         if (auto* v = Field(obj, key, prefix)) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Clock.h"
+#include "engine/core/JsonInt.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ void LocalNotifications::Load() {
     std::vector<Notification> read;
     if (ok) {
         for (const auto& e : doc) {
-            if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer() || !e.contains("due") ||
+            if (!e.is_object() || !e.contains("id") || !engine::JsonInt(e["id"]) || !e.contains("due") ||
                 !e["due"].is_number() || !e.value("title", nlohmann::json()).is_string() ||
                 !e.value("body", nlohmann::json()).is_string()) {
                 ok = false;

@@ -2,8 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "engine/core/JsonInt.h"
 #include "engine/resources/Resources.h"
 
 namespace game {
@@ -13,11 +17,12 @@ namespace {
 bool ReadInt(const nlohmann::json& j, const char* key, int& out, std::string& error) {
     if (!j.contains(key)) return true;
     const auto& v = j.at(key);
-    if (!v.is_number_integer()) {
-        error = std::string("field \"") + key + "\" must be an integer";
+    auto i = engine::JsonInt(v);
+    if (!i) {
+        error = std::string("field \"") + key + "\" must be a whole number that fits 32 bits";
         return false;
     }
-    out = v.get<int>();
+    out = *i;
     return true;
 }
 
@@ -32,12 +37,17 @@ bool ReadArray(const nlohmann::json& j, const char* key, std::vector<T>& out, st
     std::vector<T> values;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const auto& e = v[i];
-        const bool ok = std::is_integral_v<T> ? e.is_number_integer() : e.is_number();
-        if (!ok) {
-            error = std::string("field \"") + key + "\"[" + std::to_string(i) + "] must be a number";
+        std::optional<T> value;
+        if constexpr (std::is_integral_v<T>) {
+            value = engine::JsonInt(e);
+        } else if (e.is_number() && std::abs(e.get<double>()) <= std::numeric_limits<T>::max()) {
+            value = static_cast<T>(e.get<double>());
+        }
+        if (!value) {
+            error = std::string("field \"") + key + "\"[" + std::to_string(i) + "] must be a number in range";
             return false;
         }
-        values.push_back(e.get<T>());
+        values.push_back(*value);
     }
     out = std::move(values);
     return true;

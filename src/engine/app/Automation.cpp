@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "engine/core/JsonInt.h"
+
 namespace engine {
 
 namespace {
@@ -122,6 +124,11 @@ double Automation::NumberField(const nlohmann::json& c, const char* name) {
     const auto& f = Field(c, name);
     if (!f.is_number()) throw Error(std::string("field \"") + name + "\" must be a number");
     return f.get<double>();
+}
+
+int Automation::IntField(const nlohmann::json& c, const char* name) {
+    if (auto i = JsonInt(Field(c, name))) return *i;
+    throw Error(std::string("field \"") + name + "\" must be a whole number from -2147483648 to 2147483647");
 }
 
 }  // namespace engine

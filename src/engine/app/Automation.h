@@ -35,6 +35,8 @@ public:
     static const nlohmann::json& Field(const nlohmann::json& c, const char* name);
     static std::string StringField(const nlohmann::json& c, const char* name);
     static double NumberField(const nlohmann::json& c, const char* name);
+    // A whole number that fits an int.
+    static int IntField(const nlohmann::json& c, const char* name);
 
 private:
     std::map<std::string, Handler> handlers_;

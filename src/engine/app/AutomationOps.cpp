@@ -196,11 +196,7 @@ void Application::RegisterOps() {
         std::string key = Automation::StringField(c, "key");
         if (key.empty()) throw Err("field \"key\" must not be empty");
         if (c.contains("int")) {
-            const json& v = c["int"];
-            if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<unsigned long long>() > 2147483647ULL) ||
-                v.get<long long>() < -2147483648LL || v.get<long long>() > 2147483647LL)
-                throw Err("field \"int\" must be a whole number from -2147483648 to 2147483647");
-            Prefs::Get().SetInt(key, v.get<int>());
+            Prefs::Get().SetInt(key, Automation::IntField(c, "int"));
         } else if (c.contains("string")) {
             Prefs::Get().SetString(key, Automation::StringField(c, "string"));
         } else {

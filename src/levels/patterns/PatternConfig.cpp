@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInt.h"
+
 namespace game {
 
 std::string_view ToString(PatternKind k) {
@@ -56,8 +58,9 @@ std::optional<PatternConfig> PatternConfig::FromJson(const nlohmann::json& j, co
     auto integer = [&](const char* name, int& out) {
         auto it = j.find(name);
         if (it == j.end()) return true;
-        if (!it->is_number_integer()) return false;
-        out = it->get<int>();
+        auto i = engine::JsonInt(*it);
+        if (!i) return false;
+        out = *i;
         return true;
     };
     auto real = [&](const char* name, float& out) {

@@ -51,6 +51,24 @@ TEST(Automation, LinesTheJsonReaderRefusesStillGetAnAnswer) {
     EXPECT_TRUE(ok["ok"].get<bool>());
 }
 
+TEST(Automation, IntFieldTakesOnlyWholeNumbersThatFitAnInt) {
+    Automation a;
+    a.Register("set", [](const json& c) { return json{{"v", Automation::IntField(c, "int")}}; });
+    struct Case {
+        const char* value;
+        bool ok;
+    };
+    for (Case c : {Case{"2147483647", true}, Case{"-2147483648", true}, Case{"0", true}, Case{"2147483648", false},
+                   Case{"-2147483649", false}, Case{"18446744073709551615", false}, Case{"1.5", false},
+                   Case{"82222222222222222222222222222222222222222222222222222", false}, Case{"\"3\"", false}}) {
+        json r = json::parse(a.HandleLine(std::string("{\"op\":\"set\",\"int\":") + c.value + "}"));
+        EXPECT_EQ(r["ok"].get<bool>(), c.ok) << c.value << " -> " << r.dump();
+        if (c.ok) {
+            EXPECT_EQ(r["v"].dump(), c.value);
+        }
+    }
+}
+
 TEST(Automation, ALineLongerThanTheCapIsAnsweredAndSkippedWhole) {
     std::string big(Automation::kMaxLine + 10, ' ');
     big.replace(0, 15, "{\"op\":\"state\"}");
