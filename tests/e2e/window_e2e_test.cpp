@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL2/SDL_image.h>
+
 #include "E2eSupport.h"
 
 // The real window on a virtual X display, driven by xdotool as a desktop user would: another
@@ -36,6 +38,21 @@ int ReadPid(const fs::path& file) {
     int pid = 0;
     f >> pid;
     return pid;
+}
+
+std::vector<unsigned char> PngPixels(const std::string& file) {
+    std::vector<unsigned char> out;
+    if (SDL_Surface* raw = IMG_Load(file.c_str())) {
+        if (SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0)) {
+            for (int y = 0; y < s->h; ++y) {
+                auto* row = static_cast<unsigned char*>(s->pixels) + y * s->pitch;
+                out.insert(out.end(), row, row + s->w * 4);
+            }
+            SDL_FreeSurface(s);
+        }
+        SDL_FreeSurface(raw);
+    }
+    return out;
 }
 
 class WindowSession {
@@ -189,4 +206,44 @@ TEST(Window, OtherWindowTakingFocusPausesAndMutesMinimiseToo) {
     st = s.Settle();
     EXPECT_EQ(st["window"]["fullscreen"], false);
     EXPECT_EQ(st["panel"], "pause") << "Alt+Enter is not taken as a press of the focused button";
+}
+
+// Both ways of drawing the window give the same picture: the GPU renderer (here a software GL)
+// and SDL's software renderer, which the game picks by itself where GL would run on the CPU.
+TEST(Window, GpuAndSoftwareRenderersDrawTheSameHomeScreen) {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool not installed";
+    const fs::path dir = e2e::TempDirTutorialDone("window-renderer");
+    struct Case {
+        const char* option;
+        const char* expect;
+    };
+    std::vector<std::vector<unsigned char>> pixels;
+    for (Case c : {Case{"gpu", "opengl"}, Case{"software", "software"}}) {
+        const fs::path run = dir / c.option;
+        fs::create_directories(run / "data");
+        fs::copy(dir / "prefs.db", run / "data" / "prefs.db");
+        WindowSession s(run);
+        ASSERT_TRUE(s.StartDisplay());
+        ASSERT_TRUE(s.StartGame(std::string("--renderer ") + c.option + " --data-dir '" + (run / "data").string() + "'"));
+        ASSERT_FALSE(s.WaitForWindow().empty()) << c.option << ": the game's window did not appear";
+        json st = s.Send(R"({"op":"step","frames":30})");
+        st = s.Send(R"({"op":"state"})");
+        EXPECT_EQ(st["window"]["renderer"], c.expect) << st.dump();
+        const std::string shot = (run / "home.png").string();
+        json r = s.Send(json{{"op", "screenshot"}, {"file", shot}}.dump());
+        ASSERT_TRUE(r.value("ok", false)) << r.dump();
+        pixels.push_back(PngPixels(shot));
+        ASSERT_FALSE(pixels.back().empty()) << shot;
+    }
+    ASSERT_EQ(pixels[0].size(), pixels[1].size());
+    // Filters and the drifting stars differ by a few levels; a black, missing or channel-swapped
+    // picture differs by tens.
+    double diff = 0, level = 0;
+    for (size_t i = 0; i < pixels[0].size(); ++i) {
+        diff += std::abs(int(pixels[0][i]) - int(pixels[1][i]));
+        level += pixels[1][i];
+    }
+    EXPECT_LT(diff / pixels[0].size(), 12.0);
+    EXPECT_GT(level / pixels[1].size(), 40.0);
 }

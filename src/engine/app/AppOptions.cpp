@@ -127,6 +127,14 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
             std::string why;
             return CheckRemoteConfigFile(s, &why) ? std::string() : why;
         }));
+    app.add_option("--renderer", o.renderer,
+                   "Who draws the window: auto (the GPU, or the software renderer where OpenGL would run on "
+                   "the CPU), gpu or software")
+        ->check(Check([](const std::string& s) -> std::string {
+            return s == "auto" || s == "gpu" || s == "software"
+                       ? std::string()
+                       : "--renderer \"" + s + "\": expected auto, gpu or software";
+        }));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -26,6 +26,7 @@ struct AppOptions {
     bool demo = false;
     std::string ads = "fill";
     std::string remoteConfig;
+    std::string renderer = "auto";  // auto, gpu or software (window only)
     std::string argv0;
 
     // Parses argv. On --help/--version or an error, returns the exit status to leave with

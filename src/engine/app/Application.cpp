@@ -168,7 +168,11 @@ bool Application::SetUp(int& exitCode) {
         Renderer::WindowOptions wo;
         wo.width = window_.width;
         wo.height = window_.height;
+        wo.backend = options_.renderer == "gpu"        ? Renderer::Backend::Gpu
+                     : options_.renderer == "software" ? Renderer::Backend::Software
+                                                       : Renderer::Backend::Auto;
         renderer_ = Renderer::CreateWindowed(wo);
+        if (renderer_) spdlog::info("render: {} renderer", renderer_->backendName());
         if (renderer_ && window_.fullscreen &&
             SDL_SetWindowFullscreen(renderer_->window(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             spdlog::warn("window: cannot go full screen: {}", SDL_GetError());
@@ -392,7 +396,8 @@ nlohmann::json Application::State() const {
                    {"fullscreen", window_.fullscreen},
                    {"width", window_.width},
                    {"height", window_.height},
-                   {"gamepads", Input::gamepadCount()}};
+                   {"gamepads", Input::gamepadCount()},
+                   {"renderer", renderer_ ? renderer_->backendName() : std::string()}};
     s["audioSuspended"] = AudioListener::suspended();
     const UiNavigator* nav = scene_ ? scene_->GetSystem<UiNavigator>() : nullptr;
     s["focus"] = nav && nav->ringVisible() ? nlohmann::json(nav->focused()->path()) : nlohmann::json(nullptr);

@@ -3,9 +3,13 @@
 #include <SDL2/SDL_image.h>
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -28,7 +32,47 @@ SDL_Color ToSdl(const glm::vec4& c) {
 SDL_Vertex Vert(glm::vec2 p, SDL_Color c, glm::vec2 uv) { return {{p.x, p.y}, c, {uv.x, uv.y}}; }
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// Before any GL is loaded: is there a GPU the GL driver could use? Mesa's own switch to software
+// GL, or a desktop video driver with no render node we may open, says no.
+bool GpuLikely() {
+    if (const char* s = std::getenv("LIBGL_ALWAYS_SOFTWARE"); s && *s && std::strcmp(s, "0") != 0 &&
+                                                               std::strcmp(s, "false") != 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view d = driver ? driver : "";
+    if (d != "x11" && d != "wayland" && d != "kmsdrm") return true;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (e.path().filename().string().rfind("renderD", 0) == 0 && access(e.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// After an OpenGL renderer is made: does its driver rasterise on the CPU (an X server without
+// direct rendering, a virtual machine)?
+bool GlIsEmulated(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name && Renderer::IsSoftwareGlName(reinterpret_cast<const char*>(name));
+}
 }  // namespace
+
+bool Renderer::IsSoftwareGlName(std::string_view glRenderer) {
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR "})
+        if (glRenderer.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
+std::string Renderer::backendName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
+}
 
 Renderer* Renderer::current() { return g_current; }
 void Renderer::SetCurrent(Renderer* renderer) { g_current = renderer; }
@@ -47,11 +91,28 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& options)
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w, 180, 320);
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, flags);
-    if (!r) {
-        spdlog::warn("render: no accelerated renderer ({}), using software", SDL_GetError());
+    // A renderer named in SDL's own hint is the user's choice and wins over ours.
+    const bool sdlHint = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    bool software = !sdlHint && (options.backend == Backend::Software ||
+                                 (options.backend == Backend::Auto && !GpuLikely()));
+    SDL_Renderer* r = nullptr;
+    if (!software) {
+        Uint32 flags = SDL_RENDERER_ACCELERATED;
+        if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        r = SDL_CreateRenderer(w, -1, flags);
+        if (!r) {
+            spdlog::warn("render: no accelerated renderer ({}), using software", SDL_GetError());
+            software = true;
+        } else if (!sdlHint && options.backend == Backend::Auto && GlIsEmulated(r)) {
+            spdlog::info("render: OpenGL runs on the CPU here; drawing with the software renderer");
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+            software = true;
+        }
+    }
+    if (software) {
+        // Straight to the window through shared memory, not through a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r) {

@@ -38,16 +38,25 @@ public:
     static constexpr int kCanvasWidth = 720;
     static constexpr int kCanvasHeight = 1280;
 
+    // Which SDL renderer draws the window. Auto takes the GPU when there is one and SDL's own
+    // software renderer when OpenGL would only be emulated on the CPU: its blits cost a fraction of
+    // a software GL's rasteriser, and no GL driver is loaded.
+    enum class Backend { Auto, Gpu, Software };
     struct WindowOptions {
         std::string title = "Vexar Raid";
         int width = 450;   // window pixels; the canvas is letterboxed into it
         int height = 800;
         bool vsync = true;
         bool keepAspect = true;  // snap resized windows back to 9:16
+        Backend backend = Backend::Auto;
     };
 
     // Null (with a log line) when SDL cannot create it. Accelerated, falling back to software.
     static std::unique_ptr<Renderer> CreateWindowed(const WindowOptions& options);
+    // Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+    static bool IsSoftwareGlName(std::string_view glRenderer);
+    // The name of the SDL renderer in use ("opengl", "software", ...).
+    std::string backendName() const;
     static std::unique_ptr<Renderer> CreateWindowed() { return CreateWindowed(WindowOptions{}); }
     // Software renderer on a 720x1280 surface; needs no video driver.
     static std::unique_ptr<Renderer> CreateOffscreen();

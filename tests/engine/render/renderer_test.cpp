@@ -347,3 +347,16 @@ TEST(WindowedRenderer, ScreenshotOfALetterboxedWindowIsCanvasSized) {
 }
 
 }  // namespace
+
+TEST(RendererBackend, GlRendererNamesOfCpuRasterisersAreRecognised) {
+    struct Case {
+        const char* name;
+        bool cpu;
+    };
+    for (Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                   Case{"Software Rasterizer", true}, Case{"Mesa X11 swrast", true},
+                   Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                   Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+                   Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"", false}})
+        EXPECT_EQ(engine::Renderer::IsSoftwareGlName(c.name), c.cpu) << c.name;
+}
