@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -218,12 +219,17 @@ TEST(Window, GpuAndSoftwareRenderersDrawTheSameHomeScreen) {
         const char* option;
         const char* expect;
     };
+    ::signal(SIGPIPE, SIG_IGN);  // a game that died fails the checks below instead
+    std::vector<std::unique_ptr<WindowSession>> sessions;
     std::vector<std::vector<unsigned char>> pixels;
     for (Case c : {Case{"gpu", "opengl"}, Case{"software", "software"}}) {
         const fs::path run = dir / c.option;
         fs::create_directories(run / "data");
         fs::copy(dir / "prefs.db", run / "data" / "prefs.db");
-        WindowSession s(run);
+        // Each on its own display, both kept until the end: a display just stopped may still
+        // have its socket while it goes away.
+        sessions.push_back(std::make_unique<WindowSession>(run));
+        WindowSession& s = *sessions.back();
         ASSERT_TRUE(s.StartDisplay());
         ASSERT_TRUE(s.StartGame(std::string("--renderer ") + c.option + " --data-dir '" + (run / "data").string() + "'"));
         ASSERT_FALSE(s.WaitForWindow().empty()) << c.option << ": the game's window did not appear";
