@@ -127,6 +127,10 @@ bool Application::SetUp(int& exitCode) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    } else {
+        // The game reads no typed text, so X's table of compose sequences (thousands of lines,
+        // parsed twice while the display opens) would only slow the start. A user's own stays.
+        SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     }
     Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER |
                    (options_.headless ? 0u : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER));
