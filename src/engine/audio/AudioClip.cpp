@@ -2,12 +2,22 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include <cstring>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "engine/audio/Audio.h"
 #include "engine/resources/Resources.h"
@@ -28,9 +38,104 @@ float Seconds(Uint32 bytes, SDL_AudioFormat format, int channels, int frequency)
     return static_cast<float>(static_cast<double>(bytes / frameBytes) / frequency);
 }
 
+// Seconds of PCM in a WAV file, from its header alone; nullopt for anything but plain PCM.
+std::optional<float> WavSeconds(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    auto u32 = [](const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24; };
+    auto u16 = [](const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; };
+    std::array<unsigned char, 12> riff{};
+    if (!in.read(reinterpret_cast<char*>(riff.data()), 12) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
+        std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    std::uint32_t channels = 0, rate = 0, bits = 0;
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        std::array<unsigned char, 8> head{};
+        if (!in.read(reinterpret_cast<char*>(head.data()), 8)) return std::nullopt;
+        const std::uint32_t size = u32(head.data() + 4);
+        if (std::memcmp(head.data(), "fmt ", 4) == 0) {
+            std::array<unsigned char, 16> fmt{};
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt.data()), 16) || u16(fmt.data()) != 1) return std::nullopt;
+            channels = u16(fmt.data() + 2);
+            rate = u32(fmt.data() + 4);
+            bits = u16(fmt.data() + 14);
+            in.seekg(std::streamoff(size - 16 + (size & 1)), std::ios::cur);
+        } else if (std::memcmp(head.data(), "data", 4) == 0) {
+            const std::uint32_t frameBytes = channels * (bits / 8);
+            if (frameBytes == 0 || rate == 0) return std::nullopt;
+            return static_cast<float>(static_cast<double>(size / frameBytes) / rate);
+        } else {
+            in.seekg(std::streamoff(size) + (size & 1), std::ios::cur);
+        }
+    }
+    return std::nullopt;
+}
+
+// One thread decoding WAVs for the mixer, so that resampling a game's worth of effects does not
+// hold up the first frame. It runs while there is work and stops when the queue is empty.
+class Decoder {
+public:
+    ~Decoder() { Finish(); }
+    std::shared_future<Mix_Chunk*> Decode(std::string file) {
+        std::packaged_task<Mix_Chunk*()> task([file = std::move(file)] {
+            Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+            if (!chunk) spdlog::warn("sound \"{}\": {}", file, Mix_GetError());
+            return chunk;
+        });
+        std::shared_future<Mix_Chunk*> result = task.get_future().share();
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(task));
+        if (!running_) {
+            if (thread_.joinable()) thread_.join();
+            running_ = true;
+            thread_ = std::thread([this] { Run(); });
+        }
+        return result;
+    }
+    void Finish() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !running_; });
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!queue_.empty()) {
+            auto task = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+        running_ = false;
+        idle_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::deque<std::packaged_task<Mix_Chunk*()>> queue_;
+    std::thread thread_;
+    bool running_ = false;
+};
+
+Decoder& Decoding() {
+    static Decoder decoder;
+    return decoder;
+}
+
 }  // namespace
 
+void AudioClip::FinishLoading() { Decoding().Finish(); }
+
+Mix_Chunk* AudioClip::chunk() const {
+    if (decoding_.valid()) {
+        chunk_ = decoding_.get();
+        decoding_ = {};
+    }
+    return chunk_;
+}
+
 AudioClip::~AudioClip() {
+    chunk();
     if (chunk_) Mix_FreeChunk(chunk_);  // also halts any channel still playing it
     if (music_) Mix_FreeMusic(music_);  // likewise for the track
 }
@@ -73,6 +178,14 @@ std::shared_ptr<AudioClip> AudioClip::LoadFileAs(const std::filesystem::path& fi
             return fail("the track has no length");
         }
         return std::shared_ptr<AudioClip>(new AudioClip(name, static_cast<float>(length), nullptr, track));
+    }
+    if (Audio::backend().wantsChunks() && file.extension() == ".wav") {
+        // The header gives the length at once; the samples are decoded in the background.
+        if (auto seconds = WavSeconds(file)) {
+            std::shared_ptr<AudioClip> clip(new AudioClip(name, *seconds, nullptr));
+            clip->decoding_ = Decoding().Decode(file.string());
+            return clip;
+        }
     }
     if (Audio::backend().wantsChunks()) {
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,10 +32,13 @@ public:
     static std::shared_ptr<AudioClip> MusicFromAssets(std::string_view path);
     // A clip that lasts `seconds` and makes no sound (tests, placeholders).
     static std::shared_ptr<AudioClip> Silent(std::string name, float seconds);
+    // Waits until every WAV being decoded in the background is done (before the device closes).
+    static void FinishLoading();
 
     const std::string& name() const { return name_; }
     float length() const { return length_; }  // seconds
-    Mix_Chunk* chunk() const { return chunk_; }
+    // The decoded samples; waits for them if the background decode has not finished yet.
+    Mix_Chunk* chunk() const;
     _Mix_Music* music() const { return music_; }
 
 private:
@@ -45,7 +49,8 @@ private:
     static std::shared_ptr<AudioClip> FromAssetsAs(std::string_view path, bool music);
     std::string name_;
     float length_ = 0.f;
-    Mix_Chunk* chunk_ = nullptr;
+    mutable Mix_Chunk* chunk_ = nullptr;
+    mutable std::shared_future<Mix_Chunk*> decoding_;
     _Mix_Music* music_ = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/audio/AudioClip.h"
+
 namespace engine {
 
 namespace {
@@ -47,6 +49,7 @@ MixerAudioBackend::~MixerAudioBackend() {
     CancelMusicStop();
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
+    AudioClip::FinishLoading();  // no decode may run on a closed device
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +237,46 @@ TEST_F(MixerTest, ChannelsGrowForManyOverlappingSources) {
         EXPECT_EQ(Mix_Playing(-1), n - 1);
     }
     EXPECT_EQ(Mix_Playing(-1), 0);  // destroyed sources stop their sound
+}
+
+// Effects decode in the background: the clip and its length are there at once, the samples when
+// first needed; a file the mixer cannot decode is named once and plays as nothing.
+TEST_F(MixerTest, EffectsDecodeInTheBackgroundAndABadOneIsNamed) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(Audio::Init(false));
+    std::string error;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (const char* name : {"click", "coin", "victory", "enemy_die", "wave"}) {
+        clips.push_back(AudioClip::Load(kSounds + name, &error));
+        ASSERT_TRUE(clips.back()) << error;
+    }
+    EXPECT_NEAR(clips[0]->length(), (2690.0 - 44.0) / 2.0 / 22050.0, 1e-3);
+    clips.pop_back();  // dropped while perhaps still decoding
+    for (auto& c : clips) EXPECT_NE(c->chunk(), nullptr) << c->name();
+
+    // 12-bit PCM: a header that reads, samples the mixer refuses.
+    const std::string bad = ::testing::TempDir() + "/twelve_bit.wav";
+    {
+        std::ofstream f(bad, std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+        f.write("RIFF", 4), u32(36 + 100), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(22050), u32(33075),
+            u16(2), u16(12), f.write("data", 4), u32(100);
+        f.write(std::string(100, '\0').data(), 100);
+    }
+    auto clip = AudioClip::LoadFile(bad, &error);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->chunk(), nullptr);
+    Scene scene;
+    scene.Begin();
+    auto* source = scene.CreateObject("s")->AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->Play();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    auto recent = Log::Recent();
+    EXPECT_EQ(std::count_if(recent.begin(), recent.end(),
+                            [](const Log::Entry& e) { return e.message.find("twelve_bit.wav") != std::string::npos; }),
+              1);
 }
 
 TEST_F(MixerTest, MusicStreamsWithItsLengthVolumeAndStop) {
