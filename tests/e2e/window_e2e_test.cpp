@@ -68,18 +68,21 @@ public:
             if (pid > 0) ::kill(pid, SIGTERM);
     }
 
+    // The server picks a free display number itself and reports it, so that tests running side
+    // by side never share one.
     bool StartDisplay() {
-        for (int n = 100 + ::getpid() % 300, tries = 0; tries < 50; ++n, ++tries) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display_ = ":" + std::to_string(n);
-            std::system(("Xvfb " + display_ + " -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & echo $! > '" +
-                         (dir_ / "xvfb.pid").string() + "'")
-                            .c_str());
-            for (int i = 0; i < 100; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
-                std::this_thread::sleep_for(50ms);
+        const fs::path number = dir_ / "display";
+        std::system(("Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> '" + number.string() +
+                     "' >/dev/null 2>&1 & echo $! > '" + (dir_ / "xvfb.pid").string() + "'")
+                        .c_str());
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream f(number);
+            std::string n;
+            if (std::getline(f, n) && !n.empty() && f.good()) {
+                display_ = ":" + n;
+                return true;
             }
-            return false;
+            std::this_thread::sleep_for(50ms);
         }
         return false;
     }

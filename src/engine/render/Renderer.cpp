@@ -520,7 +520,19 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const SDL_Vertex> 
     ++drawCalls_;
 }
 
-void Renderer::Copy(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color col, BlendMode blend) {
+void Renderer::Copy(const Texture& texture, const SDL_Rect& srcIn, const SDL_Rect& dstIn, SDL_Color col,
+                    BlendMode blend) {
+    SDL_Rect src = srcIn, dst = dstIn;
+    // Unscaled, the fully transparent border of a sprite changes no pixel: leave it out.
+    const SDL_Rect& content = texture.content();
+    if (src.w == dst.w && src.h == dst.h &&
+        (content.x > src.x || content.y > src.y || content.x + content.w < src.x + src.w ||
+         content.y + content.h < src.y + src.h)) {
+        SDL_Rect kept;
+        if (!SDL_IntersectRect(&src, &content, &kept)) return;
+        dst = {dst.x + kept.x - src.x, dst.y + kept.y - src.y, kept.w, kept.h};
+        src = kept;
+    }
     Command c;
     c.copy = true;
     c.texture = &texture;

@@ -30,6 +30,36 @@ bool IsOpaque(SDL_Surface* s) {
 }
 unsigned long long g_serial = 0;
 
+// The bounding rect of pixels with any alpha, for small 32-bit textures with an alpha channel;
+// the whole surface for anything else.
+SDL_Rect ContentRect(SDL_Surface* s) {
+    const SDL_Rect whole{0, 0, s->w, s->h};
+    const SDL_PixelFormat* f = s->format;
+    if (s->w * s->h > 512 * 512 || f->BytesPerPixel != 4 || f->Amask == 0 || SDL_HasColorKey(s)) return whole;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return whole;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & f->Amask) {
+                first = x;
+                break;
+            }
+        if (first < 0) continue;
+        for (int x = s->w - 1; x >= first; --x)
+            if (row[x] & f->Amask) {
+                last = x;
+                break;
+            }
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 // Tiles of kTile texels with any visible pixel (or one next to them), as runs along each row;
 // empty when the texture is small or more than a third of it would be drawn anyway.
 std::vector<SDL_Rect> VisibleRects(SDL_Surface* s) {
@@ -79,7 +109,7 @@ std::vector<SDL_Rect> VisibleRects(SDL_Surface* s) {
 
 Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<void> rendererAlive, bool opaque)
     : serial_(++g_serial), texture_(texture), width_(width), height_(height), opaque_(opaque),
-      rendererAlive_(std::move(rendererAlive)) {}
+      rendererAlive_(std::move(rendererAlive)), content_{0, 0, width, height} {}
 
 Texture::~Texture() {
     // Commands recorded this frame still point at it: draw them while it exists.
@@ -110,9 +140,14 @@ void Texture::Materialise() const {
     texture_ = t;
     width_ = surface->w;
     height_ = surface->h;
-    opaque_ = IsOpaque(surface);
-    if (!opaque_) visible_ = VisibleRects(surface);  // an opaque picture is drawn whole anyway
+    Analyse(surface);
     SDL_FreeSurface(surface);
+}
+
+void Texture::Analyse(SDL_Surface* surface) const {
+    opaque_ = IsOpaque(surface);
+    content_ = opaque_ ? SDL_Rect{0, 0, surface->w, surface->h} : ContentRect(surface);
+    if (!opaque_) visible_ = VisibleRects(surface);  // an opaque picture is drawn whole anyway
 }
 
 std::shared_ptr<Texture> Texture::Deferred(Renderer& renderer, int width, int height,
@@ -132,9 +167,8 @@ std::shared_ptr<Texture> Texture::FromSurface(Renderer& renderer, SDL_Surface* s
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    const bool opaque = IsOpaque(surface);
-    auto tex = std::make_shared<Texture>(t, surface->w, surface->h, renderer.aliveToken(), opaque);
-    if (!opaque) tex->SetVisibleRects(VisibleRects(surface));  // an opaque picture is drawn whole anyway
+    auto tex = std::make_shared<Texture>(t, surface->w, surface->h, renderer.aliveToken());
+    tex->Analyse(surface);
     return tex;
 }
 

@@ -43,6 +43,9 @@ public:
     // visible pixel with a one-texel margin, so drawing only them looks the same. Empty otherwise.
     const std::vector<SDL_Rect>& visibleRects() const { return visible_; }
     void SetVisibleRects(std::vector<SDL_Rect> rects) { visible_ = std::move(rects); }
+    // For a small see-through texture: the texel rect outside which every pixel is fully
+    // transparent (empty when nothing shows). The whole texture otherwise.
+    const SDL_Rect& content() const { return content_; }
     // Unique for the program's run: two textures never share one, even at the same address.
     unsigned long long serial() const { return serial_; }
 
@@ -60,6 +63,8 @@ private:
     Renderer* owner_ = nullptr;  // for a deferred texture; valid while rendererAlive_ is
     std::weak_ptr<void> rendererAlive_;
     mutable std::vector<SDL_Rect> visible_;
+    mutable SDL_Rect content_{0, 0, 0, 0};
+    void Analyse(SDL_Surface* surface) const;
 };
 
 }  // namespace engine

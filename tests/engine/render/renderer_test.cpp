@@ -360,3 +360,33 @@ TEST(RendererBackend, GlRendererNamesOfCpuRasterisersAreRecognised) {
                    Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"", false}})
         EXPECT_EQ(engine::Renderer::IsSoftwareGlName(c.name), c.cpu) << c.name;
 }
+
+// A sprite's see-through border is left out of the draw without moving what it shows.
+TEST_F(RendererTest, ASpriteDrawnWithoutItsTransparentBorderLandsWhereItDid) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    SDL_Rect block{25, 12, 10, 6};
+    SDL_FillRect(s, &block, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    auto texture = Texture::FromSurface(*renderer, s);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    auto empty = Texture::FromSurface(*renderer, s);
+    SDL_FreeSurface(s);
+    ASSERT_TRUE(texture && empty);
+    const SDL_Rect c = texture->content();
+    EXPECT_EQ(std::make_tuple(c.x, c.y, c.w, c.h), std::make_tuple(25, 12, 10, 6));
+    EXPECT_EQ(empty->content().w * empty->content().h, 0);
+
+    for (auto& t : {texture, empty}) {
+        GameObject* go = scene.CreateObject("s");
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite = Sprite::FromTexture(t, "s");
+    }
+    scene.Begin();
+    renderer->Render(scene);
+    Frame f(*renderer);
+    ASSERT_TRUE(f.ok());
+    // The 40 px sprite is centred on the canvas: its texel (x, y) is canvas (340 + x, 620 + y).
+    for (auto [x, y] : {std::pair{365, 632}, {374, 637}, {370, 635}}) EXPECT_TRUE(IsColor(f.At(x, y), kRed)) << x << "," << y;
+    for (auto [x, y] : {std::pair{364, 632}, {375, 632}, {365, 631}, {365, 638}, {340, 620}})
+        EXPECT_TRUE(IsColor(f.At(x, y), {0, 0, 0, 255})) << x << "," << y;
+}
