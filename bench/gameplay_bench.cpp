@@ -233,7 +233,7 @@ BENCHMARK(BM_GameplayFrameRenderStandInEnemies)->Arg(kVolleys)->Arg(kLaser)->Arg
 // 2000 sprites of the game's art over an empty field, rendered offscreen at 720x1280: the
 // renderer's own cost, no backgrounds or UI. Arg 0: a mix of enemy shots and 72 px enemies;
 // arg 1: enemy shots only (orbs, bolts, eggs, missiles), as a bullet storm has them. One in ten
-// is turned.
+// is turned; arg 2: the mix of arg 0 with every sprite turned.
 void BM_Render2000Sprites(benchmark::State& state) {
     engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
     auto renderer = engine::Renderer::CreateOffscreen();
@@ -243,13 +243,14 @@ void BM_Render2000Sprites(benchmark::State& state) {
         engine::Scene scene("Sprites");
         engine::services::PrepareScene(scene);
         const bool shotsOnly = state.range(0) == 1;
+        const int turnedEvery = state.range(0) == 2 ? 1 : 10;
         const char* art[] = {"Sprites/enemies/boss_bullet", "Sprites/enemies/egg",
                              shotsOnly ? "Sprites/enemies/bolt" : "Sprites/enemies/enemy1",
                              shotsOnly ? "Sprites/enemies/bolt_pink" : "Sprites/enemies/enemy5", "Sprites/enemies/missile"};
         for (int i = 0; i < 2000; ++i) {
             engine::GameObject* go = scene.CreateObject("S");
             go->transform().SetPosition({engine::Random::Range(-3.4f, 3.4f), engine::Random::Range(-6.2f, 6.2f), 0.f});
-            if (i % 10 == 0) go->transform().SetLocalEulerAngles({0.f, 0.f, engine::Random::Range(0.f, 360.f)});
+            if (i % turnedEvery == 0) go->transform().SetLocalEulerAngles({0.f, 0.f, engine::Random::Range(0.f, 360.f)});
             auto* sr = go->AddComponent<engine::SpriteRenderer>();
             sr->sprite = engine::Resources::LoadSprite(art[i % 5]);
             sr->sortingOrder = i % 5;
@@ -268,7 +269,7 @@ void BM_Render2000Sprites(benchmark::State& state) {
     }
     engine::Resources::ClearCache();
 }
-BENCHMARK(BM_Render2000Sprites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Render2000Sprites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

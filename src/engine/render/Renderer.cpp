@@ -63,6 +63,108 @@ bool GlIsEmulated(SDL_Renderer* r) {
 }
 }  // namespace
 
+namespace {
+// `src` (ARGB8888) drawn with its x axis along the unit vector ax and y along ay (canvas px, y
+// down), about its centre, into a surface just large enough; bilinear, on premultiplied colour.
+SDL_Surface* TurnedCopy(const SDL_Surface* src, glm::vec2 ax, glm::vec2 ay) {
+    const int sw = src->w, sh = src->h;
+    const float hw = static_cast<float>(sw) * 0.5f, hh = static_cast<float>(sh) * 0.5f;
+    const int w = static_cast<int>(std::ceil(std::abs(ax.x) * sw + std::abs(ay.x) * sh)) + 2;
+    const int h = static_cast<int>(std::ceil(std::abs(ax.y) * sw + std::abs(ay.y) * sh)) + 2;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    auto texel = [&](int x, int y) -> glm::vec4 {
+        if (x < 0 || y < 0 || x >= sw || y >= sh) return glm::vec4(0.f);
+        const Uint32 p = static_cast<const Uint32*>(src->pixels)[y * (src->pitch / 4) + x];
+        const float a = static_cast<float>(p >> 24);
+        return {static_cast<float>((p >> 16) & 0xFF) * a, static_cast<float>((p >> 8) & 0xFF) * a,
+                static_cast<float>(p & 0xFF) * a, a};
+    };
+    for (int j = 0; j < h; ++j) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + j * out->pitch);
+        for (int i = 0; i < w; ++i) {
+            const glm::vec2 d{static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f,
+                              static_cast<float>(j) + 0.5f - static_cast<float>(h) * 0.5f};
+            const float tx = d.x * ax.x + d.y * ax.y + hw - 0.5f, ty = d.x * ay.x + d.y * ay.y + hh - 0.5f;
+            const float fx = std::floor(tx), fy = std::floor(ty);
+            const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+            if (x0 < -1 || y0 < -1 || x0 >= sw || y0 >= sh) {
+                row[i] = 0;
+                continue;
+            }
+            const float u = tx - fx, v = ty - fy;
+            const glm::vec4 c = (texel(x0, y0) * (1.f - u) + texel(x0 + 1, y0) * u) * (1.f - v) +
+                                (texel(x0, y0 + 1) * (1.f - u) + texel(x0 + 1, y0 + 1) * u) * v;
+            if (c.a < 0.5f) {
+                row[i] = 0;
+                continue;
+            }
+            auto ch = [&](float premultiplied) {
+                return static_cast<Uint32>(std::clamp(std::lround(premultiplied / c.a), 0L, 255L));
+            };
+            row[i] = static_cast<Uint32>(std::lround(c.a)) << 24 | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+bool Renderer::TryCopyTurned(const Texture* texture, const std::array<glm::vec2, 4>& c,
+                             const std::array<glm::vec2, 4>& uv, SDL_Color col, BlendMode blend) {
+    if (!software_ || !texture || !texture->pixels()) return false;
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
+    // The whole texture, its axes straight: u runs along the corner 0 -> 1 edge, v along 0 -> 3.
+    if (!same(uv[0].y, uv[1].y) || !same(uv[2].y, uv[3].y) || !same(uv[0].x, uv[3].x) || !same(uv[1].x, uv[2].x))
+        return false;
+    const float du = uv[1].x - uv[0].x, dv = uv[3].y - uv[0].y;
+    if (!same(std::abs(du), 1.f) || !same(std::abs(dv), 1.f)) return false;
+    // A rectangle of the texture's own size.
+    const glm::vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+    const float w = std::hypot(e1.x, e1.y), h = std::hypot(e2.x, e2.y);
+    if (std::abs(w - static_cast<float>(texture->width())) > 0.5f ||
+        std::abs(h - static_cast<float>(texture->height())) > 0.5f)
+        return false;
+    const glm::vec2 far = c[0] + e1 + e2;
+    if (std::abs(far.x - c[2].x) > 0.05f || std::abs(far.y - c[2].y) > 0.05f) return false;
+    if (std::abs(e1.x * e2.x + e1.y * e2.y) > 1e-3f * w * h) return false;
+    // Canvas directions of growing texel x and y.
+    const glm::vec2 ax = (du > 0.f ? e1 : -e1) / w, ay = (dv > 0.f ? e2 : -e2) / h;
+    const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0.f;
+    constexpr int kSteps = 180;
+    const double turns = std::atan2(static_cast<double>(ax.y), static_cast<double>(ax.x)) / (2.0 * 3.14159265358979323846);
+    const int step = static_cast<int>(((std::lround(turns * kSteps) % kSteps) + kSteps) % kSteps);
+    const unsigned long long key = texture->serial() << 9 | static_cast<unsigned long long>(step) << 1 | (mirrored ? 1u : 0u);
+    auto it = turned_.find(key);
+    if (it == turned_.end()) {
+        const double a = 2.0 * 3.14159265358979323846 * step / kSteps;
+        const glm::vec2 qx{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+        const glm::vec2 qy = mirrored ? glm::vec2{qx.y, -qx.x} : glm::vec2{-qx.y, qx.x};
+        SDL_Surface* s = TurnedCopy(texture->pixels(), qx, qy);
+        if (!s) return false;
+        // Kept copies are bounded; past the budget they are all made again as needed.
+        constexpr long long kBudgetPixels = 4LL << 20;
+        const long long pixels = static_cast<long long>(s->w) * s->h;
+        if (turnedPixels_ + pixels > kBudgetPixels) {
+            turned_.clear();
+            turnedPixels_ = 0;
+        }
+        auto made = Texture::FromSurface(*this, s);
+        SDL_FreeSurface(s);
+        if (!made) return false;
+        turnedPixels_ += pixels;
+        it = turned_.emplace(key, std::move(made)).first;
+    }
+    const Texture& t = *it->second;
+    const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
+    const SDL_Rect src{0, 0, t.width(), t.height()};
+    const SDL_Rect dst{static_cast<int>(std::lround(centre.x - static_cast<float>(t.width()) * 0.5f)),
+                       static_cast<int>(std::lround(centre.y - static_cast<float>(t.height()) * 0.5f)), t.width(),
+                       t.height()};
+    Copy(t, src, dst, col, blend);
+    return true;
+}
+
 bool Renderer::IsSoftwareGlName(std::string_view glRenderer) {
     for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR "})
         if (glRenderer.find(cpu) != std::string_view::npos) return true;
@@ -644,7 +746,7 @@ void Renderer::DrawQuadCanvas(const Texture* texture, const std::array<glm::vec2
     if (col.a == 0 && blend == BlendMode::Alpha) return;
     const size_t first = commands_.size();
     const bool covers = CoversCanvas(texture, c, col, blend);
-    if (!TryCopy(texture, c, uv, col, blend)) {
+    if (!TryCopy(texture, c, uv, col, blend) && !TryCopyTurned(texture, c, uv, col, blend)) {
         SDL_Vertex v[4] = {Vert(c[0], col, uv[0]), Vert(c[1], col, uv[1]), Vert(c[2], col, uv[2]), Vert(c[3], col, uv[3])};
         DrawGeometry(texture, v, kQuadIndices, blend);
     }

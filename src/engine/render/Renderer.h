@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -71,6 +72,8 @@ public:
     unsigned generation() const { return generation_; }
     // Expires when this renderer is destroyed (textures check it before freeing themselves).
     std::weak_ptr<void> aliveToken() const { return alive_; }
+    // SDL's software renderer draws (headless, or a window without a GPU).
+    bool software() const { return software_; }
 
     SDL_Renderer* sdl() const { return renderer_; }
     SDL_Window* window() const { return window_; }
@@ -167,6 +170,11 @@ private:
     // rasterising two triangles). False when the quad does not qualify.
     bool TryCopy(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners,
                  const std::array<glm::vec2, 4>& uvs, SDL_Color color, BlendMode blend);
+    // Software renderer only: a small sprite turned (or mirrored) at its own size, as a blit of a
+    // copy turned once for that angle (in 2 degree steps) and kept; SDL would rasterise each
+    // half of the quad into a scratch surface of its own on every draw.
+    bool TryCopyTurned(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners,
+                       const std::array<glm::vec2, 4>& uvs, SDL_Color color, BlendMode blend);
     bool TryCopyTiled(const Texture* texture, const std::array<glm::vec2, 4>& canvasCorners, glm::vec2 uvMin,
                       glm::vec2 uvMax, const float* us, int nu, const float* vs, int nv, SDL_Color color,
                       BlendMode blend);
@@ -225,6 +233,8 @@ private:
     std::vector<int> indexScratch_;
     std::string pendingScreenshot_;
     int drawCalls_ = 0;
+    std::unordered_map<unsigned long long, std::shared_ptr<Texture>> turned_;  // by source, angle step, mirror
+    long long turnedPixels_ = 0;
 };
 
 }  // namespace engine

@@ -116,6 +116,7 @@ Texture::~Texture() {
     if (recordedBy_ && !rendererAlive_.expired()) recordedBy_->FlushIfUsing(*this);
     // SDL frees a renderer's textures with it; destroying one afterwards would be a double free.
     if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
+    if (pixels_) SDL_FreeSurface(pixels_);
 }
 
 SDL_Texture* Texture::sdl() const {
@@ -140,11 +141,13 @@ void Texture::Materialise() const {
     texture_ = t;
     width_ = surface->w;
     height_ = surface->h;
-    Analyse(surface);
+    Analyse(surface, *owner_);
     SDL_FreeSurface(surface);
 }
 
-void Texture::Analyse(SDL_Surface* surface) const {
+void Texture::Analyse(SDL_Surface* surface, const Renderer& renderer) const {
+    if (renderer.software() && surface->w <= kKeepPixelsSide && surface->h <= kKeepPixelsSide)
+        pixels_ = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     opaque_ = IsOpaque(surface);
     content_ = opaque_ ? SDL_Rect{0, 0, surface->w, surface->h} : ContentRect(surface);
     if (!opaque_) visible_ = VisibleRects(surface);  // an opaque picture is drawn whole anyway
@@ -168,7 +171,7 @@ std::shared_ptr<Texture> Texture::FromSurface(Renderer& renderer, SDL_Surface* s
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     auto tex = std::make_shared<Texture>(t, surface->w, surface->h, renderer.aliveToken());
-    tex->Analyse(surface);
+    tex->Analyse(surface, renderer);
     return tex;
 }
 

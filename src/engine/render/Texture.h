@@ -46,6 +46,10 @@ public:
     // For a small see-through texture: the texel rect outside which every pixel is fully
     // transparent (empty when nothing shows). The whole texture otherwise.
     const SDL_Rect& content() const { return content_; }
+    // For a small texture of the software renderer: its pixels (ARGB8888), kept for drawing
+    // turned copies. Null otherwise.
+    const SDL_Surface* pixels() const { return pixels_; }
+    static constexpr int kKeepPixelsSide = 128;
     // Unique for the program's run: two textures never share one, even at the same address.
     unsigned long long serial() const { return serial_; }
 
@@ -64,7 +68,8 @@ private:
     std::weak_ptr<void> rendererAlive_;
     mutable std::vector<SDL_Rect> visible_;
     mutable SDL_Rect content_{0, 0, 0, 0};
-    void Analyse(SDL_Surface* surface) const;
+    mutable SDL_Surface* pixels_ = nullptr;
+    void Analyse(SDL_Surface* surface, const Renderer& renderer) const;
 };
 
 }  // namespace engine

@@ -390,3 +390,56 @@ TEST_F(RendererTest, ASpriteDrawnWithoutItsTransparentBorderLandsWhereItDid) {
     for (auto [x, y] : {std::pair{364, 632}, {375, 632}, {365, 631}, {365, 638}, {340, 620}})
         EXPECT_TRUE(IsColor(f.At(x, y), {0, 0, 0, 255})) << x << "," << y;
 }
+
+// A turned sprite, drawn as one rotated blit by the software renderer, faces the way its
+// transform says, mirrored or not; a slight turn keeps its size.
+TEST_F(RendererTest, TurnedAndMirroredSpritesFaceTheirTransform) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 20, 20}, right{20, 0, 20, 20};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_Rect top{0, 0, 40, 5};
+    SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    auto sprite = Sprite::FromTexture(Texture::FromSurface(*renderer, s), "halves");
+    SDL_FreeSurface(s);
+    struct Case {
+        float x, angle, scaleX;
+        int redDy;   // where the red half ends up from the centre along the canvas y
+        int blueDx;  // and the blue top edge along the canvas x
+    };
+    // Turned a quarter anticlockwise the sprite's right (red) end points up and its top (blue)
+    // edge left; mirrored, red points down.
+    const Case cases[] = {{-2.f, 90.f, 1.f, -10, -8}, {2.f, 90.f, -1.f, 10, -8}, {0.f, -90.f, 1.f, 10, 8}};
+    for (Case c : cases) {
+        GameObject* go = scene.CreateObject("s");
+        go->transform().SetPosition({c.x, 3.f, 0.f});
+        go->transform().SetLocalEulerAngles({0.f, 0.f, c.angle});
+        go->transform().SetLocalScale({c.scaleX, 1.f, 1.f});
+        go->AddComponent<SpriteRenderer>()->sprite = sprite;
+    }
+    GameObject* slight = scene.CreateObject("slight");
+    slight->transform().SetPosition({0.f, -3.f, 0.f});
+    slight->transform().SetLocalEulerAngles({0.f, 0.f, 5.f});
+    slight->AddComponent<SpriteRenderer>()->sprite = sprite;
+    scene.Begin();
+    renderer->Render(scene);
+    Frame f(*renderer);
+    ASSERT_TRUE(f.ok());
+    const int cy = 640 - 300;
+    for (Case c : cases) {
+        const int cx = 360 + static_cast<int>(c.x * 100.f);
+        EXPECT_TRUE(IsColor(f.At(cx, cy + c.redDy), kRed)) << c.x;
+        EXPECT_TRUE(IsColor(f.At(cx, cy - c.redDy), kGreen)) << c.x;
+        EXPECT_TRUE(IsColor(f.At(cx + c.blueDx, cy + 5), kBlue)) << c.x;
+        EXPECT_FALSE(IsColor(f.At(cx - c.blueDx, cy + 5), kBlue)) << c.x;
+        EXPECT_TRUE(IsColor(f.At(cx - 15, cy), {0, 0, 0, 255})) << c.x;  // 20 px wide once turned
+        EXPECT_TRUE(IsColor(f.At(cx + 15, cy), {0, 0, 0, 255})) << c.x;
+    }
+    // 5 degrees: still about 40 px across its middle row, green on the left, red on the right.
+    const int row = 640 + 300;
+    int lit = 0;
+    for (int x = 300; x < 420; ++x) lit += f.At(x, row).r > 128 || f.At(x, row).g > 128 ? 1 : 0;
+    EXPECT_NEAR(lit, 40, 2);
+    EXPECT_TRUE(IsColor(f.At(350, row), kGreen));
+    EXPECT_TRUE(IsColor(f.At(370, row), kRed));
+}
