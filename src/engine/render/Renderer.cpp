@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Blend.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderLayer.h"
 #include "engine/render/RenderList.h"
@@ -108,6 +109,28 @@ SDL_Surface* TurnedCopy(const SDL_Surface* src, glm::vec2 ax, glm::vec2 ay) {
     return out;
 }
 }  // namespace
+
+bool Renderer::BlendDirect(const Command& c) {
+    // The offscreen target is a plain surface at canvas scale: an untinted, unscaled blend of a
+    // kept small texture goes straight into it, four pixels at a time.
+    const SDL_Surface* px = c.texture->pixels();
+    if (!surface_ || !px || c.mode != SDL_BLENDMODE_BLEND || c.src.w != c.dst.w || c.src.h != c.dst.h ||
+        c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255 ||
+        surface_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    SDL_Rect area{0, 0, surface_->w, surface_->h}, target;
+    if (c.clipped && !SDL_IntersectRect(&area, &c.clip, &area)) return true;
+    if (!SDL_IntersectRect(&area, &c.dst, &target)) return true;
+    SDL_RenderFlush(renderer_);  // what SDL still queues lies under this
+    const int sx = c.src.x + target.x - c.dst.x, sy = c.src.y + target.y - c.dst.y;
+    if (sx < 0 || sy < 0 || sx + target.w > px->w || sy + target.h > px->h) return false;
+    for (int y = 0; y < target.h; ++y) {
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface_->pixels) + (target.y + y) * surface_->pitch) + target.x;
+        const auto* s = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(px->pixels) + (sy + y) * px->pitch) + sx;
+        BlendOver(d, s, target.w);
+    }
+    return true;
+}
 
 bool Renderer::TryCopyTurned(const Texture* texture, const std::array<glm::vec2, 4>& c,
                              const std::array<glm::vec2, 4>& uv, SDL_Color col, BlendMode blend) {
@@ -487,6 +510,10 @@ void Renderer::Replay(size_t from) {
         if (c.copy) {
             ++i;
             if (!t) continue;
+            if (BlendDirect(c)) {
+                ++batches_;
+                continue;
+            }
             SDL_SetTextureBlendMode(t, c.mode);
             bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
             if (tinted) {

@@ -182,6 +182,9 @@ private:
                          glm::vec2 uvMax, const float* us, int nu, const float* vs, int nv, SDL_Color color,
                          BlendMode blend);
     void Copy(const Texture& texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color color, BlendMode blend);
+    struct Command;
+    // Draws a recorded copy itself when it can (offscreen, unscaled, untinted); false leaves it to SDL.
+    bool BlendDirect(const Command& c);
     void Record(Scene* scene);
     unsigned long long Signature() const;
     void Replay(size_t from);
