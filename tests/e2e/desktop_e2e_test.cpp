@@ -97,6 +97,30 @@ TEST(Desktop, MenusAreNavigableWithArrowsAndEnter) {
     EXPECT_EQ(r.answers[9]["screen"], "SELECTLEVEL") << r.answers[9];
 }
 
+// The level map scrolls with the keyboard focus: arrows reach an unlocked level far above the
+// first view, the view stops at the last unlocked one, and Enter starts it.
+TEST(Desktop, LevelMapScrollsWithTheKeyboardFocus) {
+    auto dir = e2e::TempDirTutorialDone("mapkeys");
+    std::vector<std::string> lines = {R"({"op":"set_pref","key":"max","int":20})", Frames(30),
+                                      Click("Canvas/Home/btnPlay"), Frames(60), Tap("enter"), Frames(2), kState};
+    for (int i = 0; i < 15; ++i) lines.insert(lines.end(), {Tap("up"), Frames(3)});
+    lines.insert(lines.end(), {kState, Tap("up"), Frames(3), kState, Tap("down"), Frames(3), kState});
+    const size_t atTwenty = 7 + 30, past = atTwenty + 3, back = past + 3;
+    lines.insert(lines.end(), {Tap("enter"), Frames(60), kState, R"({"op":"ui"})"});
+    e2e::Result r = e2e::Run("--automation --seed 4 --data-dir " + dir.string(), lines);
+    ASSERT_EQ(r.answers.size(), lines.size()) << r.out;
+    const std::string map = "Canvas/SelectLevel/Map/Content/";
+    EXPECT_EQ(r.answers[6]["focus"], map + "Level5");  // the current level first
+    EXPECT_EQ(r.answers[atTwenty]["focus"], map + "Level20");
+    EXPECT_EQ(r.answers[past]["focus"], "Canvas/SelectLevel/btnBack");  // nothing unlocked above
+    EXPECT_EQ(r.answers[back]["focus"].get<std::string>().rfind(map + "Level", 0), 0u) << r.answers[back];
+    // Enter presses the focused level: its item shop opens before the level starts.
+    const json& chosen = r.answers[r.answers.size() - 2];
+    EXPECT_EQ("Level" + std::to_string(chosen["level"].get<int>()),
+              r.answers[back]["focus"].get<std::string>().substr(map.size()));
+    EXPECT_NE(r.answers.back().dump().find("objStart"), std::string::npos);
+}
+
 // F11 (or Alt+Enter) toggles full screen; the choice and the window size come back next time, and
 // a damaged settings file is reported and replaced by the defaults.
 TEST(Desktop, FullScreenChoicePersistsAndBadSettingsFallBack) {

@@ -187,6 +187,33 @@ void ScrollRect::LateUpdate() {
     prevPosition_ = ContentPosition();
 }
 
+bool ScrollRect::ScrollView(glm::vec2 canvasDelta) {
+    if (!content_) return false;
+    const glm::vec2 before = ContentPosition();
+    glm::vec2 pos = before + CanvasDeltaToView(-canvasDelta);
+    pos += CalculateOffset(pos - before);
+    StopMovement();
+    SetContentPosition(pos);
+    const glm::vec2 moved = ContentPosition() - before;
+    return std::abs(moved.x) > 0.5f || std::abs(moved.y) > 0.5f;
+}
+
+void ScrollRect::Reveal(const CanvasRect& r) {
+    RectTransform* v = viewport();
+    if (!v) return;
+    const CanvasRect view = v->rect();
+    glm::vec2 d{0.f};
+    if (horizontal) {
+        if (r.x < view.x) d.x = r.x - view.x;
+        else if (r.x + r.w > view.x + view.w) d.x = std::min(r.x - view.x, r.x + r.w - view.x - view.w);
+    }
+    if (vertical) {
+        if (r.y < view.y) d.y = r.y - view.y;
+        else if (r.y + r.h > view.y + view.h) d.y = std::min(r.y - view.y, r.y + r.h - view.y - view.h);
+    }
+    if (d != glm::vec2(0.f)) ScrollView(d);
+}
+
 glm::vec2 ScrollRect::normalizedPosition() const {
     Bounds view = ViewBounds();
     Bounds content = ContentBounds();

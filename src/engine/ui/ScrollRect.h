@@ -3,6 +3,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/DragHandler.h"
 
 namespace engine {
@@ -42,6 +43,11 @@ public:
     void SetVerticalNormalizedPosition(float v);
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
     void SetHorizontalNormalizedPosition(float v);
+    // Moves the view by a canvas-px delta (y down), stopping at the content's ends; false when it
+    // could not move at all.
+    bool ScrollView(glm::vec2 canvasDelta);
+    // Scrolls just enough for a canvas rect inside the content to lie within the view.
+    void Reveal(const CanvasRect& rect);
 
     void Start() override;
     void LateUpdate() override;

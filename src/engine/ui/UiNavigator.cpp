@@ -11,6 +11,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiQuery.h"
 
@@ -18,6 +20,13 @@ namespace engine {
 
 namespace {
 glm::vec2 Centre(const CanvasRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+
+// The scroll view a control sits in, if any.
+ScrollRect* ScrollOf(GameObject* control) {
+    for (Transform* t = control ? control->transform().parent() : nullptr; t; t = t->parent())
+        if (auto* s = t->gameObject().GetComponent<ScrollRect>(); s && s->enabled()) return s;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -75,22 +84,62 @@ void UiNavigator::Move(glm::vec2 dir) {
             if (!best || larger || sameAndHigher) best = &c;
         }
     } else {
-        float bestScore = std::numeric_limits<float>::max();
-        const glm::vec2 o = Centre(from->rect);
-        for (const Candidate& c : all) {
-            if (&c == from) continue;
-            const glm::vec2 d = Centre(c.rect) - o;
-            const float along = d.x * dir.x + d.y * dir.y;
-            if (along <= 1.f) continue;
-            const float across = std::abs(d.x * dir.y - d.y * dir.x);
-            // Straight ahead beats nearer but far to the side.
-            const float score = along + 2.f * across;
-            if (score < bestScore) {
-                bestScore = score;
-                best = &c;
+        auto ahead = [&](const Candidate* origin) -> const Candidate* {
+            const Candidate* found = nullptr;
+            float bestScore = std::numeric_limits<float>::max();
+            const glm::vec2 o = Centre(origin->rect);
+            for (const Candidate& c : all) {
+                if (c.object == origin->object) continue;
+                const glm::vec2 d = Centre(c.rect) - o;
+                const float along = d.x * dir.x + d.y * dir.y;
+                if (along <= 1.f) continue;
+                const float across = std::abs(d.x * dir.y - d.y * dir.x);
+                // Straight ahead beats nearer but far to the side.
+                const float score = along + 2.f * across;
+                if (score < bestScore) {
+                    bestScore = score;
+                    found = &c;
+                }
+            }
+            return found;
+        };
+        GameObject* const fromObject = from->object;  // `all` may be rebuilt below
+        best = ahead(from);
+        // Nothing further that way inside the control's scroll view on screen: scrolling it
+        // brings more in before the focus leaves the view.
+        ScrollRect* scroll = ScrollOf(fromObject);
+        if (scroll && (!best || ScrollOf(best->object) != scroll)) {
+            const Candidate origin = *from;
+            const CanvasRect view = scroll->viewport() ? scroll->viewport()->rect() : origin.rect;
+            const glm::vec2 kept = scroll->normalizedPosition();
+            if (scroll->ScrollView(dir * (0.6f * (std::abs(dir.x) * view.w + std::abs(dir.y) * view.h)))) {
+                // The control moved with the content: its rect now comes from the new layout.
+                Candidates(all);
+                const Candidate* now = nullptr;
+                for (const Candidate& c : all)
+                    if (c.object == origin.object) now = &c;
+                const Candidate* inside = ahead(now ? now : &origin);
+                if (inside && ScrollOf(inside->object) == scroll) {
+                    best = inside;
+                } else {
+                    // Nothing more to reach in there: leave the view as it was.
+                    scroll->SetNormalizedPosition(kept);
+                    Candidates(all);
+                    const Candidate* again = nullptr;
+                    for (const Candidate& c : all)
+                        if (c.object == origin.object) again = &c;
+                    best = again ? ahead(again) : nullptr;
+                }
             }
         }
-        if (!best) best = from;  // nothing further that way: stay
+        if (!best) {
+            Focus(fromObject);  // nothing further that way: stay
+            return;
+        }
+    }
+    if (best) {
+        if (ScrollRect* scroll = ScrollOf(best->object))
+            if (auto* rt = best->object->GetComponent<RectTransform>()) scroll->Reveal(rt->rect());
     }
     Focus(best ? best->object : nullptr);
 }
