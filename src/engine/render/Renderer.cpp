@@ -62,9 +62,7 @@ bool GlIsEmulated(SDL_Renderer* r) {
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     return name && Renderer::IsSoftwareGlName(reinterpret_cast<const char*>(name));
 }
-}  // namespace
 
-namespace {
 // `src` (ARGB8888) drawn with its x axis along the unit vector ax and y along ay (canvas px, y
 // down), about its centre, into a surface just large enough; bilinear, on premultiplied colour.
 SDL_Surface* TurnedCopy(const SDL_Surface* src, glm::vec2 ax, glm::vec2 ay) {
