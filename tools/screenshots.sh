@@ -57,8 +57,9 @@ play_until() {
     return 1
 }
 
-# Menus: a player a few levels in, with coins to spend.
+# Menus: a player a few levels in (the first-run walk-through behind them), with coins to spend.
 start
+send '{"op":"set_pref","key":"TutGame","int":17}'
 send '{"op":"set_pref","key":"coin","int":2450}'
 send '{"op":"set_pref","key":"max","int":4}'
 send '{"op":"restart"}'
