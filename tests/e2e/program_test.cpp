@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "E2eSupport.h"
 
 using nlohmann::json;
@@ -211,4 +215,18 @@ TEST(Program, HeadlessRunStopsCleanlyOnSigterm) {
     EXPECT_EQ(WEXITSTATUS(st), 0) << "the program's own status: 0 when it stopped by itself, 143 when the signal ended it";
     EXPECT_TRUE(fs::exists(shot));
     fs::remove_all(dir);
+}
+
+// The README's pictures come from tools/screenshots.sh: it must get through every screen it shows
+// (home, level select, hangar, a level, a boss) and write each picture.
+TEST(Program, ScreenshotScriptWritesEveryReadmePicture) {
+    const auto dir = e2e::TempDir("readme-shots");
+    const std::string cmd = std::string(VEXAR_SOURCE_DIR) + "/tools/screenshots.sh " + VEXAR_BINARY + " '" +
+                            dir.string() + "' > '" + (dir / "log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << std::ifstream(dir / "log").rdbuf();
+    for (const char* name : {"home", "level-select", "hangar", "level", "boss"}) {
+        const auto png = dir / (std::string(name) + ".png");
+        ASSERT_TRUE(std::filesystem::exists(png)) << name;
+        EXPECT_GT(std::filesystem::file_size(png), 50'000u) << name;  // a whole screen, not a blank one
+    }
 }
