@@ -40,6 +40,7 @@ void WriteGameplayState(nlohmann::json& s) {
 }
 
 void PlayLevelFromStart(int level) {
+    links::TutSitOut();
     links::SetLevel(level);
     links::SetEndless(false);
     links::ChangeScene(Scene::GAMEPLAY);

@@ -286,5 +286,8 @@ void SetTutNotMoveTut(bool value) {
 void TutPointAt(engine::GameObject* target) {
     if (TutManager* t = TutManager::instance(); t && t->IsTut()) t->SetTut(target);
 }
+void TutSitOut() {
+    if (TutManager* t = TutManager::instance()) t->SitOut();
+}
 
 }  // namespace game::links

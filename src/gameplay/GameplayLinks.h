@@ -93,5 +93,6 @@ bool TutIsRunning();
 bool TutNotMoveTut();
 void SetTutNotMoveTut(bool value);
 void TutPointAt(engine::GameObject* target);
+void TutSitOut();
 
 }  // namespace game::links

@@ -256,6 +256,18 @@ void TutManager::HideDes() {
     if (objBgDes && objBgDes->activeSelf()) objBgDes->SetActive(false);
 }
 
+void TutManager::SitOut() {
+    if (!IsTut()) return;
+    HideBGTut();
+    if (objBgDes) objBgDes->SetActive(false);
+    RemoveCanvas();
+    ParkArrow();
+    tempObjParent_.reset();
+    countTut = kFinished;
+    notMoveTut = false;
+    spdlog::info("tutorial: sits out a run started in a level");
+}
+
 void TutManager::EndTut() {
     HideBGTut();
     if (objBgDes) objBgDes->SetActive(false);

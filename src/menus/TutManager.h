@@ -65,6 +65,9 @@ public:
     void HideBGTut();
     void HideDes();
     void EndTut();
+    // For a run started straight into a level: the walk-through stays out of this run and the
+    // game plays by its usual rules; its stored checkpoint is kept for the next start.
+    void SitOut();
     void HomeRefresh(int id);
 
     // The control the walk-through points at now (null between steps).

@@ -245,3 +245,20 @@ TEST(Tutorial, KilledBetweenTheDailyClaimAndItsCheckpointGoesOnAtTheSpin) {
     EXPECT_EQ(next.answers[1]["tutTarget"], "Canvas/Home/RightFrame/btnSpin");
     EXPECT_EQ(next.answers[1]["tutStep"], 4);
 }
+
+// Started straight into a level, a fresh store plays the level by the usual rules (no overlay,
+// the usual rockets) and the walk-through waits for the next start.
+TEST(Tutorial, ARunStartedInALevelLeavesTheWalkThroughForTheNextStart) {
+    auto dir = e2e::TempDir("tut-play-level");
+    e2e::Result level = e2e::Run("--automation --play-level 1 --seed 3 --data-dir " + dir.string(),
+                                 {e2e::lines::Step(240), e2e::lines::kState});
+    ASSERT_EQ(level.answers.size(), 2u) << level.out;
+    const json& s = level.answers[1];
+    EXPECT_EQ(s["screen"], "GAMEPLAY") << s;
+    EXPECT_EQ(s["tutStep"], 17) << s;
+    EXPECT_EQ(s["tutTarget"], nullptr);
+    EXPECT_GT(s["rocket"].get<int>(), 0);  // the walk-through's first fight would start with none
+    e2e::Result next = e2e::Run("--automation --data-dir " + dir.string(), {e2e::lines::kState});
+    ASSERT_EQ(next.answers.size(), 1u) << next.out;
+    EXPECT_EQ(next.answers[0]["tutStep"], 0) << next.answers[0];  // from the first step again
+}
