@@ -256,8 +256,7 @@ void TutManager::HideDes() {
     if (objBgDes && objBgDes->activeSelf()) objBgDes->SetActive(false);
 }
 
-void TutManager::SitOut() {
-    if (!IsTut()) return;
+void TutManager::Withdraw() {
     HideBGTut();
     if (objBgDes) objBgDes->SetActive(false);
     RemoveCanvas();
@@ -265,21 +264,20 @@ void TutManager::SitOut() {
     tempObjParent_.reset();
     countTut = kFinished;
     notMoveTut = false;
+}
+
+void TutManager::SitOut() {
+    if (!IsTut()) return;
+    Withdraw();
     spdlog::info("tutorial: sits out a run started in a level");
 }
 
 void TutManager::EndTut() {
-    HideBGTut();
-    if (objBgDes) objBgDes->SetActive(false);
-    RemoveCanvas();
-    ParkArrow();
-    tempObjParent_.reset();
-    countTut = kFinished;
+    Withdraw();
     if (DataManager* dm = DataManager::Instance())
         dm->SetTut(kFinished);
     else
         engine::Prefs::Get().SetInt(DataManager::kKeyTut, kFinished);
-    notMoveTut = false;
     isLoginLeaderboard = true;
     if (auto* am = AnalyticsManager::Instance()) am->LogTutComplete();
     spdlog::info("tutorial: finished");

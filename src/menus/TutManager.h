@@ -86,6 +86,8 @@ public:
 
 private:
     engine::Routine ShowStep();
+    // Takes the overlay, caption, lifted control and arrow away and counts the walk-through done.
+    void Withdraw();
     void ParkArrow();
     void PlaceArrowAndCaption();
 
