@@ -34,6 +34,13 @@ SDL_Vertex Vert(glm::vec2 p, SDL_Color c, glm::vec2 uv) { return {{p.x, p.y}, c,
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
+// The quad's 0 -> 1 edge runs along x and its 0 -> 3 edge along y (corners or uvs alike).
+bool Straight(const std::array<glm::vec2, 4>& q) {
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
+    return same(q[0].y, q[1].y) && same(q[2].y, q[3].y) && same(q[0].x, q[3].x) && same(q[1].x, q[2].x);
+}
+
 // Before any GL is loaded: is there a GPU the GL driver could use? Mesa's own switch to software
 // GL, or a desktop video driver with no render node we may open, says no.
 bool GpuLikely() {
@@ -136,8 +143,7 @@ bool Renderer::TryCopyTurned(const Texture* texture, const std::array<glm::vec2,
     constexpr float kEps = 1e-3f;
     auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
     // The whole texture, its axes straight: u runs along the corner 0 -> 1 edge, v along 0 -> 3.
-    if (!same(uv[0].y, uv[1].y) || !same(uv[2].y, uv[3].y) || !same(uv[0].x, uv[3].x) || !same(uv[1].x, uv[2].x))
-        return false;
+    if (!Straight(uv)) return false;
     const float du = uv[1].x - uv[0].x, dv = uv[3].y - uv[0].y;
     if (!same(std::abs(du), 1.f) || !same(std::abs(dv), 1.f)) return false;
     // A rectangle of the texture's own size.
@@ -557,9 +563,7 @@ bool Renderer::CoversCanvas(const Texture* texture, const std::array<glm::vec2, 
                             BlendMode blend) const {
     if (blend != BlendMode::Alpha || col.a != 255 || clipOn_) return false;
     if (texture && (!texture->opaque() || !texture->sdl())) return false;
-    constexpr float kEps = 1e-3f;
-    auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
-    if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[0].x, c[3].x) || !same(c[1].x, c[2].x)) return false;
+    if (!Straight(c)) return false;
     const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
     const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
     return x0 <= 0.f && y0 <= 0.f && x1 >= float(kCanvasWidth) && y1 >= float(kCanvasHeight);
@@ -683,10 +687,8 @@ bool Renderer::TryCopy(const Texture* texture, const std::array<glm::vec2, 4>& c
     SDL_Texture* t = texture->sdl();
     if (!t) return false;
     constexpr float kEps = 1e-3f;
-    auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
-    if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[0].x, c[3].x) || !same(c[1].x, c[2].x)) return false;
-    if (!same(uv[0].y, uv[1].y) || !same(uv[2].y, uv[3].y) || !same(uv[0].x, uv[3].x) || !same(uv[1].x, uv[2].x))
-        return false;
+    if (!Straight(c)) return false;
+    if (!Straight(uv)) return false;
     // World quads come bottom row first with their uvs likewise; only a mirrored image (corners
     // and uvs running opposite ways) needs the triangles.
     float x0 = c[0].x, x1 = c[1].x, y0 = c[0].y, y1 = c[3].y;
@@ -717,9 +719,7 @@ bool Renderer::TryCopyTiled(const Texture* texture, const std::array<glm::vec2, 
     if (!software_ || !texture || uvMax.x <= uvMin.x || uvMax.y <= uvMin.y) return false;
     SDL_Texture* t = texture->sdl();
     if (!t || texture->width() <= 0 || texture->height() <= 0) return false;
-    constexpr float kEps = 1e-3f;
-    auto same = [](float a, float b) { return std::abs(a - b) <= kEps; };
-    if (!same(c[0].y, c[1].y) || !same(c[2].y, c[3].y) || !same(c[0].x, c[3].x) || !same(c[1].x, c[2].x)) return false;
+    if (!Straight(c)) return false;
     if (c[1].x <= c[0].x || c[3].y <= c[0].y) return false;
     // Each piece is cut at whole texels, and its edges on the canvas come from those same texel
     // boundaries, so neighbouring pieces meet without gaps or overlap.
