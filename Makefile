@@ -27,7 +27,10 @@ build: deps
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-play: build
+# Only the game itself: the tests, benchmarks and tools are left for `make build` / `make test`.
+play: deps
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS) --target vexar-raid
 	./build/$(PRESET)/vexar-raid
 
 test: deps
