@@ -121,19 +121,33 @@ void PlayerController::OnInit() {
 
 void PlayerController::SetBullet() {
     if (isMaxBullet) {
-        // Another boost pickup: the boost lasts 5 s from now; the cadence stays as it is.
+        // A pickup during the boost: the boost lasts 5 s from now and a volley keeps its
+        // cadence, but a switch to or from the laser or the stream changes how the ship fires.
         CancelInvoke("CancelMaxBullet");
         Invoke("CancelMaxBullet", kBoostSeconds, [this] { CancelMaxBullet(); });
-        return;
+        if (ModeOf(CurrentType()) == armedMode_) return;
     }
     CancelInvoke("FireBullet");
     SetBullet2();
 }
 
+PlayerController::FireMode PlayerController::ModeOf(TypeBullet type) {
+    switch (type) {
+        case TypeBullet::BulletLaser: return FireMode::Laser;
+        case TypeBullet::Bullet5: return FireMode::Stream;
+        default: return FireMode::Volley;
+    }
+}
+
+TypeBullet PlayerController::CurrentType() {
+    auto* gpm = GamePlayManager::Instance();
+    return gpm ? gpm->typeBullet : TypeBullet::Bullet1;
+}
+
 void PlayerController::SetBullet2() {
     CancelInvoke("FireBullet");
-    auto* gpm = GamePlayManager::Instance();
-    const TypeBullet type = gpm ? gpm->typeBullet : TypeBullet::Bullet1;
+    const TypeBullet type = CurrentType();
+    armedMode_ = ModeOf(type);
     if (type == TypeBullet::BulletLaser) {
         if (laser) laser->SetActive(true);
         if (bullet5) bullet5->SetActive(false);

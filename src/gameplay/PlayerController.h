@@ -115,6 +115,11 @@ public:
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
+    // How the ship fires: volleys on a cadence, or the laser or the stream held on.
+    enum class FireMode { Volley, Laser, Stream };
+    static FireMode ModeOf(TypeBullet type);
+    static TypeBullet CurrentType();
+    FireMode armedMode_ = FireMode::Volley;  // what SetBullet2 last switched on
     struct ArtPart {
         engine::Transform* t;
         glm::vec3 home;

@@ -2,6 +2,9 @@
 
 #include "GameplayFixture.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "gameplay/PlayerWeaponPrefabs.h"
+
+#include <string>
 
 using engine::Input;
 using engine::TouchPhase;
@@ -163,6 +166,42 @@ TEST_F(ShipTest, AFatalHitBringsTheContinueOfferOneSecondLater) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.f);
     EXPECT_FALSE(pc->gameObject().activeSelf());
     EXPECT_NEAR(pc->transform().position().y, pc->dyInit, 1e-4);
+}
+
+// What the ship fires right now: "volley", "laser", "stream", or "nothing" / "mixed".
+std::string Firing(PlayerController& pc) {
+    const bool volley = pc.IsInvoking("FireBullet");
+    const bool laser = pc.laser && pc.laser->activeSelf();
+    const bool stream = pc.bullet5 && pc.bullet5->activeSelf();
+    if (volley + laser + stream > 1) return "mixed";
+    return volley ? "volley" : laser ? "laser" : stream ? "stream" : "nothing";
+}
+
+std::string FiringOf(TypeBullet t) {
+    return t == TypeBullet::BulletLaser ? "laser" : t == TypeBullet::Bullet5 ? "stream" : "volley";
+}
+
+TEST_F(ShipTest, AfterAnyPickupTheShipFiresItsWeaponBoostedOrNot) {
+    ASSERT_NE(game::BuildPlayerWeapons(*scene, &gp->transform()), nullptr);  // the laser and the stream
+    EnterLevel();
+    Settle();
+    const TypeBullet weapons[] = {TypeBullet::Bullet1, TypeBullet::BulletLaser, TypeBullet::Bullet5};
+    const TypeBullet pickups[] = {TypeBullet::Bullet2, TypeBullet::BulletLaser, TypeBullet::Bullet5};
+    for (bool boost : {false, true})
+        for (TypeBullet from : weapons)
+            for (TypeBullet pickup : pickups) {
+                const std::string what = std::string(boost ? "boosted " : "") + std::string(game::ToString(from)) +
+                                         " then " + std::string(game::ToString(pickup));
+                pc->CancelMaxBullet();
+                gpm->OnBulletEvent(from);
+                if (boost) gpm->OnBulletEvent(TypeBullet::Power);
+                ASSERT_EQ(pc->isMaxBullet, boost);
+                gpm->OnBulletEvent(pickup);
+                EXPECT_EQ(Firing(*pc), FiringOf(pickup)) << what;
+                Run(PlayerController::kBoostSeconds + 0.5f);  // the boost is over
+                EXPECT_FALSE(pc->isMaxBullet) << what;
+                EXPECT_EQ(Firing(*pc), FiringOf(pickup)) << what << ", after the boost";
+            }
 }
 
 }  // namespace
