@@ -56,7 +56,7 @@ TEST(Program, RemoteConfigWithBadKeysStartsAndKeepsTheirDefaults) {
 
 TEST(Program, HeadlessRunWritesA720x1280Screenshot) {
     auto dir = e2e::TempDir("shot");
-    auto png = dir / "shot.png";
+    auto png = e2e::TempDir("shot-out") / "shot.png";
     e2e::Result r = e2e::Run("--frames 30 --data-dir " + dir.string() + " --screenshot " + png.string());
     ASSERT_EQ(r.status, 0);
     std::ifstream f(png, std::ios::binary);
@@ -67,6 +67,38 @@ TEST(Program, HeadlessRunWritesA720x1280Screenshot) {
     EXPECT_EQ(head[1], 'P');
     EXPECT_EQ(be32(16), 720);
     EXPECT_EQ(be32(20), 1280);
+}
+
+// --screenshot never lands on the player's data: not inside the data directory, not through a
+// link, only a .png; refused before the game starts, with the store untouched. An older picture
+// elsewhere is replaced.
+TEST(Program, ScreenshotOptionRefusesTargetsThatCouldHitTheSave) {
+    namespace fs = std::filesystem;
+    auto dir = e2e::TempDirTutorialDone("shot-target");
+    auto out = e2e::TempDir("shot-target-out");
+    ASSERT_EQ(e2e::Run("--frames 1 --data-dir " + dir.string()).status, 0);  // a store to protect
+    fs::create_symlink(dir / "prefs.db", out / "save.png");
+    fs::create_symlink(dir, out / "data");
+    const auto saved = fs::file_size(dir / "prefs.db");
+    const auto stamp = fs::last_write_time(dir / "prefs.db");
+    for (const fs::path& target : {dir / "prefs.db", dir / "shot.png", out / "save.png", out / "data" / "shot.png",
+                                   out / "shot.jpg"}) {
+        e2e::Result r = e2e::RunErr("--headless --frames 5 --assets " + std::string(VEXAR_SOURCE_DIR) +
+                                    "/assets --data-dir " + dir.string() + " --screenshot " + target.string());
+        EXPECT_EQ(r.status, 2) << target << ": " << r.out;
+        EXPECT_NE(r.out.find("--screenshot"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(fs::file_size(dir / "prefs.db"), saved);
+    EXPECT_EQ(fs::last_write_time(dir / "prefs.db"), stamp);
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    EXPECT_TRUE(fs::is_symlink(out / "save.png"));
+
+    std::ofstream(out / "old.png") << "an older picture";
+    ASSERT_EQ(e2e::Run("--frames 5 --data-dir " + dir.string() + " --screenshot " + (out / "old.png").string()).status,
+              0);
+    EXPECT_GT(fs::file_size(out / "old.png"), 1000u);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(out, ec)) EXPECT_EQ(e.path().string().find(".part"), std::string::npos);
 }
 
 TEST(Program, AutomationAnswersEveryLineInOrderAndSurvivesBadOnes) {

@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "engine/app/EngineServices.h"
+#include "engine/app/ScreenshotTarget.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -148,6 +149,15 @@ bool Application::SetUp(int& exitCode) {
         char* pref = SDL_GetPrefPath("Vexar", "VexarRaid");
         dataDir_ = pref ? pref : "./vexar-data";
         SDL_free(pref);
+    }
+    if (!options_.screenshot.empty()) {
+        if (std::string err = ScreenshotTarget::Error(options_.screenshot, dataDir_, ScreenshotTarget::Existing::Replace,
+                                                      "--screenshot");
+            !err.empty()) {
+            std::cerr << "vexar-raid: " << err << "\n";
+            exitCode = 2;
+            return false;
+        }
     }
     if (std::string err = CheckWritable(dataDir_); !err.empty()) {
         std::cerr << "vexar-raid: " << err << "\n";
@@ -304,14 +314,25 @@ int Application::Run() {
     if (!SetUp(exitCode)) return exitCode;
     StartScene();
     int rc = options_.automation ? RunAutomation() : RunLoop();
-    if (!options_.screenshot.empty()) {
-        renderer_->Render(scene_.get());
-        if (!renderer_->SaveScreenshot(options_.screenshot)) {
-            std::cerr << "vexar-raid: cannot write screenshot " << options_.screenshot << "\n";
-            if (rc == 0) rc = 1;
-        }
-    }
+    if (!options_.screenshot.empty() && !WriteScreenshot(options_.screenshot) && rc == 0) rc = 1;
     return rc;
+}
+
+bool Application::WriteScreenshot(const std::string& file) {
+    // Written beside the target and renamed over it, so an existing name is replaced as a whole
+    // and never written into (a second link to another file keeps that file's bytes).
+    const fs::path target(file);
+    const fs::path tmp = target.parent_path() / ("." + target.filename().string() + ".part.png");
+    renderer_->Render(scene_.get());
+    std::error_code ec;
+    fs::remove(tmp, ec);  // a leftover, or a link planted under that name
+    if (renderer_->SaveScreenshot(tmp.string())) {
+        fs::rename(tmp, target, ec);
+        if (!ec) return true;
+    }
+    fs::remove(tmp, ec);
+    std::cerr << "vexar-raid: cannot write screenshot " << file << "\n";
+    return false;
 }
 
 int Application::RunLoop() {

@@ -68,6 +68,8 @@ private:
     // Window chores of a frame: the full-screen key, focus changes muting the sound.
     void WindowFrame();
     void SaveWindowSettings();
+    // The --screenshot picture of the last frame; false (said on stderr) when it cannot be written.
+    bool WriteScreenshot(const std::string& file);
     int RunWindowLoop();
 
     AppOptions options_;

@@ -1,9 +1,5 @@
 #include "engine/app/Automation.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
 #include "engine/core/JsonInt.h"
 
 namespace engine {
@@ -81,31 +77,6 @@ bool Automation::ReadLine(std::istream& in, std::string& line, bool& tooLong) {
 
 std::string Automation::TooLongAnswer() {
     return ErrorLine("line too long: at most " + std::to_string(kMaxLine) + " bytes per command; line skipped");
-}
-
-std::string Automation::ScreenshotPathError(const std::string& file, const std::string& dataDir) {
-    namespace fs = std::filesystem;
-    if (file.empty()) return "screenshot: field \"file\" must not be empty";
-    fs::path p(file);
-    std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".png") return "screenshot: \"" + file + "\" must name a .png file";
-    std::error_code ec;
-    if (fs::symlink_status(p, ec).type() != fs::file_type::not_found)
-        return "screenshot: \"" + file + "\" already exists; screenshots never overwrite a file";
-    fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    if (!fs::is_directory(parent, ec)) return "screenshot: folder \"" + parent.string() + "\" does not exist";
-    if (!dataDir.empty()) {
-        fs::path folder = fs::weakly_canonical(fs::absolute(parent, ec), ec);
-        fs::path data = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
-        auto f = folder.begin();
-        auto d = data.begin();
-        for (; f != folder.end() && d != data.end() && *f == *d; ++f, ++d) {
-        }
-        if (d == data.end() || (d != data.end() && d->empty() && std::next(d) == data.end()))
-            return "screenshot: \"" + file + "\" is inside the data directory " + dataDir + "; choose another folder";
-    }
-    return {};
 }
 
 const nlohmann::json& Automation::Field(const nlohmann::json& c, const char* name) {

@@ -27,9 +27,6 @@ public:
     // `tooLong`. Returns false at end of input with nothing read.
     static bool ReadLine(std::istream& in, std::string& line, bool& tooLong);
     static std::string TooLongAnswer();
-    // Why `file` may not receive a screenshot (empty when it may): only a new ".png" file in an
-    // existing folder outside `dataDir`.
-    static std::string ScreenshotPathError(const std::string& file, const std::string& dataDir);
 
     // Helpers for handlers: typed field access with a clear message on a bad field.
     static const nlohmann::json& Field(const nlohmann::json& c, const char* name);

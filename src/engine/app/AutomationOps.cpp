@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/app/Application.h"
+#include "engine/app/ScreenshotTarget.h"
 #include "engine/app/UiAutomation.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
@@ -164,7 +165,9 @@ void Application::RegisterOps() {
     });
     a.Register("screenshot", [this](const json& c) {
         std::string file = Automation::StringField(c, "file");
-        if (std::string why = Automation::ScreenshotPathError(file, dataDir_); !why.empty()) throw Err(why);
+        if (std::string why = ScreenshotTarget::Error(file, dataDir_, ScreenshotTarget::Existing::Refuse, "screenshot");
+            !why.empty())
+            throw Err(why);
         // Claim the name first so that a file appearing meanwhile is never overwritten.
         int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) throw Err("screenshot: cannot create \"" + file + "\": " + std::strerror(errno));

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/app/Automation.h"
+#include "engine/app/ScreenshotTarget.h"
 
 using engine::Automation;
 using nlohmann::json;
@@ -91,31 +93,48 @@ TEST(Automation, ALineLongerThanTheCapIsAnsweredAndSkippedWhole) {
     EXPECT_NE(r["error"].get<std::string>().find("too long"), std::string::npos);
 }
 
-TEST(Automation, ScreenshotsGoOnlyToNewPngFilesOutsideTheDataDir) {
+TEST(ScreenshotTarget, OnlyPngFilesOutsideTheDataDirNeverThroughALink) {
     namespace fs = std::filesystem;
+    using Existing = engine::ScreenshotTarget::Existing;
     fs::path root = fs::temp_directory_path() / ("vexar-shot-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "data" / "sub");
-    fs::create_directories(root / "out");
+    fs::create_directories(root / "out" / "dir.png");
     std::ofstream(root / "out" / "taken.png") << "x";
+    std::ofstream(root / "data" / "prefs.db") << "x";
     fs::create_symlink(root / "data", root / "out" / "link");
+    fs::create_symlink(root / "data" / "prefs.db", root / "out" / "save.png");
+    fs::create_symlink(root / "out" / "taken.png", root / "out" / "other.png");
     const std::string data = (root / "data").string();
     struct Case {
         fs::path file;
-        const char* says;  // nullptr: allowed
+        const char* refused;   // the automation's rule (a new file only); nullptr: allowed
+        const char* replaced;  // the command line's rule (an existing picture may be replaced)
     };
-    for (const Case& c : {Case{root / "out" / "new.png", nullptr}, Case{root / "out" / "NEW.PNG", nullptr},
-                          Case{root / "out" / "taken.png", "exists"}, Case{root / "out" / "shot.db", ".png"},
-                          Case{root / "out" / "noext", ".png"}, Case{root / "data" / "a.png", "data directory"},
-                          Case{root / "data" / "sub" / "a.png", "data directory"},
-                          Case{root / "out" / ".." / "data" / "a.png", "data directory"},
-                          Case{root / "out" / "link" / "a.png", "data directory"},
-                          Case{root / "missing" / "a.png", "does not exist"}, Case{"", "empty"}}) {
-        std::string why = Automation::ScreenshotPathError(c.file.string(), data);
-        if (!c.says)
-            EXPECT_EQ(why, "") << c.file;
-        else
-            EXPECT_NE(why.find(c.says), std::string::npos) << c.file << " -> " << why;
+    for (const Case& c : {
+             Case{root / "out" / "new.png", nullptr, nullptr},
+             Case{root / "out" / "NEW.PNG", nullptr, nullptr},
+             Case{root / "out" / "taken.png", "exists", nullptr},
+             Case{root / "out" / "dir.png", "exists", "not a file"},
+             Case{root / "out" / "shot.db", ".png", ".png"},
+             Case{root / "out" / "noext", ".png", ".png"},
+             Case{root / "data" / "prefs.db", ".png", ".png"},
+             Case{root / "data" / "a.png", "data directory", "data directory"},
+             Case{root / "data" / "sub" / "a.png", "data directory", "data directory"},
+             Case{root / "out" / ".." / "data" / "a.png", "data directory", "data directory"},
+             Case{root / "out" / "link" / "a.png", "data directory", "data directory"},
+             Case{root / "out" / "save.png", "symbolic link", "symbolic link"},
+             Case{root / "out" / "other.png", "symbolic link", "symbolic link"},
+             Case{root / "missing" / "a.png", "does not exist", "does not exist"},
+             Case{"", "empty", "empty"},
+         }) {
+        for (auto [existing, says] : {std::pair{Existing::Refuse, c.refused}, std::pair{Existing::Replace, c.replaced}}) {
+            const std::string why = engine::ScreenshotTarget::Error(c.file.string(), data, existing, "shot");
+            if (!says)
+                EXPECT_EQ(why, "") << c.file;
+            else
+                EXPECT_NE(why.find(says), std::string::npos) << c.file << " -> " << why;
+        }
     }
     fs::remove_all(root);
 }
