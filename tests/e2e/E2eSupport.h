@@ -70,50 +70,97 @@ inline Result Run(const std::string& args, const std::vector<std::string>& lines
     return r;
 }
 
+// The program started headless with `args` and left running: lines go to it one at a time and
+// each answer is read back.
+class Running {
+public:
+    explicit Running(const std::string& args) {
+        std::signal(SIGPIPE, SIG_IGN);  // a program that died early must not take the test with it
+        int in[2], out[2];
+        if (::pipe(in) != 0) return;
+        if (::pipe(out) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return;
+        }
+        const std::string cmd = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                std::string(VEXAR_BINARY) + " --headless --assets " + VEXAR_SOURCE_DIR + "/assets " +
+                                args + " 2>/dev/null";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = ::fdopen(in[1], "w");
+        from_ = ::fdopen(out[0], "r");
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ~Running() {
+        if (pid_ > 0) Kill();
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // Sends one line; its answer line, or empty when the program is gone.
+    std::string Send(const std::string& line) {
+        if (!to_ || !from_) return {};
+        std::fputs((line + "\n").c_str(), to_);
+        std::fflush(to_);
+        std::array<char, 65536> buf{};
+        if (!std::fgets(buf.data(), static_cast<int>(buf.size()), from_)) return {};
+        return buf.data();
+    }
+    // Kills it (SIGKILL, as a crash or a swipe-away would); the status as a shell reports it.
+    int Kill() {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        return Wait();
+    }
+    // Ends its input and waits for it to leave; its exit status.
+    int Finish() {
+        if (to_) std::fclose(to_);
+        to_ = nullptr;
+        return Wait();
+    }
+
+private:
+    int Wait() {
+        if (pid_ <= 0) return -1;
+        int st = 0;
+        ::waitpid(pid_, &st, 0);
+        pid_ = -1;
+        if (to_) std::fclose(to_);
+        if (from_) std::fclose(from_);
+        to_ = from_ = nullptr;
+        return WIFSIGNALED(st) ? 128 + WTERMSIG(st) : (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+    }
+
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
 // Runs the script like Run, then kills the program (SIGKILL, as a crash or a swipe-away would) once
 // it has answered every line; its answers are kept.
 inline Result RunThenKill(const std::string& args, const std::vector<std::string>& lines) {
     Result r;
-    std::signal(SIGPIPE, SIG_IGN);  // a program that died early must not take the test with it
-    int in[2], out[2];
-    if (::pipe(in) != 0) return r;
-    if (::pipe(out) != 0) {
-        ::close(in[0]);
-        ::close(in[1]);
-        return r;
-    }
-    const std::string cmd = "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VEXAR_BINARY) +
-                            " --headless --assets " + VEXAR_SOURCE_DIR + "/assets " + args + " 2>/dev/null";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::close(in[1]);
-        ::close(out[0]);
-        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    FILE* to = ::fdopen(in[1], "w");
-    FILE* from = ::fdopen(out[0], "r");
-    std::array<char, 65536> buf{};
+    Running game(args);
     for (const std::string& l : lines) {
-        std::fputs((l + "\n").c_str(), to);
-        std::fflush(to);
-        if (!std::fgets(buf.data(), static_cast<int>(buf.size()), from)) break;
-        r.out += buf.data();
+        const std::string answer = game.Send(l);
+        if (answer.empty()) break;
+        r.out += answer;
         try {
-            r.answers.push_back(nlohmann::json::parse(buf.data()));
+            r.answers.push_back(nlohmann::json::parse(answer));
         } catch (...) {
         }
     }
-    ::kill(pid, SIGKILL);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    std::fclose(to);
-    std::fclose(from);
-    r.status = WIFSIGNALED(st) ? 128 + WTERMSIG(st) : (WIFEXITED(st) ? WEXITSTATUS(st) : -1);
+    r.status = game.Kill();
     return r;
 }
 

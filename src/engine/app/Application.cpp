@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/app/DataDirLock.h"
 #include "engine/app/EngineServices.h"
 #include "engine/app/ScreenshotTarget.h"
 #include "engine/audio/AudioListener.h"
@@ -154,6 +155,15 @@ bool Application::SetUp(int& exitCode) {
         if (std::string err = ScreenshotTarget::Error(options_.screenshot, dataDir_, ScreenshotTarget::Existing::Replace,
                                                       "--screenshot");
             !err.empty()) {
+            std::cerr << "vexar-raid: " << err << "\n";
+            exitCode = 2;
+            return false;
+        }
+    }
+    {
+        std::string err;
+        dataLock_ = DataDirLock::Take(dataDir_, &err);
+        if (!dataLock_) {
             std::cerr << "vexar-raid: " << err << "\n";
             exitCode = 2;
             return false;

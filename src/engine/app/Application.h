@@ -13,6 +13,7 @@ namespace engine {
 
 class Scene;
 class Renderer;
+class DataDirLock;
 
 // The program: window or headless loop, services set-up, the automation driver.
 class Application {
@@ -72,6 +73,8 @@ private:
     bool WriteScreenshot(const std::string& file);
     int RunWindowLoop();
 
+    // First, so released last: after the scene, the store and every service file are closed.
+    std::unique_ptr<DataDirLock> dataLock_;
     AppOptions options_;
     SceneBuilder builder_;
     Validator validator_;
