@@ -143,6 +143,21 @@ TEST(Program, AutomationAnswersEveryLineInOrderAndSurvivesBadOnes) {
     EXPECT_EQ(r.answers[14]["frame"], 0);  // a new start
 }
 
+// A script reads one answer per line it sent: a blank line is answered too, in its place.
+TEST(Program, ABlankAutomationLineIsAnsweredWithAnError) {
+    auto dir = e2e::TempDir("blank");
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(), {"", R"({"op":"state"})", " \t\r", R"({"op":"quit"})"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.answers.size(), 4u) << r.out;
+    for (size_t i : {0u, 2u}) {
+        EXPECT_FALSE(r.answers[i]["ok"].get<bool>()) << r.answers[i];
+        EXPECT_NE(r.answers[i]["error"].get<std::string>().find("blank line"), std::string::npos) << r.answers[i];
+    }
+    EXPECT_TRUE(r.answers[1]["ok"].get<bool>());
+    EXPECT_TRUE(r.answers[1].contains("frame"));
+    EXPECT_TRUE(r.answers[3]["ok"].get<bool>());
+}
+
 TEST(Program, HostileAutomationLinesAreAnsweredAndNoFileIsOverwritten) {
     auto dir = e2e::TempDir("hostile");
     auto shots = e2e::TempDir("hostile-shots");

@@ -419,7 +419,6 @@ int Application::RunAutomation() {
             std::cout << Automation::TooLongAnswer() << std::endl;
             continue;
         }
-        if (line.empty() || line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::cout << automation_.HandleLine(line) << std::endl;
     }
     return 0;

@@ -31,6 +31,9 @@ std::string RunHandler(const Automation::Handler& handler, const json& cmd, cons
 
 std::string Automation::HandleLine(const std::string& line) {
     if (line.size() > kMaxLine) return TooLongAnswer();
+    // A script that pairs each line with its answer must never wait for one that does not come.
+    if (line.find_first_not_of(" \t\r") == std::string::npos)
+        return ErrorLine("blank line: expected a JSON object such as {\"op\":\"state\"}");
     json cmd;
     try {
         cmd = json::parse(line);

@@ -25,7 +25,8 @@ TEST(Automation, BadLinesGetAnErrorAndTheDriverCarriesOn) {
     };
     for (Case c : {Case{"{not json", "malformed"}, Case{"[1,2]", "JSON object"}, Case{"{\"frames\":1}", "\"op\""},
                    Case{"{\"op\":\"fly\"}", "unknown op"}, Case{"{\"op\":\"step\"}", "frames"},
-                   Case{"{\"op\":\"step\",\"frames\":\"x\"}", "number"}}) {
+                   Case{"{\"op\":\"step\",\"frames\":\"x\"}", "number"}, Case{"", "blank line"},
+                   Case{" \t\r", "blank line"}}) {
         json r = json::parse(a.HandleLine(c.line));
         EXPECT_FALSE(r["ok"].get<bool>()) << c.line;
         EXPECT_NE(r["error"].get<std::string>().find(c.errorContains), std::string::npos) << r.dump();
