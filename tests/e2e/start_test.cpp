@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "E2eSupport.h"
 
 namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
 // Standard output and error of a shell command, and its exit status.
 e2e::Result Shell(const std::string& cmd) {
     e2e::Result r;
@@ -19,6 +28,59 @@ e2e::Result Shell(const std::string& cmd) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The program as a desktop start runs it: no --headless, no driver chosen, the display and data
+// folder given.
+std::string WindowStart(const std::string& env, const fs::path& data) {
+    return "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + env + " " + VEXAR_BINARY +
+           " --assets " + VEXAR_SOURCE_DIR + "/assets --data-dir '" + data.string() + "'";
+}
+
+// A private X server on a display number it picks itself; stopped with the object.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const fs::path& dir) : dir_(dir) {
+        std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> '" + (dir_ / "display").string() +
+                     "' >/dev/null 2>&1 & echo $! > '" + (dir_ / "xvfb.pid").string() + "'")
+                        .c_str());
+        for (int i = 0; i < 200 && name_.empty(); ++i) {
+            std::ifstream f(dir_ / "display");
+            std::string n;
+            if (std::getline(f, n) && !n.empty() && f.good()) name_ = ":" + n;
+            else std::this_thread::sleep_for(50ms);
+        }
+    }
+    ~VirtualDisplay() {
+        std::ifstream f(dir_ / "xvfb.pid");
+        int pid = 0;
+        if (f >> pid && pid > 0) ::kill(pid, SIGTERM);
+    }
+    const std::string& name() const { return name_; }
+    // The id of the top-level window with this exact title, or empty.
+    std::string FindWindow(const std::string& title) {
+        std::istringstream tree(Shell("env DISPLAY=" + name_ + " xwininfo -root -tree").out);
+        for (std::string line; std::getline(tree, line);)
+            if (line.find("\"" + title + "\"") != std::string::npos) {
+                std::istringstream words(line);
+                std::string id;
+                words >> id;
+                return id;
+            }
+        return {};
+    }
+    void Xdo(const std::string& args) { Shell("env DISPLAY=" + name_ + " xdotool " + args); }
+
+private:
+    fs::path dir_;
+    std::string name_;
+};
 }  // namespace
 
 // `make play` is for playing: it builds the game alone, not the tests, benchmarks and tools.
@@ -34,4 +96,80 @@ TEST(Start, MakePlayBuildsOnlyTheGame) {
         EXPECT_NE(line.find("--target vexar-raid"), std::string::npos) << line;
     }
     EXPECT_GT(builds, 0) << r.out;
+}
+
+// Without a display a window start ends at once with the reason, instead of running unseen on
+// SDL's offscreen driver; --headless and a driver the user chose still run.
+TEST(Start, NoDisplayEndsTheStartWithTheReason) {
+    const fs::path dir = e2e::TempDir("no-display");
+    int unused = 7391;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+    struct Case {
+        std::string env, args;
+        int status;
+        std::string says;
+    };
+    const std::string runtime = "XDG_RUNTIME_DIR='" + dir.string() + "'";
+    for (const Case& c : {Case{runtime, "", 1, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+                          Case{runtime + " DISPLAY=:" + std::to_string(unused), "", 1,
+                               "no display: cannot open X display \":" + std::to_string(unused) + "\""},
+                          Case{runtime + " WAYLAND_DISPLAY=vexar-no-such-wayland", "", 1,
+                               "no display: cannot open Wayland display \"vexar-no-such-wayland\""},
+                          Case{runtime, "--headless --frames 5", 0, ""},
+                          Case{runtime + " SDL_VIDEODRIVER=offscreen", "--frames 5", 0, ""}}) {
+        e2e::Result r = Shell("timeout 20 " + WindowStart(c.env, dir / "data") + " " + c.args + " </dev/null");
+        EXPECT_EQ(r.status, c.status) << c.env << " " << c.args << ":\n" << r.out;
+        if (!c.says.empty()) {
+            EXPECT_NE(r.out.find(c.says), std::string::npos) << c.env << ":\n" << r.out;
+            EXPECT_NE(r.out.find("--headless"), std::string::npos) << "the way out is named:\n" << r.out;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+// A start that fails where there is a display says so in a message box too (the player who
+// started it from the desktop has no terminal), and ends once the box is closed.
+TEST(Start, FatalStartErrorsAreShownInAMessageBox) {
+    if (Shell("command -v Xvfb && command -v xdotool && command -v xwininfo").status != 0)
+        GTEST_SKIP() << "Xvfb, xdotool or xwininfo not installed";
+    const fs::path dir = e2e::TempDir("start-box");
+    VirtualDisplay display(dir);
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fs::create_directories(dir / "store" / "prefs.db");  // a store that cannot be opened
+    std::ofstream(dir / "file") << "x";
+    // A copy already running on a folder, waiting for script lines that never come.
+    FILE* first = ::popen((std::string(VEXAR_BINARY) + " --headless --automation --assets " + VEXAR_SOURCE_DIR +
+                           "/assets --data-dir '" + (dir / "taken").string() + "' >/dev/null 2>&1")
+                              .c_str(),
+                          "w");
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 400 && Slurp(dir / "taken" / "game.lock").empty(); ++i) std::this_thread::sleep_for(50ms);
+    struct Case {
+        fs::path data;
+        std::string says;
+    };
+    for (const Case& c : {Case{dir / "store", "cannot open preference store"},
+                          Case{dir / "file" / "data", (dir / "file" / "data").string()},
+                          Case{dir / "taken", "another copy of the game"}}) {
+        const fs::path rc = dir / "rc", err = dir / "err";
+        fs::remove(rc);
+        std::system(("(" + WindowStart("DISPLAY=" + display.name(), c.data) + " </dev/null 2>'" + err.string() +
+                     "'; echo $? > '" + rc.string() + "') &")
+                         .c_str());
+        std::string box;
+        for (int i = 0; i < 400 && box.empty() && !fs::exists(rc); ++i) {
+            box = display.FindWindow("Vexar Raid cannot start");
+            if (box.empty()) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_FALSE(box.empty()) << c.says << ": no message box; stderr:\n" << Slurp(err);
+        EXPECT_FALSE(fs::exists(rc)) << "the program waits for the box to be closed";
+        display.Xdo("windowfocus --sync " + box);
+        display.Xdo("key Return");
+        for (int i = 0; i < 400 && !fs::exists(rc); ++i) std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(fs::exists(rc)) << c.says << ": still running after the box was closed";
+        EXPECT_EQ(std::stoi(Slurp(rc)), 2) << c.says;
+        EXPECT_NE(Slurp(err).find(c.says), std::string::npos) << Slurp(err);
+    }
+    ::pclose(first);
+    fs::remove_all(dir);
 }

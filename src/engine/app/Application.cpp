@@ -17,6 +17,7 @@
 #include "engine/app/DataDirLock.h"
 #include "engine/app/EngineServices.h"
 #include "engine/app/ScreenshotTarget.h"
+#include "engine/app/StartErrors.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -87,10 +88,9 @@ bool Application::SetUp(int& exitCode) {
     // Assets
     fs::path assets = options_.assets.empty() ? Resources::FindDefaultRoot(options_.argv0.c_str()) : fs::path(options_.assets);
     if (assets.empty() || !fs::is_directory(assets)) {
-        std::cerr << "vexar-raid: assets folder not found"
-                  << (options_.assets.empty() ? std::string(" next to the program (give one with --assets DIR)")
-                                              : ": " + options_.assets)
-                  << "\n";
+        ReportStartError(options_, "assets folder not found" +
+                                       (options_.assets.empty() ? std::string(" next to the program (give one with --assets DIR)")
+                                                                : ": " + options_.assets));
         exitCode = 2;
         return false;
     }
@@ -134,14 +134,22 @@ bool Application::SetUp(int& exitCode) {
         // parsed twice while the display opens) would only slow the start. A user's own stays.
         SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     }
-    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER |
-                   (options_.headless ? 0u : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER));
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER | (options_.headless ? 0u : (SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER));
     if (SDL_Init(flags) != 0) {
-        std::cerr << "vexar-raid: cannot start SDL: " << SDL_GetError() << "\n";
+        ReportStartError(options_, std::string("cannot start SDL: ") + SDL_GetError());
         exitCode = 1;
         return false;
     }
     sdlReady_ = true;
+    if (!options_.headless) {
+        RefuseInvisibleVideoDrivers();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            spdlog::debug("video: {}", SDL_GetError());
+            std::cerr << "vexar-raid: " << NoDisplayMessage() << "\n";
+            exitCode = 1;
+            return false;
+        }
+    }
 
     // Data directory and preference store
     if (!options_.dataDir.empty()) {
@@ -164,18 +172,18 @@ bool Application::SetUp(int& exitCode) {
         std::string err;
         dataLock_ = DataDirLock::Take(dataDir_, &err);
         if (!dataLock_) {
-            std::cerr << "vexar-raid: " << err << "\n";
+            ReportStartError(options_, err);
             exitCode = 2;
             return false;
         }
     }
     if (std::string err = CheckWritable(dataDir_); !err.empty()) {
-        std::cerr << "vexar-raid: " << err << "\n";
+        ReportStartError(options_, err);
         exitCode = 2;
         return false;
     }
     if (std::string err = services::OpenPrefs((fs::path(dataDir_) / "prefs.db").string()); !err.empty()) {
-        std::cerr << "vexar-raid: " << err << "\n";
+        ReportStartError(options_, err);
         exitCode = 2;
         return false;
     }
@@ -202,8 +210,8 @@ bool Application::SetUp(int& exitCode) {
             spdlog::warn("window: cannot go full screen: {}", SDL_GetError());
     }
     if (!renderer_) {
-        std::cerr << "vexar-raid: cannot create the " << (options_.headless ? "offscreen renderer" : "window")
-                  << ": " << SDL_GetError() << (options_.headless ? "" : " (use --headless without a display)") << "\n";
+        ReportStartError(options_, std::string("cannot create the ") +
+                                       (options_.headless ? "offscreen renderer" : "window") + ": " + SDL_GetError());
         exitCode = 1;
         return false;
     }
