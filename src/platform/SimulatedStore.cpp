@@ -12,36 +12,70 @@
 namespace platform {
 
 SimulatedStore::SimulatedStore(std::filesystem::path dataDir)
-    : file_(dataDir.empty() ? std::filesystem::path() : dataDir / kFileName, "store") {
+    : file_(dataDir.empty() ? std::filesystem::path() : dataDir / kFileName, "store"),
+      rejected_(dataDir.empty() ? std::filesystem::path() : dataDir / kRejectedFileName, "store") {
     Load();
 }
+
+namespace {
+
+// Why one stored entry is not a transaction the store can deliver; empty when it is.
+std::string EntryFault(const nlohmann::json& e) {
+    if (!e.is_object()) return "not an object";
+    for (const char* key : {"transactionID", "productId"}) {
+        auto it = e.find(key);
+        if (it == e.end()) return std::string("no \"") + key + "\"";
+        if (!it->is_string() || it->get<std::string>().empty())
+            return std::string("\"") + key + "\" is not a non-empty string";
+    }
+    return {};
+}
+
+}  // namespace
 
 void SimulatedStore::Load() {
     const std::optional<nlohmann::json> stored = file_.Read();
     if (!stored) return;
     const nlohmann::json& doc = *stored;
-    bool ok = doc.is_array();
-    std::vector<Transaction> read;
-    if (ok)
-        for (const auto& e : doc) {
-            if (!e.is_object() || !e.contains("transactionID") || !e["transactionID"].is_string() ||
-                !e.contains("productId") || !e["productId"].is_string()) {
-                ok = false;
-                break;
-            }
-            read.push_back({e["transactionID"].get<std::string>(), e["productId"].get<std::string>()});
-        }
-    if (!ok) {
+    if (!doc.is_array()) {
         file_.MoveAside("a list of transactions");
         return;
     }
+    // A bad entry costs only itself: the others are paid for and still delivered.
+    std::vector<Transaction> read;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const nlohmann::json& e = doc[i];
+        if (std::string fault = EntryFault(e); !fault.empty()) {
+            spdlog::warn("store: entry {} of {} is not a transaction ({}); set aside in {}", i, file_.path().string(),
+                         fault, rejected_.path().string());
+            rejectedNow_.push_back(e);
+            continue;
+        }
+        read.push_back({e["transactionID"].get<std::string>(), e["productId"].get<std::string>()});
+    }
     unfinished_ = std::move(read);
+    if (!rejectedNow_.empty() && SetAsideRejected()) Save();
     if (!unfinished_.empty()) spdlog::info("store: {} unfinished transaction(s) to deliver", unfinished_.size());
+}
+
+bool SimulatedStore::SetAsideRejected() {
+    nlohmann::json kept = nlohmann::json::array();
+    if (std::optional<nlohmann::json> before = rejected_.Read()) {
+        if (before->is_array())
+            kept = std::move(*before);
+        else
+            rejected_.MoveAside("a list of set-aside entries");
+    }
+    for (const auto& e : rejectedNow_) kept.push_back(e);
+    if (!rejected_.Write(kept)) return false;  // kept in the transactions file until they can move
+    rejectedNow_.clear();
+    return true;
 }
 
 bool SimulatedStore::Save() const {
     nlohmann::json doc = nlohmann::json::array();
     for (const auto& t : unfinished_) doc.push_back({{"transactionID", t.transactionID}, {"productId", t.productId}});
+    for (const auto& e : rejectedNow_) doc.push_back(e);
     return file_.Write(doc);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-#include "platform/DataFile.h"
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/DataFile.h"
 #include "platform/IStore.h"
 
 namespace platform {
@@ -17,6 +17,8 @@ namespace platform {
 class SimulatedStore final : public IStore, public IStoreController, public IExtensionProvider {
 public:
     static constexpr const char* kFileName = "store_transactions.json";
+    // Entries of kFileName that are not transactions, moved here one by one (a JSON list).
+    static constexpr const char* kRejectedFileName = "store_transactions.rejected.json";
 
     struct Transaction {
         std::string transactionID;
@@ -45,10 +47,15 @@ public:
 private:
     void Load();
     bool Save() const;
+    // Appends rejectedNow_ to the rejected file; false when it cannot be written.
+    bool SetAsideRejected();
     void Deliver(const Transaction& t);
     std::string NewTransactionId();
 
     DataFile file_;
+    DataFile rejected_;
+    // Bad entries not yet set aside: written back with the transactions, so none is lost.
+    std::vector<nlohmann::json> rejectedNow_;
     IStoreListener* listener_ = nullptr;
     std::vector<Product> products_;
     std::vector<Transaction> unfinished_;

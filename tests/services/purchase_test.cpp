@@ -2,6 +2,7 @@
 
 #include "../data/DataTestEnv.h"
 #include "ServicesFixture.h"
+#include "engine/core/Log.h"
 #include "platform/SimulatedStore.h"
 #include "services/IAPManager.h"
 
@@ -156,4 +157,55 @@ TEST_F(PurchaseTest, UnreadablePurchaseNoteIsKeptAside) {
     EXPECT_FALSE(prefs().HasKey(IAPManager::kKeyPending));
     EXPECT_EQ(prefs().GetString(std::string(IAPManager::kKeyPending) + ".corrupt"), "{broken");
     EXPECT_EQ(dm->coin, 0);
+}
+
+// One entry that is not a transaction costs only itself: every paid entry beside it is delivered,
+// the bad ones are moved, with a warning each, to a file of their own that keeps earlier ones too.
+TEST_F(PurchaseTest, BadEntriesOfTheStoreFileAreSetAsideAndTheGoodOnesDelivered) {
+    using nlohmann::json;
+    const json bad = json::array({42, {{"transactionID", "T2"}}, {{"transactionID", ""}, {"productId", "x"}},
+                                  {{"transactionID", "T5"}, {"productId", 7}}});
+    std::ofstream(dir.path / SimulatedStore::kFileName)
+        << json::array({{{"transactionID", "T1"}, {"productId", IAPManager::Product(0)}}, bad[0], bad[1],
+                        {{"transactionID", "T3"}, {"productId", IAPManager::Product(3)}}, bad[2], bad[3]})
+               .dump();
+    std::ofstream(dir.path / SimulatedStore::kRejectedFileName) << R"(["from before"])";
+    std::vector<std::string> warnings;
+    engine::Log::Init();
+    const int id = engine::Log::Subscribe([&](engine::LogLevel level, const std::string& m) {
+        if (level == engine::LogLevel::Warning) warnings.push_back(m);
+    });
+    Boot();
+    engine::Log::Unsubscribe(id);
+    EXPECT_EQ(dm->coin, 5000 + 100000);
+    EXPECT_TRUE(store->unfinished().empty());
+    auto read = [&](const char* name) {
+        std::ifstream in(dir.path / name);
+        return json::parse(in, nullptr, false);
+    };
+    EXPECT_EQ(read(SimulatedStore::kFileName), json::array());
+    json expected = json::array({"from before"});
+    for (const auto& e : bad) expected.push_back(e);
+    EXPECT_EQ(read(SimulatedStore::kRejectedFileName), expected);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / (std::string(SimulatedStore::kFileName) + ".corrupt")));
+    ASSERT_EQ(warnings.size(), bad.size());
+    for (size_t i = 0; i < warnings.size(); ++i)
+        EXPECT_NE(warnings[i].find("entry " + std::to_string(i < 2 ? i + 1 : i + 2)), std::string::npos) << warnings[i];
+
+    Boot();  // nothing more to deliver, nothing set aside twice
+    EXPECT_EQ(dm->coin, 5000 + 100000);
+    EXPECT_EQ(read(SimulatedStore::kRejectedFileName), expected);
+}
+
+// Where the set-aside file cannot be written, the bad entry stays in the store's file: never lost.
+TEST_F(PurchaseTest, ABadEntryThatCannotBeSetAsideStaysInTheStoreFile) {
+    using nlohmann::json;
+    // The file is written through "<name>.tmp": a folder there makes every write fail.
+    std::filesystem::create_directories(dir.path / (std::string(SimulatedStore::kRejectedFileName) + ".tmp") / "x");
+    std::ofstream(dir.path / SimulatedStore::kFileName)
+        << json::array({"junk", {{"transactionID", "T1"}, {"productId", IAPManager::Product(0)}}}).dump();
+    Boot();
+    EXPECT_EQ(dm->coin, 5000);
+    std::ifstream in(dir.path / SimulatedStore::kFileName);
+    EXPECT_EQ(json::parse(in, nullptr, false), json::array({"junk"}));
 }
