@@ -42,6 +42,7 @@
 #include "menus/TutScreen.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
+#include "shell/GameTypes.h"
 #include "shell/HDebug.h"
 #include "shell/HDebugToggle.h"
 #include "shell/LoadingManager.h"
@@ -267,6 +268,19 @@ void RegisterAutomation(engine::Application& app) {
     app.automation().Register("hit_ship", [](const nlohmann::json&) {
         if (PlayerController* pc = PlayerController::Instance()) pc->OnHit();
         return nlohmann::json{{"shipDead", PlayerController::isDie}};
+    });
+    // {"op":"weapon","type":"BulletLaser"}: the weapon event a pickup posts, for scripts that need a
+    // given weapon (a player's keyboard has no such key outside a development build).
+    app.automation().Register("weapon", [](const nlohmann::json& c) {
+        const std::string name = engine::Automation::StringField(c, "type");
+        const auto type = TypeBulletFromString(name);
+        if (!type || *type == TypeBullet::None)
+            throw engine::Automation::Error("weapon: unknown type \"" + name +
+                                            "\" (Bullet1, Bullet2, Bullet3, BulletAll, Power, BulletLaser, Bullet4, Bullet5)");
+        GamePlayManager* gpm = GamePlayManager::Instance();
+        if (!gpm || !gpm->gameObject().activeInHierarchy()) throw engine::Automation::Error("weapon: no level is being played");
+        EventDispatcher::Instance()->PostEvent(EventID::Bullet, *type);
+        return nlohmann::json{{"typeBullet", std::string(ToString(gpm->typeBullet))}, {"bullet", gpm->bullet}};
     });
     app.automation().Register("screen", [](const nlohmann::json& c) {
         const std::string name = engine::Automation::StringField(c, "name");

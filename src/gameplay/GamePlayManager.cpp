@@ -78,12 +78,15 @@ void GamePlayManager::OnDisable() {
 }
 
 void GamePlayManager::Update() {
+#ifdef VEXAR_DEV
+    // Weapons at will are a development aid; a player's keyboard must not hand them out.
     using engine::Input;
     using engine::KeyCode;
     auto post = [](TypeBullet t) { EventDispatcher::Instance()->PostEvent(EventID::Bullet, t); };
     if (Input::GetKeyDown(KeyCode::Alpha1)) post(TypeBullet::BulletLaser);
     if (Input::GetKeyDown(KeyCode::Alpha2)) post(TypeBullet::Bullet4);
     if (Input::GetKeyDown(KeyCode::Alpha3)) post(TypeBullet::Bullet5);
+#endif
 }
 
 void GamePlayManager::RefreshCoin() {

@@ -73,9 +73,12 @@ void PatternBoss::OnHit(float damage) {
 }
 
 void PatternBoss::Update() {
+#ifdef VEXAR_DEV
+    // Picking the pattern by key is a development aid, like the weapon keys.
     if (!style_.patternKeys) return;
     if (engine::Input::GetKeyDown(engine::KeyCode::Alpha1)) ShotControl(0);
     if (engine::Input::GetKeyDown(engine::KeyCode::Alpha2)) ShotControl(1);
+#endif
 }
 
 }  // namespace game

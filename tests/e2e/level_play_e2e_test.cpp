@@ -116,3 +116,37 @@ TEST(LevelPlay, ContinueOfferWithCoins) {
         }
     }
 }
+
+// The digit keys hand out weapons only in a development build; scripts ask for one with `weapon`.
+TEST(LevelPlay, DigitKeysArmTheShipOnlyInADevelopmentBuild) {
+#ifdef VEXAR_DEV
+    constexpr bool kDev = true;
+#else
+    constexpr bool kDev = false;
+#endif
+    auto dir = e2e::TempDirTutorialDone("digit-keys");
+    std::vector<std::string> script = {Step(200), kState};
+    for (int i = 0; i < 6; ++i) script.push_back(R"({"op":"key","key":"3"})");
+    script.push_back(R"({"op":"key","key":"1"})");
+    script.push_back(R"({"op":"key","key":"2"})");
+    script.push_back(kState);
+    const size_t afterKeys = script.size() - 1;
+    for (const char* bad : {R"({"op":"weapon","type":"None"})", R"({"op":"weapon","type":"laser"})", R"({"op":"weapon"})"})
+        script.push_back(bad);
+    script.push_back(R"({"op":"weapon","type":"BulletLaser"})");
+    e2e::Result r = e2e::Run("--automation --seed 3 --play-level 1 --data-dir " + dir.string(), script);
+    ASSERT_EQ(r.answers.size(), script.size()) << r.out;
+    const json& before = r.answers[1];
+    const json& after = r.answers[afterKeys];
+    ASSERT_EQ(before["gameState"], "PLAY");
+    if (kDev) {
+        EXPECT_EQ(after["typeBullet"], "Bullet4") << after;
+    } else {
+        EXPECT_EQ(after["typeBullet"], before["typeBullet"]) << after;
+        EXPECT_EQ(after["bullet"], before["bullet"]) << after;
+    }
+    for (size_t i = afterKeys + 1; i < afterKeys + 4; ++i) EXPECT_FALSE(r.answers[i]["ok"].get<bool>()) << r.answers[i];
+    const json& armed = r.answers.back();
+    EXPECT_TRUE(armed["ok"].get<bool>()) << armed;
+    EXPECT_EQ(armed["typeBullet"], "BulletLaser");
+}

@@ -4,7 +4,7 @@
 
 using nlohmann::json;
 
-// Level 1 played headless with the laser (debug key 1), the finger held on the ship, and coin
+// Level 1 played headless with the laser (the `weapon` op), the finger held on the ship, and coin
 // continues whenever the ship is lost: every wave is announced and cleared and the level is won.
 TEST(LevelWaves, LevelOneIsAnnouncedClearedAndWon) {
     auto dir = e2e::TempDirTutorialDone("waves");
@@ -16,7 +16,7 @@ TEST(LevelWaves, LevelOneIsAnnouncedClearedAndWon) {
         R"({"op":"ui"})",
         R"({"op":"step","frames":80})",
         R"({"op":"pointer","phase":"down","x":360,"y":1040})",
-        R"({"op":"key","key":"1"})",
+        R"({"op":"weapon","type":"BulletLaser"})",
     };
     // Sweep the ship from side to side under the formation (the finger's offset is kept, so the
     // ship follows the finger's moves wherever it pressed), and buy a continue when it is lost.

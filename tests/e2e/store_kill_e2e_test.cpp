@@ -77,7 +77,7 @@ void AppendWinningPlay(std::vector<std::string>& script) {
     };
     script.push_back(Step(210));
     script.push_back(pointer("down", 360));
-    script.push_back(R"({"op":"key","key":"1"})");
+    script.push_back(R"({"op":"weapon","type":"BulletLaser"})");
     for (int i = 0; i < 1500; ++i) {  // level 1 lasts about a minute of play
         script.push_back(pointer("move", fingerX(i)));
         script.push_back(Step(10));

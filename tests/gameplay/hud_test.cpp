@@ -84,8 +84,14 @@ TEST_F(HudTest, TheWeaponLevelNeverFallsBelowOne) {
     EXPECT_EQ(gpm->bullet, 1);
 }
 
-TEST_F(HudTest, DigitKeysSwitchToTheSpecialWeapons) {
+// A development build's aid only: in a player's build the digit keys change nothing.
+TEST_F(HudTest, DigitKeysSwitchToTheSpecialWeaponsOnlyInADevelopmentBuild) {
     EnterLevel();
+#ifdef VEXAR_DEV
+    constexpr bool kDev = true;
+#else
+    constexpr bool kDev = false;
+#endif
     const std::pair<engine::KeyCode, TypeBullet> table[] = {
         {engine::KeyCode::Alpha1, TypeBullet::BulletLaser},
         {engine::KeyCode::Alpha2, TypeBullet::Bullet4},
@@ -96,7 +102,8 @@ TEST_F(HudTest, DigitKeysSwitchToTheSpecialWeapons) {
         Run(1.f / 60.f);
         engine::Input::InjectKey(key, false);
         Run(1.f / 60.f);
-        EXPECT_EQ(gpm->typeBullet, type);
+        EXPECT_EQ(gpm->typeBullet, kDev ? type : TypeBullet::Bullet1) << static_cast<int>(key);
+        EXPECT_EQ(gpm->bullet, 1);
     }
 }
 
