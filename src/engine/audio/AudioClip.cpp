@@ -70,6 +70,19 @@ std::optional<float> WavSeconds(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+// Held around every mixer load. The first load of a process sets up SDL's sample format
+// converters, unguarded: a track opened while the decoder loads its first effect could find them
+// half set and fail ("No conversion from source format to float available").
+std::mutex& MixerLoads() {
+    static std::mutex m;
+    return m;
+}
+
+Mix_Chunk* LoadChunk(const char* file) {
+    std::lock_guard lock(MixerLoads());
+    return Mix_LoadWAV(file);
+}
+
 // One thread decoding WAVs for the mixer, so that resampling a game's worth of effects does not
 // hold up the first frame. It runs while there is work and stops when the queue is empty.
 class Decoder {
@@ -77,7 +90,7 @@ public:
     ~Decoder() { Finish(); }
     std::shared_future<Mix_Chunk*> Decode(std::string file) {
         std::packaged_task<Mix_Chunk*()> task([file = std::move(file)] {
-            Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+            Mix_Chunk* chunk = LoadChunk(file.c_str());
             if (!chunk) spdlog::warn("sound \"{}\": {}", file, Mix_GetError());
             return chunk;
         });
@@ -170,7 +183,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFileAs(const std::filesystem::path& fi
         return nullptr;
     };
     if (music && Audio::backend().wantsChunks()) {
-        Mix_Music* track = Mix_LoadMUS(file.c_str());
+        Mix_Music* track = nullptr;
+        {
+            std::lock_guard lock(MixerLoads());
+            track = Mix_LoadMUS(file.c_str());
+        }
         if (!track) return fail(Mix_GetError());
         const double length = Mix_MusicDuration(track);
         if (!(length > 0.0)) {
@@ -188,7 +205,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFileAs(const std::filesystem::path& fi
         }
     }
     if (Audio::backend().wantsChunks()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        Mix_Chunk* chunk = LoadChunk(file.c_str());
         if (!chunk) return fail(Mix_GetError());
         int frequency = 0, channels = 0;
         Uint16 format = 0;

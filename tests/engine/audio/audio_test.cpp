@@ -2,9 +2,12 @@
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -326,6 +329,42 @@ TEST_F(MixerTest, MusicStreamsWithItsLengthVolumeAndStop) {
 
     EXPECT_FALSE(AudioClip::LoadMusic(kSounds + "no_such_sound", &error));
     EXPECT_NE(error.find("no_such_sound"), std::string::npos) << error;
+}
+
+// The game's start: every effect queued for the background decoder, then the menu music opened
+// while they decode. The mixer's format converters are set up once per process by whichever load
+// comes first, so each start is a process of its own; the track must load every time.
+TEST_F(MixerTest, MusicLoadsWhileEffectsDecodeAtEveryStart) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> effects;
+    for (const char* name : {"bullet0", "bullet1", "bullet2", "bullet3", "click", "coin", "enemy_hit", "enemy_die",
+                             "enemy_space_die", "wave", "victory", "gameover", "player_die", "rocket_blast"})
+        effects.push_back(kSounds + name);
+    constexpr int kStarts = 60;
+    int failed = 0;
+    for (int start = 0; start < kStarts; ++start) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int code = 0;
+            if (!Audio::Init(false)) std::_Exit(3);
+            std::vector<std::shared_ptr<AudioClip>> clips;
+            for (auto& e : effects) clips.push_back(AudioClip::Load(e));
+            std::string error;
+            if (!AudioClip::LoadMusic(kSounds + "bg_menu", &error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                code = 1;
+            }
+            for (auto& c : clips)
+                if (!c->chunk()) code = 2;
+            Audio::Shutdown();
+            std::_Exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    EXPECT_EQ(failed, 0) << failed << " of " << kStarts << " starts lost a sound";
 }
 
 TEST_F(MixerTest, UnavailableDeviceFallsBackWithOneWarning) {
