@@ -50,6 +50,8 @@ public:
         std::system(("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> '" + (dir_ / "display").string() +
                      "' >/dev/null 2>&1 & echo $! > '" + (dir_ / "xvfb.pid").string() + "'")
                         .c_str());
+        // Read now: the test may remove its folder before this object goes.
+        std::ifstream(dir_ / "xvfb.pid") >> pid_;
         for (int i = 0; i < 200 && name_.empty(); ++i) {
             std::ifstream f(dir_ / "display");
             std::string n;
@@ -58,9 +60,7 @@ public:
         }
     }
     ~VirtualDisplay() {
-        std::ifstream f(dir_ / "xvfb.pid");
-        int pid = 0;
-        if (f >> pid && pid > 0) ::kill(pid, SIGTERM);
+        if (pid_ > 0) ::kill(pid_, SIGTERM);
     }
     const std::string& name() const { return name_; }
     // The id of the top-level window with this exact title, or empty.
@@ -80,6 +80,7 @@ public:
 private:
     fs::path dir_;
     std::string name_;
+    int pid_ = 0;
 };
 }  // namespace
 
