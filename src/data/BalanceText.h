@@ -1,7 +1,7 @@
 #pragma once
 #include "data/CallbackList.h"
 #include "engine/core/Behaviour.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class Text;

@@ -2,7 +2,7 @@
 #include "data/CallbackList.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "gameplay/Layers.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

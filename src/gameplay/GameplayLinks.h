@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/render/Sprite.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

@@ -6,7 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/render/Sprite.h"
 #include "shell/EventCallback.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

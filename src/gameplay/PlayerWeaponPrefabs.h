@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

@@ -5,7 +5,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

@@ -10,7 +10,7 @@
 #include "engine/core/Message.h"
 #include "engine/routine/Routine.h"
 #include "shell/EventCallback.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class Behaviour;

@@ -6,7 +6,7 @@
 #include "levels/InfoEnemy.h"
 #include "levels/LevelHost.h"
 #include "shell/EventCallback.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

@@ -8,7 +8,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class Transform;

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "levels/InfoEnemy.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

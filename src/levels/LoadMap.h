@@ -10,7 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/tween/TweenHandle.h"
 #include "levels/MapData.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

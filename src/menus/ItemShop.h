@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/tween/TweenHandle.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class Image;

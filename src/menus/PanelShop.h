@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/PointerHandler.h"
 #include "shell/EventCallback.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class Button;

@@ -6,7 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "shell/BasePopup.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class GameObject;

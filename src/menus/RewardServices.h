@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace game::rewards {
 

@@ -8,7 +8,7 @@
 #include "platform/IAds.h"
 #include "platform/IRemoteConfig.h"
 #include "services/GameSetting.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "shell/EventCallback.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "shell/GameConfig.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class Image;

@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "shell/EventDispatcher.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 #include "ShellFixture.h"
 
 using game::EventCallback;

@@ -1,4 +1,4 @@
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 #include <array>
 
