@@ -42,7 +42,7 @@
 #include "menus/TutScreen.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 #include "shell/HDebug.h"
 #include "shell/HDebugToggle.h"
 #include "shell/LoadingManager.h"
