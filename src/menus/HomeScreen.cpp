@@ -12,8 +12,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "kit/Widgets.h"
+#include "menus/CoinBalance.h"
 #include "menus/HomeManager.h"
-#include "menus/MenuWidgets.h"
 #include "menus/PanelSetting.h"
 #include "menus/RateApp.h"
 #include "shell/Extensions.h"
@@ -26,7 +27,6 @@ namespace {
 
 using engine::UiBuilder;
 using engine::UiRect;
-using menus::MakeRoundButton;
 
 constexpr float kSide = 100.f;    // round side buttons
 constexpr float kColumnX = 66.f;  // their centre, in from the screen edge
@@ -48,14 +48,20 @@ void BuildTitle(engine::GameObject* root) {
         UiBuilder::MakeImage(root, "LogoEmblem", UiRect::Top(270.f, 520.f, 260.f), "Sprites/ui/logo_emblem");
     emblem->raycastTarget = false;
     emblem->preserveAspect = true;
-    engine::Text* title = UiBuilder::MakeTitle(root, "txtTitle", UiRect::Top(440.f, 680.f, 130.f), "VEXAR RAID", 112);
-    title->outlineWidth = 6.f;
+    engine::Text* title =
+        kit::Text(root, {.name = "txtTitle",
+                         .rect = UiRect::Top(440.f, 680.f, 130.f),
+                         .text = "VEXAR RAID",
+                         .size = 112,
+                         .colour = kit::colour::kTitle,
+                         .look = {.outlineWidth = 6.f, .outlineColour = kit::colour::kOutline, .shadow = true}});
     title->shadowOffset = {0.f, 7.f};
     title->shadowColor = {0.02f, 0.01f, 0.1f, 0.8f};
-    engine::Text* tag = UiBuilder::MakeText(root, "txtTagline", UiRect::Top(510.f, 600.f, 40.f), "DEFEND THE GALAXY",
-                                            30, engine::Text::FontKind::Display);
-    tag->color = {0.55f, 0.9f, 1.f, 1.f};
-    tag->outline = true;
+    kit::Text(root, {.name = "txtTagline",
+                     .rect = UiRect::Top(510.f, 600.f, 40.f),
+                     .text = "DEFEND THE GALAXY",
+                     .size = 30,
+                     .colour = kit::colour::kSky});
 }
 
 engine::Image* BuildShip(engine::GameObject* root) {
@@ -76,7 +82,7 @@ engine::Image* BuildShip(engine::GameObject* root) {
 }
 
 RedPointManager* Badge(engine::Button* btn, TypeRedPoint type) {
-    engine::Image* dot = menus::MakeBadge(btn);
+    engine::Image* dot = kit::Badge(btn);
     auto* red = btn->gameObject().AddComponent<RedPointManager>();
     red->type = type;
     red->redPointAnim = &dot->gameObject();
@@ -89,7 +95,7 @@ RedPointManager* Badge(engine::Button* btn, TypeRedPoint type) {
 engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* button, const char* label, float y,
                          const char* icon) {
     engine::Image* card = UiBuilder::MakePanel(panel, name, UiRect::Top(y, 460.f, 140.f),
-                                               UiBuilder::LoadSprite(UiBuilder::style().cardSprite));
+                                               UiBuilder::LoadSprite(kit::UiSprite("panel_light")));
     card->raycastTarget = true;
     engine::Image* base =
         UiBuilder::MakeImage(card, "Base", UiRect::TopLeft(86.f, 70.f, 112.f, 112.f), "Sprites/ui/btn_round");
@@ -102,16 +108,18 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
     auto* rowButton = card->gameObject().AddComponent<engine::Button>();
     rowButton->SetTargetGraphic(check);
     rowButton->onClick.AddListener([b] { b->onClick.Invoke(); });
-    engine::Text* t = UiBuilder::MakeText(card, "Label", UiRect::Fill(170.f, 20.f, 20.f, 20.f), label, 46,
-                                          engine::Text::FontKind::Display, engine::Text::HAlign::Left);
-    t->outline = true;
+    kit::Text(card, {.name = "Label",
+                     .rect = UiRect::Fill(170.f, 20.f, 20.f, 20.f),
+                     .text = label,
+                     .size = 46,
+                     .align = kit::Align::Left});
     return check;
 }
 
 PanelSetting* BuildSettings(engine::GameObject* home) {
     engine::RectTransform* root = UiBuilder::MakeRect(home, "panelSetting", UiRect::Fill());
     root->gameObject().SetActive(false);
-    engine::Image* panel = menus::MakeDialog(root, "SETTINGS", 560.f, 560.f);
+    engine::Image* panel = kit::Dialog(root, {.title = "SETTINGS", .width = 560.f, .height = 560.f});
     auto* ps = root->gameObject().AddComponent<PanelSetting>();
     engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", "SOUND", 165.f, "Sprites/ui/icon_sound_on");
     engine::Image* music = ToggleRow(panel, "RowMusic", "btnMusic", "MUSIC", 320.f, "Sprites/ui/icon_music_on");
@@ -130,8 +138,10 @@ PanelSetting* BuildSettings(engine::GameObject* home) {
         clickSound();
         ps->ClickMusic(bm);
     });
-    engine::Button* exit = UiBuilder::MakeButton(panel, "btnExit", "CLOSE", UiBuilder::LoadSprite("Sprites/ui/btn_red"),
-                                                 UiRect::Bottom(84.f, 280.f, 100.f));
+    engine::Button* exit = kit::Button(panel, {.name = "btnExit",
+                                               .rect = UiRect::Bottom(84.f, 280.f, 100.f),
+                                               .label = "CLOSE",
+                                               .sprite = kit::UiSprite("btn_red")});
     exit->onClick.AddListener([ps, exit] { ps->ClickExit(exit); });
     return ps;
 }
@@ -147,38 +157,68 @@ HomeManager* BuildHomeScreen(engine::Scene& scene, engine::GameObject* root) {
     BuildTitle(root);
     engine::Image* ship = BuildShip(root);
 
-    engine::Text* coins = menus::MakeCoinPill(root, "Coin", UiRect::TopLeft(150.f, 64.f, 240.f, 76.f));
-    engine::Button* btnSetting =
-        MakeRoundButton(root, "btnSetting", "Sprites/ui/icon_settings", UiRect::TopRight(64.f, 64.f, 96.f, 96.f));
+    engine::Text* coins = menus::CoinBalance(root, {.rect = UiRect::TopLeft(150.f, 64.f, 240.f, 76.f)}).count;
+    engine::Button* btnSetting = kit::RoundButton(
+        root,
+        {.name = "btnSetting", .rect = UiRect::TopRight(64.f, 64.f, 96.f, 96.f), .icon = "Sprites/ui/icon_settings"});
 
     // Left column.
-    engine::Button* btnRanking = MakeRoundButton(root, "btnRanking", "Sprites/ui/icon_trophy",
-                                                 UiRect::TopLeft(kColumnX, kRowTop, kSide, kSide), "RANK");
-    engine::Button* btnRate = MakeRoundButton(root, "btnRate", "Sprites/ui/icon_rate",
-                                              UiRect::TopLeft(kColumnX, kRowTop + kRowStep, kSide, kSide), "RATE");
+    engine::Button* btnRanking = kit::RoundButton(root, {.name = "btnRanking",
+                                                         .rect = UiRect::TopLeft(kColumnX, kRowTop, kSide, kSide),
+                                                         .icon = "Sprites/ui/icon_trophy",
+                                                         .caption = "RANK"});
+    engine::Button* btnRate =
+        kit::RoundButton(root, {.name = "btnRate",
+                                .rect = UiRect::TopLeft(kColumnX, kRowTop + kRowStep, kSide, kSide),
+                                .icon = "Sprites/ui/icon_rate",
+                                .caption = "RATE"});
     engine::Button* btnMoreGame =
-        MakeRoundButton(root, "btnMoreGame", "Sprites/ui/icon_star",
-                        UiRect::TopLeft(kColumnX, kRowTop + 2 * kRowStep, kSide, kSide), "MORE");
+        kit::RoundButton(root, {.name = "btnMoreGame",
+                                .rect = UiRect::TopLeft(kColumnX, kRowTop + 2 * kRowStep, kSide, kSide),
+                                .icon = "Sprites/ui/icon_star",
+                                .caption = "MORE"});
 
     // Right column: slides in each time the screen shows.
     engine::RectTransform* right = UiBuilder::MakeRect(root, "RightFrame", UiRect::Fill());
-    engine::Button* btnDaily = MakeRoundButton(right, "btnDaily", "Sprites/ui/icon_gift",
-                                               UiRect::TopRight(kColumnX, kRowTop, kSide, kSide), "DAILY");
-    engine::Button* btnSpin = MakeRoundButton(right, "btnSpin", "Sprites/ui/icon_spin",
-                                              UiRect::TopRight(kColumnX, kRowTop + kRowStep, kSide, kSide), "SPIN");
+    engine::Button* btnDaily = kit::RoundButton(right, {.name = "btnDaily",
+                                                        .rect = UiRect::TopRight(kColumnX, kRowTop, kSide, kSide),
+                                                        .icon = "Sprites/ui/icon_gift",
+                                                        .caption = "DAILY"});
+    engine::Button* btnSpin =
+        kit::RoundButton(right, {.name = "btnSpin",
+                                 .rect = UiRect::TopRight(kColumnX, kRowTop + kRowStep, kSide, kSide),
+                                 .icon = "Sprites/ui/icon_spin",
+                                 .caption = "SPIN"});
     engine::Button* btnShopIAP =
-        MakeRoundButton(right, "btnShopIAP", "Sprites/ui/icon_shop",
-                        UiRect::TopRight(kColumnX, kRowTop + 2 * kRowStep, kSide, kSide), "SHOP");
+        kit::RoundButton(right, {.name = "btnShopIAP",
+                                 .rect = UiRect::TopRight(kColumnX, kRowTop + 2 * kRowStep, kSide, kSide),
+                                 .icon = "Sprites/ui/icon_shop",
+                                 .caption = "SHOP"});
     Badge(btnDaily, TypeRedPoint::DAILYREWARD);
     Badge(btnSpin, TypeRedPoint::SPIN);
 
     // The three ways to play.
-    engine::Button* btnPlay = menus::MakeIconPill(root, "btnPlay", "PLAY", "Sprites/ui/btn_orange",
-                                                  "Sprites/ui/icon_play", UiRect::Top(890.f, 420.f, 136.f), 64);
-    engine::Button* btnEndless = menus::MakeIconPill(root, "btnEndless", "ENDLESS", "Sprites/ui/btn_blue",
-                                                     "Sprites/ui/icon_endless", UiRect::Top(1035.f, 380.f, 112.f), 44);
-    engine::Button* btnShop = menus::MakeIconPill(root, "btnShop", "HANGAR", "Sprites/ui/btn_green",
-                                                  "Sprites/ui/icon_hangar", UiRect::Top(1160.f, 380.f, 112.f), 44);
+    engine::Button* btnPlay = kit::IconPill(root, {.name = "btnPlay",
+                                                   .rect = UiRect::Top(890.f, 420.f, 136.f),
+                                                   .sprite = "Sprites/ui/btn_orange",
+                                                   .icon = "Sprites/ui/icon_play",
+                                                   .label = "PLAY",
+                                                   .textSize = 64})
+                                  .button;
+    engine::Button* btnEndless = kit::IconPill(root, {.name = "btnEndless",
+                                                      .rect = UiRect::Top(1035.f, 380.f, 112.f),
+                                                      .sprite = "Sprites/ui/btn_blue",
+                                                      .icon = "Sprites/ui/icon_endless",
+                                                      .label = "ENDLESS",
+                                                      .textSize = 44})
+                                     .button;
+    engine::Button* btnShop = kit::IconPill(root, {.name = "btnShop",
+                                                   .rect = UiRect::Top(1160.f, 380.f, 112.f),
+                                                   .sprite = "Sprites/ui/btn_green",
+                                                   .icon = "Sprites/ui/icon_hangar",
+                                                   .label = "HANGAR",
+                                                   .textSize = 44})
+                                  .button;
     Float(btnPlay->transform(), 0.06f, 0.9f);
 
     PanelSetting* settings = BuildSettings(root);
@@ -216,7 +256,7 @@ RateApp* BuildRateApp(engine::Scene& scene, engine::Transform* canvasRoot) {
     engine::RectTransform* root = UiBuilder::MakeRect(canvasRoot, "RateApp", UiRect::Fill());
     engine::RectTransform* panelRoot = UiBuilder::MakeRect(root, "panel", UiRect::Fill());
     panelRoot->gameObject().SetActive(false);
-    engine::Image* panel = menus::MakeDialog(panelRoot, "RATE US", 600.f, 720.f);
+    engine::Image* panel = kit::Dialog(panelRoot, {.title = "RATE US", .width = 600.f, .height = 720.f});
 
     engine::Image* heart =
         UiBuilder::MakeImage(panel, "imgHeart", UiRect::Top(165.f, 140.f, 140.f), "Sprites/ui/icon_rate");
@@ -230,25 +270,30 @@ RateApp* BuildRateApp(engine::Scene& scene, engine::Transform* canvasRoot) {
         star->preserveAspect = true;
         star->raycastTarget = false;
     }
-    engine::Text* ask = UiBuilder::MakeText(panel, "txtAsk", UiRect::Top(360.f, 520.f, 50.f), "Enjoying Vexar Raid?",
-                                            38, engine::Text::FontKind::Display);
-    ask->color = UiBuilder::style().titleColor;
-    ask->outline = true;
+    kit::Text(panel, {.name = "txtAsk",
+                      .rect = UiRect::Top(360.f, 520.f, 50.f),
+                      .text = "Enjoying Vexar Raid?",
+                      .size = 38,
+                      .colour = kit::colour::kTitle});
     const char* lines[] = {"Rate it and help other pilots", "find the game!"};
     for (int i = 0; i < 2; ++i) {
-        engine::Text* t =
-            UiBuilder::MakeText(panel, "txtAsk" + std::to_string(i + 2),
-                                UiRect::Top(410.f + 34.f * static_cast<float>(i), 520.f, 34.f), lines[i], 27);
-        t->outline = true;
+        kit::Text(panel, {.name = "txtAsk" + std::to_string(i + 2),
+                          .rect = UiRect::Top(410.f + 34.f * static_cast<float>(i), 520.f, 34.f),
+                          .text = lines[i],
+                          .size = 27,
+                          .look = kit::look::kBody});
     }
 
     auto* rate = root->gameObject().AddComponent<RateApp>();
     rate->panel = &panelRoot->gameObject();
-    engine::Button* yes =
-        UiBuilder::MakeButton(panel, "btnYes", "RATE NOW", UiBuilder::LoadSprite("Sprites/ui/btn_green"),
-                              UiRect::Bottom(190.f, 360.f, 104.f));
-    engine::Button* no = UiBuilder::MakeButton(panel, "btnNo", "LATER", UiBuilder::LoadSprite("Sprites/ui/btn_blue"),
-                                               UiRect::Bottom(78.f, 300.f, 96.f));
+    engine::Button* yes = kit::Button(panel, {.name = "btnYes",
+                                              .rect = UiRect::Bottom(190.f, 360.f, 104.f),
+                                              .label = "RATE NOW",
+                                              .sprite = kit::UiSprite("btn_green")});
+    engine::Button* no = kit::Button(panel, {.name = "btnNo",
+                                             .rect = UiRect::Bottom(78.f, 300.f, 96.f),
+                                             .label = "LATER",
+                                             .sprite = kit::UiSprite("btn_blue")});
     yes->onClick.AddListener([rate, yes] { Extensions::Click(yes, [rate] { rate->OnClickYes(); }); });
     no->onClick.AddListener([rate, no] { Extensions::Click(no, [rate] { rate->OnClickNo(); }); });
     return rate;

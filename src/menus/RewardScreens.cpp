@@ -15,7 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "menus/MenuWidgets.h"
+#include "kit/Widgets.h"
+#include "menus/CoinBalance.h"
 #include "menus/PopupDaily.h"
 #include "menus/PopupReward.h"
 #include "menus/RewardSounds.h"
@@ -45,21 +46,9 @@ GameObject* Root(engine::Scene& s, Transform* parent, const char* name) {
     return go;
 }
 
-engine::Image* Deco(UiBuilder::Parent parent, std::string name, const UiRect& rect, std::string_view sprite,
-                    glm::vec4 color = {1.f, 1.f, 1.f, 1.f}) {
-    engine::Image* img = UiBuilder::MakeImage(parent, std::move(name), rect, sprite, color);
-    img->raycastTarget = false;
-    img->preserveAspect = true;
-    return img;
-}
-
-// A ribbon title over the top edge of a panel.
-engine::Text* Ribbon(engine::Image* panel, const std::string& title) {
-    engine::Image* ribbon = Deco(panel, "Header", UiRect::Top(0.f, 480.f, 100.f), "Sprites/ui/panel_header");
-    ribbon->preserveAspect = false;
-    engine::Text* t = UiBuilder::MakeTitle(ribbon, "Title", UiRect::At(240.f, 43.f, 320.f, 56.f), title, 42);
-    t->color = {1.f, 1.f, 1.f, 1.f};
-    return t;
+engine::Image* Deco(kit::Parent parent, std::string name, const UiRect& rect, std::string_view sprite,
+                    glm::vec4 colour = kit::colour::kWhite) {
+    return kit::Icon(parent, {.name = std::move(name), .rect = rect, .sprite = std::string(sprite), .colour = colour});
 }
 
 // ---- the reward box ----
@@ -74,7 +63,7 @@ GameObject* BuildPopupReward(engine::Scene& s, Transform* parent) {
     engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(580.f, 640.f, 0.f, 10.f));
     popup->bg = &bg->transform();
     popup->bgPopup = &bg->transform();
-    popup->txtName = Ribbon(bg, "Reward");
+    popup->txtName = kit::Ribbon(bg, {.title = "Reward"});
 
     // The prize stands in a slowly turning sunburst with sparkles around it.
     engine::RectTransform* stage = UiBuilder::MakeRect(bg, "Prize", UiRect::Top(255.f, 420.f, 300.f));
@@ -93,19 +82,24 @@ GameObject* BuildPopupReward(engine::Scene& s, Transform* parent) {
         .SetLoops(-1, engine::LoopType::Yoyo)
         .SetUpdate(true);
 
-    engine::Text* num = UiBuilder::MakeText(bg, "txtNum", UiRect::Top(440.f, 460.f, 80.f), "", 64,
-                                            engine::Text::FontKind::Display);
-    num->color = {1.f, 0.9f, 0.45f, 1.f};
-    num->outline = true;
-    num->outlineWidth = 4.f;
-    num->shadow = true;
-    popup->txtNum = num;
+    popup->txtNum = kit::Text(bg, {.name = "txtNum",
+                                   .rect = UiRect::Top(440.f, 460.f, 80.f),
+                                   .size = 64,
+                                   .colour = kit::colour::kPrize,
+                                   .look = {.outlineWidth = 4.f, .shadow = true}});
 
-    popup->btnClaim = UiBuilder::MakeButton(bg, "btnClaim", "Claim", UiBuilder::LoadSprite("Sprites/ui/btn_orange"),
-                                            UiRect::Bottom(85.f, 250.f, 108.f));
+    popup->btnClaim = kit::Button(bg, {.name = "btnClaim",
+                                       .rect = UiRect::Bottom(85.f, 250.f, 108.f),
+                                       .label = "Claim",
+                                       .sprite = kit::UiSprite("btn_orange")});
     popup->txtClaim = popup->btnClaim->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
-    popup->btnVideo = menus::MakeIconPill(bg, "btnVideo", "x2", "Sprites/ui/btn_purple", "Sprites/ui/icon_video",
-                                          UiRect::Bottom(85.f, 250.f, 108.f, PopupReward::kButtonSpread), 52);
+    popup->btnVideo = kit::IconPill(bg, {.name = "btnVideo",
+                                         .rect = UiRect::Bottom(85.f, 250.f, 108.f, PopupReward::kButtonSpread),
+                                         .sprite = kit::UiSprite("btn_purple"),
+                                         .icon = kit::UiSprite("icon_video"),
+                                         .label = "x2",
+                                         .textSize = 52})
+                          .button;
     // The press sounds at once; the action follows the press feedback.
     auto* claim = popup->btnClaim;
     auto* video = popup->btnVideo;
@@ -123,10 +117,12 @@ GameObject* BuildPopupDaily(engine::Scene& s, Transform* parent) {
     root->AddComponent<RewardSounds>();
     engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(660.f, 690.f, 0.f, 10.f));
     popup->bgPopup = &bg->transform();
-    Ribbon(bg, "DAILY REWARD");
-    engine::Text* hint = UiBuilder::MakeText(bg, "txtHint", UiRect::Top(95.f, 560.f, 40.f),
-                                             "Come back every day for a bigger reward!", 26);
-    hint->outline = true;
+    kit::Ribbon(bg, {.title = "DAILY REWARD"});
+    kit::Text(bg, {.name = "txtHint",
+                   .rect = UiRect::Top(95.f, 560.f, 40.f),
+                   .text = "Come back every day for a bigger reward!",
+                   .size = 26,
+                   .look = kit::look::kBody});
 
     constexpr float kCellW = 180.f, kCellH = 228.f;
     for (int i = 0; i < 6; ++i) {
@@ -140,24 +136,21 @@ GameObject* BuildPopupDaily(engine::Scene& s, Transform* parent) {
         // Zones of the card art (150x190) at this cell's 1.2 scale.
         cell->objBorder = &Deco(cellRt, "objBorder", UiRect::Fill(), "Sprites/ui/day_card_today")->gameObject();
         cell->objBorder->SetActive(false);
-        engine::Text* day = UiBuilder::MakeText(cellRt, "txtDay", UiRect::Top(32.f, 160.f, 36.f), "", 28,
-                                                engine::Text::FontKind::Display);
-        day->outline = true;
-        cell->txtDay = day;
+        cell->txtDay = kit::Text(cellRt, {.name = "txtDay", .rect = UiRect::Top(32.f, 160.f, 36.f), .size = 28});
         cell->imgCoin = Deco(cellRt, "imgCoin", UiRect::Top(120.f, 96.f, 96.f), "Sprites/coin");
-        engine::Text* value = UiBuilder::MakeText(cellRt, "txtValueName", UiRect::Top(194.f, 150.f, 34.f), "", 30,
-                                                  engine::Text::FontKind::Display);
-        value->color = {1.f, 0.92f, 0.55f, 1.f};
-        value->outline = true;
-        cell->txtValueName = value;
+        cell->txtValueName = kit::Text(cellRt, {.name = "txtValueName",
+                                                .rect = UiRect::Top(194.f, 150.f, 34.f),
+                                                .size = 30,
+                                                .colour = kit::colour::kTitle});
         cell->objRecived = &Deco(cellRt, "objRecived", UiRect::Top(118.f, 100.f, 100.f), "Sprites/ui/icon_check")
                                 ->gameObject();
         cell->objRecived->SetActive(false);
         popup->lstDayDaily[static_cast<size_t>(i)] = cell;
     }
 
-    engine::Button* close = menus::MakeRoundButton(bg, "btnClose", "Sprites/ui/icon_close",
-                                                   UiRect::TopRight(18.f, 18.f, 96.f, 96.f));
+    engine::Button* close = kit::RoundButton(
+        bg,
+        {.name = "btnClose", .rect = UiRect::TopRight(18.f, 18.f, 96.f, 96.f), .icon = kit::UiSprite("icon_close")});
     popup->objClose = &close->gameObject();
     close->onClick.AddListener([popup, close] { Extensions::Click(close, [popup] { popup->ButtonClose(); }); });
     return root;
@@ -175,11 +168,11 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
     auto* ui = root->AddComponent<UISpin>();
     root->AddComponent<RewardSounds>();
 
-    engine::Image* header = Deco(root, "Header", UiRect::Top(110.f, 560.f, 116.f), "Sprites/ui/panel_header");
-    header->preserveAspect = false;
-    engine::Text* title = UiBuilder::MakeTitle(header, "Title", UiRect::At(280.f, 50.f, 380.f, 64.f), "LUCKY SPIN", 52);
-    title->color = {1.f, 1.f, 1.f, 1.f};
-    ui->coinText = menus::MakeCoinPill(root, "Coin", UiRect::Top(222.f, 240.f, 76.f));
+    kit::Ribbon(root, {.rect = UiRect::Top(110.f, 560.f, 116.f),
+                       .title = "LUCKY SPIN",
+                       .size = 52,
+                       .titleRect = UiRect::At(280.f, 50.f, 380.f, 64.f)});
+    ui->coinText = menus::CoinBalance(root, {.rect = UiRect::Top(222.f, 240.f, 76.f)}).count;
 
     // The wheel: segment i sits i x 45 degrees clockwise of the pointer, as the wheel art draws it.
     engine::RectTransform* stage = UiBuilder::MakeRect(root, "WheelStage", UiRect::Top(640.f, 600.f, 600.f));
@@ -190,11 +183,9 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
         seg->transform().SetLocalEulerAngles({0.f, 0.f, -45.f * static_cast<float>(i)});
         ui->imgIcon[static_cast<size_t>(i)] = Deco(seg, "imgIcon", UiRect::Top(146.f, 96.f, 96.f), "Sprites/coin");
         ui->imgIcon[static_cast<size_t>(i)]->transform().SetLocalScale(glm::vec3(0.72f));
-        engine::Text* name = UiBuilder::MakeText(seg, "txtName", UiRect::Top(90.f, 130.f, 34.f), "", 24,
-                                                 engine::Text::FontKind::Display);
-        name->outline = true;
-        name->outlineWidth = 3.f;
-        ui->txtName[static_cast<size_t>(i)] = name;
+        ui->txtName[static_cast<size_t>(i)] = kit::Text(
+            seg,
+            {.name = "txtName", .rect = UiRect::Top(90.f, 130.f, 34.f), .size = 24, .look = {.outlineWidth = 3.f}});
     }
     engine::Image* mark = Deco(stage, "Mark", UiRect::Centered(560.f, 560.f), "Sprites/ui/wheel_mark");
     mark->gameObject().SetActive(false);
@@ -217,29 +208,48 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
     buttons->_UISpin = ui;
     buttons->spin = control;
     ui->_SpinRWControl = buttons;
-    buttons->freeSpinButton = menus::MakeIconPill(root, "btnFreeSpin", "FREE", "Sprites/ui/btn_green",
-                                                  "Sprites/ui/icon_spin", UiRect::Top(1040.f, 300.f, 116.f, -160.f), 50);
-    buttons->coinSpinButton = menus::MakeIconPill(root, "btnCoinSpin", "300", "Sprites/ui/btn_orange",
-                                                  "Sprites/ui/icon_coin", UiRect::Top(1040.f, 300.f, 116.f, -160.f), 50);
-    buttons->videoSpinButton = menus::MakeIconPill(root, "btnVideoSpin", "SPIN", "Sprites/ui/btn_purple",
-                                                   "Sprites/ui/icon_video", UiRect::Top(1040.f, 300.f, 116.f, 160.f), 50);
+    buttons->freeSpinButton = kit::IconPill(root, {.name = "btnFreeSpin",
+                                                   .rect = UiRect::Top(1040.f, 300.f, 116.f, -160.f),
+                                                   .sprite = "Sprites/ui/btn_green",
+                                                   .icon = "Sprites/ui/icon_spin",
+                                                   .label = "FREE",
+                                                   .textSize = 50})
+                                  .button;
+    buttons->coinSpinButton = kit::IconPill(root, {.name = "btnCoinSpin",
+                                                   .rect = UiRect::Top(1040.f, 300.f, 116.f, -160.f),
+                                                   .sprite = "Sprites/ui/btn_orange",
+                                                   .icon = "Sprites/ui/icon_coin",
+                                                   .label = "300",
+                                                   .textSize = 50})
+                                  .button;
+    buttons->videoSpinButton = kit::IconPill(root, {.name = "btnVideoSpin",
+                                                    .rect = UiRect::Top(1040.f, 300.f, 116.f, 160.f),
+                                                    .sprite = "Sprites/ui/btn_purple",
+                                                    .icon = "Sprites/ui/icon_video",
+                                                    .label = "SPIN",
+                                                    .textSize = 50})
+                                   .button;
     buttons->freeSpinButton->onClick.AddListener([buttons] { ClickSound(), buttons->freeSpin(); });
     buttons->coinSpinButton->onClick.AddListener([buttons] { ClickSound(), buttons->coinSpin(); });
     buttons->videoSpinButton->onClick.AddListener([buttons] { ClickSound(), buttons->videoSpin(); });
 
     engine::RectTransform* next = UiBuilder::MakeRect(root, "NextFree", UiRect::Top(1150.f, 520.f, 56.f));
-    engine::Text* caption = UiBuilder::MakeText(next, "Caption", UiRect::Fill(0.f, 0.f, 200.f, 0.f), "FREE SPIN IN", 32,
-                                                engine::Text::FontKind::Display, engine::Text::HAlign::Right);
-    caption->outline = true;
-    engine::Text* time = UiBuilder::MakeText(next, "txtTime", UiRect::Fill(336.f, 0.f, 0.f, 0.f), "", 36,
-                                             engine::Text::FontKind::Display, engine::Text::HAlign::Left);
-    time->color = {0.55f, 0.9f, 1.f, 1.f};
-    time->outline = true;
+    kit::Text(next, {.name = "Caption",
+                     .rect = UiRect::Fill(0.f, 0.f, 200.f, 0.f),
+                     .text = "FREE SPIN IN",
+                     .size = 32,
+                     .align = kit::Align::Right});
+    engine::Text* time = kit::Text(next, {.name = "txtTime",
+                                          .rect = UiRect::Fill(336.f, 0.f, 0.f, 0.f),
+                                          .size = 36,
+                                          .colour = kit::colour::kSky,
+                                          .align = kit::Align::Left});
     ui->objNextFree = &next->gameObject();
     ui->txtNextFree = time;
 
-    engine::Button* back = menus::MakeRoundButton(root, "btnBack", "Sprites/ui/icon_back",
-                                                  UiRect::TopLeft(70.f, 110.f, 100.f, 100.f));
+    engine::Button* back = kit::RoundButton(
+        root,
+        {.name = "btnBack", .rect = UiRect::TopLeft(70.f, 110.f, 100.f, 100.f), .icon = kit::UiSprite("icon_back")});
     ui->btnBackObj = &back->gameObject();
     back->onClick.AddListener([ui, back] { Extensions::Click(back, [ui] { ui->BtnBackClick(); }); });
     return root;

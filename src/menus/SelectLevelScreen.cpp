@@ -18,10 +18,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "kit/Widgets.h"
 #include "levels/MapLoader.h"
 #include "menus/ButtonLevel.h"
+#include "menus/CoinBalance.h"
 #include "menus/Lines.h"
-#include "menus/MenuWidgets.h"
 #include "menus/SelectLevelManager.h"
 
 namespace game {
@@ -146,20 +147,17 @@ void BuildHeader(engine::GameObject* root, SelectLevelManager* manager) {
     shade->raycastTarget = true;  // the map does not take presses through the header
     engine::Image* bar = UiBuilder::MakePanel(root, "TopBar", UiRect::TopStretch(55.f, 190.f, -30.f, -30.f));
     bar->color = {1.f, 1.f, 1.f, 0.96f};
-    engine::Image* ribbon =
-        UiBuilder::MakeImage(root, "Header", UiRect::Top(66.f, 384.f, 84.f), "Sprites/ui/panel_header");
-    ribbon->raycastTarget = false;
     // The ribbon's band is centred 43 % down its height, and its sparkles sit 18 % in from each
     // side: the title keeps to the band, between the sparkles.
-    engine::Text* title = UiBuilder::MakeTitle(
-        ribbon, "Title", UiRect::Centered(384.f * 0.58f, 42.f, 0.f, -84.f * 0.07f), "SELECT LEVEL", 36);
-    title->color = glm::vec4(1.f);
-    title->bestFit = true;
+    engine::Text* title = kit::Ribbon(root, {.rect = UiRect::Top(66.f, 384.f, 84.f),
+                                             .title = "SELECT LEVEL",
+                                             .size = 36,
+                                             .titleRect = UiRect::Centered(384.f * 0.58f, 42.f, 0.f, -84.f * 0.07f)});
     title->minFontSize = 24;
-    engine::Button* back =
-        menus::MakeRoundButton(root, "btnBack", "Sprites/ui/icon_back", UiRect::TopLeft(62.f, 64.f, 96.f, 96.f));
+    engine::Button* back = kit::RoundButton(
+        root, {.name = "btnBack", .rect = UiRect::TopLeft(62.f, 64.f, 96.f, 96.f), .icon = kit::UiSprite("icon_back")});
     back->onClick.AddListener([manager, back] { manager->ClickBack(back); });
-    menus::MakeCoinPill(root, "Coin", UiRect::TopRight(90.f, 66.f, 158.f, 58.f));
+    menus::CoinBalance(root, {.rect = UiRect::TopRight(90.f, 66.f, 158.f, 58.f)});
 }
 
 }  // namespace
@@ -198,14 +196,14 @@ SelectLevelManager* BuildSelectLevelScreen(engine::Scene& scene, engine::GameObj
         img->preserveAspect = true;
         btn->greyWhenDisabled = false;
         btn->colors.disabled = {0.9f, 0.9f, 0.9f, 1.f};
-        engine::Text* label = UiBuilder::MakeText(btn, "Text", UiRect::Centered(80.f, 60.f, 0.f, 2.f), number, 46,
-                                                  engine::Text::FontKind::Display);
-        label->outline = true;
-        label->outlineWidth = 3.f;
-        engine::Image* lock =
-            UiBuilder::MakeImage(btn, "imgLock", UiRect::At(100.f, 100.f, 48.f, 48.f), "Sprites/ui/icon_lock");
-        lock->preserveAspect = true;
-        lock->raycastTarget = false;
+        engine::Text* label = kit::Text(btn, {.name = "Text",
+                                              .rect = UiRect::Centered(80.f, 60.f, 0.f, 2.f),
+                                              .text = number,
+                                              .size = 46,
+                                              .look = {.outlineWidth = 3.f}});
+        engine::Image* lock = kit::Icon(
+            btn,
+            {.name = "imgLock", .rect = UiRect::At(100.f, 100.f, 48.f, 48.f), .sprite = kit::UiSprite("icon_lock")});
 
         auto* bl = btn->gameObject().AddComponent<ButtonLevel>();
         bl->txtLevel = label;

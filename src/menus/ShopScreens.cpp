@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "data/BalanceText.h"
 #include "data/DataManager.h"
 #include "data/RecordJson.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +19,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "kit/Widgets.h"
+#include "menus/CoinBalance.h"
 #include "menus/CoinRefusal.h"
 #include "menus/ItemShop.h"
 #include "menus/PanelShop.h"
@@ -32,38 +33,14 @@ namespace game {
 
 namespace {
 
+namespace colour = kit::colour;
 using engine::GameObject;
 using engine::Transform;
 using engine::UiBuilder;
 using engine::UiRect;
 
-constexpr glm::vec4 kGold{1.f, 0.86f, 0.35f, 1.f};
-constexpr glm::vec4 kLime{0.62f, 1.f, 0.35f, 1.f};
-constexpr glm::vec4 kPale{0.78f, 0.86f, 1.f, 1.f};
-
-std::string Ui(const char* name) { return std::string("Sprites/ui/") + name; }
+std::string Ui(const char* name) { return kit::UiSprite(name); }
 engine::SpritePtr UiSprite(const char* name) { return UiBuilder::LoadSprite(Ui(name)); }
-
-// A label in the display font with the house outline.
-engine::Text* Number(UiBuilder::Parent parent, std::string name, const UiRect& r, std::string text, int size,
-                     glm::vec4 color = {1.f, 1.f, 1.f, 1.f},
-                     engine::Text::HAlign align = engine::Text::HAlign::Center) {
-    engine::Text* t =
-        UiBuilder::MakeText(parent, std::move(name), r, std::move(text), size, engine::Text::FontKind::Display, align);
-    t->color = color;
-    t->outline = true;
-    t->outlineColor = UiBuilder::style().outlineColor;
-    t->shadow = true;
-    t->minFontSize = size / 2;
-    return t;
-}
-
-engine::Image* Icon(UiBuilder::Parent parent, std::string name, const UiRect& r, const std::string& sprite) {
-    engine::Image* img = UiBuilder::MakeImage(parent, std::move(name), r, sprite);
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
 
 // Every press goes through the shared press feedback before it acts.
 template <class Fn>
@@ -71,32 +48,15 @@ void OnClick(engine::Button* btn, Fn fn) {
     btn->onClick.AddListener([btn, fn] { Extensions::Click(btn, fn); });
 }
 
-// A round glossy button with an icon.
-engine::Button* RoundButton(UiBuilder::Parent parent, std::string name, const UiRect& r, const char* icon) {
-    return UiBuilder::MakeIconButton(parent, std::move(name), UiSprite("btn_round"), UiSprite(icon), r);
-}
-
-// The coin counter box; returns its label (kept current by the balance broadcast too).
-engine::Text* CoinBox(UiBuilder::Parent parent, Transform** boxOut,
-                      const UiRect& rect = UiRect::TopRight(140.f, 62.f, 240.f, 80.f)) {
-    engine::Image* box = UiBuilder::MakePanel(parent, "Coin", rect, UiSprite("panel_light"));
-    box->raycastTarget = false;
-    Icon(box, "icon", UiRect::At(40.f, 40.f, 60.f, 60.f), Ui("icon_coin"));
-    engine::Text* txt =
-        Number(box, "txtCoin", UiRect::Fill(76.f, 8.f, 18.f, 10.f), "0", 40, kGold, engine::Text::HAlign::Right);
-    auto* bal = txt->gameObject().AddComponent<BalanceText>();
-    bal->text = txt;
-    bal->type = BalanceType::GOLD;
-    if (boxOut) *boxOut = &box->transform();
-    return txt;
-}
-
-// A title on the magenta ribbon.
-engine::Text* Ribbon(UiBuilder::Parent parent, const UiRect& r, std::string title) {
-    engine::Image* band = UiBuilder::MakeImage(parent, "Ribbon", r, Ui("panel_header"));
-    band->type = engine::Image::Type::Sliced;
-    band->raycastTarget = false;
-    return UiBuilder::MakeTitle(band, "Title", UiRect::Fill(70.f, 12.f, 70.f, 26.f), std::move(title), 54);
+// The shop's ribbons: a sliced band with a large title in the title colour.
+kit::RibbonDef HouseRibbon(const UiRect& rect, std::string title) {
+    return {.name = "Ribbon",
+            .rect = rect,
+            .title = std::move(title),
+            .size = 54,
+            .colour = colour::kTitle,
+            .titleRect = UiRect::Fill(70.f, 12.f, 70.f, 26.f),
+            .sliced = true};
 }
 
 void Flicker(engine::Image* img, float low, float period, float delay) {
@@ -150,17 +110,6 @@ Transform* ShipDisplay(engine::Scene&, UiBuilder::Parent parent, int index, std:
     return &root->transform();
 }
 
-// A pill button with an icon on the left and a label beside it.
-engine::Button* IconPill(UiBuilder::Parent parent, std::string name, const char* sprite, const UiRect& r,
-                         const char* icon, std::string label, engine::Text** labelOut = nullptr) {
-    engine::Button* b = UiBuilder::MakeButton(parent, std::move(name), "", UiSprite(sprite), r);
-    const float h = b->gameObject().GetComponent<engine::RectTransform>()->size().y;
-    Icon(b, "icon", UiRect::TopLeft(24.f + 32.f, h * 0.5f - 6.f, 58.f, 58.f), Ui(icon));
-    engine::Text* t = Number(b, "Text", UiRect::Fill(92.f, 8.f, 22.f, 20.f), std::move(label), 42);
-    if (labelOut) *labelOut = t;
-    return b;
-}
-
 // One upgrade track row: name, level pips, value on offer, the buy button.
 struct TrackParts {
     engine::Button* btn = nullptr;
@@ -176,11 +125,19 @@ TrackParts TrackRow(UiBuilder::Parent panel, const char* name, float y, const ch
     engine::Image* card =
         UiBuilder::MakePanel(panel, name, UiRect::TopStretch(y, 132.f, 26.f, 26.f), UiSprite("panel_light"));
     card->color = {1.f, 1.f, 1.f, 0.9f};
-    Icon(card, "icon", UiRect::TopLeft(56.f, 66.f, 76.f, 76.f), Ui(icon));
-    Number(card, "txtTitle", UiRect::TopLeft(200.f, 38.f, 200.f, 44.f), title, 34, {1.f, 1.f, 1.f, 1.f},
-           engine::Text::HAlign::Left);
-    p.txtValue =
-        Number(card, "txtValue", UiRect::TopLeft(345.f, 38.f, 90.f, 44.f), "", 32, kLime, engine::Text::HAlign::Right);
+    kit::Icon(card, {.name = "icon", .rect = UiRect::TopLeft(56.f, 66.f, 76.f, 76.f), .sprite = Ui(icon)});
+    kit::Text(card, {.name = "txtTitle",
+                     .rect = UiRect::TopLeft(200.f, 38.f, 200.f, 44.f),
+                     .text = title,
+                     .size = 34,
+                     .align = kit::Align::Left,
+                     .look = kit::look::kNumber});
+    p.txtValue = kit::Text(card, {.name = "txtValue",
+                                  .rect = UiRect::TopLeft(345.f, 38.f, 90.f, 44.f),
+                                  .size = 32,
+                                  .colour = colour::kLime,
+                                  .align = kit::Align::Right,
+                                  .look = kit::look::kNumber});
     // Empty cells behind, the level cells in front: child i shows level i.
     engine::RectTransform* empty = UiBuilder::MakeRect(card, "Slots", UiRect::TopLeft(200.f, 92.f, 200.f, 40.f));
     engine::RectTransform* fill = UiBuilder::MakeRect(card, "Per", UiRect::TopLeft(200.f, 92.f, 200.f, 40.f));
@@ -195,9 +152,19 @@ TrackParts TrackRow(UiBuilder::Parent panel, const char* name, float y, const ch
             ->raycastTarget = false;
     }
     p.bar = &fill->transform();
-    p.txtState = Number(card, "txtState", UiRect::TopRight(118.f, 66.f, 200.f, 60.f), "", 34, kPale);
-    p.btn = IconPill(card, btnName, "btn_green", UiRect::TopRight(118.f, 66.f, 210.f, 100.f), "icon_coin", "0",
-                     &p.txtPrice);
+    p.txtState = kit::Text(card, {.name = "txtState",
+                                  .rect = UiRect::TopRight(118.f, 66.f, 200.f, 60.f),
+                                  .size = 34,
+                                  .colour = colour::kPale,
+                                  .look = kit::look::kNumber});
+    kit::Pill buy = kit::IconPill(card, {.name = btnName,
+                                         .rect = UiRect::TopRight(118.f, 66.f, 210.f, 100.f),
+                                         .sprite = Ui("btn_green"),
+                                         .icon = Ui("icon_coin"),
+                                         .label = "0",
+                                         .layout = kit::PillLayout::Shop});
+    p.btn = buy.button;
+    p.txtPrice = buy.label;
     return p;
 }
 
@@ -222,9 +189,13 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
     engine::Image* top = UiBuilder::MakeImage(shopRoot, "TopBar", UiRect::TopStretch(55.f, 110.f), Ui("hud_bar"));
     top->raycastTarget = false;
 
-    engine::Button* back = RoundButton(shopRoot, "objBack", UiRect::TopLeft(66.f, 58.f, 96.f, 96.f), "icon_back");
-    shop->txtCoin = CoinBox(shopRoot, &shop->trnCoin);
-    Ribbon(shopRoot, UiRect::Top(170.f, 440.f, 96.f), "HANGAR");
+    engine::Button* back = kit::RoundButton(
+        shopRoot, {.name = "objBack", .rect = UiRect::TopLeft(66.f, 58.f, 96.f, 96.f), .icon = Ui("icon_back")});
+    kit::CoinBox coins =
+        menus::CoinBalance(shopRoot, {.rect = UiRect::TopRight(140.f, 62.f, 240.f, 80.f), .light = true});
+    shop->txtCoin = coins.count;
+    shop->trnCoin = &coins.box->transform();
+    kit::Ribbon(shopRoot, HouseRibbon(UiRect::Top(170.f, 440.f, 96.f), "HANGAR"));
 
     // Carousel: the three places, then the ships (the centred one is moved last to draw on top).
     GameObject* carouselGo = scene.CreateObject("Carousel", shopRoot);
@@ -247,11 +218,17 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
         control->spaceTf[static_cast<size_t>(i)] =
             ShipDisplay(scene, carouselGo, i, *fx[static_cast<size_t>(i)], control);
 
-    control->txtName = UiBuilder::MakeTitle(shopRoot, "txtName", UiRect::Top(706.f, 380.f, 80.f), "", 56);
-    engine::Button* pre =
-        RoundButton(shopRoot, "btnPre", UiRect::TopLeft(80.f, 706.f, 100.f, 100.f), "icon_arrow_left");
-    engine::Button* next =
-        RoundButton(shopRoot, "btnNext", UiRect::TopRight(80.f, 706.f, 100.f, 100.f), "icon_arrow_right");
+    control->txtName = kit::Text(shopRoot, {.name = "txtName",
+                                            .rect = UiRect::Top(706.f, 380.f, 80.f),
+                                            .size = 56,
+                                            .colour = colour::kTitle,
+                                            .look = kit::look::kTitle});
+    engine::Button* pre = kit::RoundButton(
+        shopRoot,
+        {.name = "btnPre", .rect = UiRect::TopLeft(80.f, 706.f, 100.f, 100.f), .icon = Ui("icon_arrow_left")});
+    engine::Button* next = kit::RoundButton(
+        shopRoot,
+        {.name = "btnNext", .rect = UiRect::TopRight(80.f, 706.f, 100.f, 100.f), .icon = Ui("icon_arrow_right")});
     OnClick(pre, [control] { control->ButtonPre(); });
     OnClick(next, [control] { control->ButtonNext(); });
 
@@ -260,9 +237,18 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
     control->parentButton = &buttons->gameObject();
     engine::Button* buy =
         UiBuilder::MakeButton(buttons, "btnBuyObj", "", UiSprite("btn_green"), UiRect::Centered(400.f, 104.f));
-    Number(buy, "txtBuy", UiRect::TopLeft(100.f, 44.f, 140.f, 60.f), "BUY", 44);
-    Icon(buy, "icon", UiRect::TopLeft(206.f, 44.f, 54.f, 54.f), Ui("icon_coin"));
-    engine::Text* price = Number(buy, "Text", UiRect::TopLeft(310.f, 44.f, 140.f, 60.f), "0", 42, kGold);
+    kit::Text(buy, {.name = "txtBuy",
+                    .rect = UiRect::TopLeft(100.f, 44.f, 140.f, 60.f),
+                    .text = "BUY",
+                    .size = 44,
+                    .look = kit::look::kNumber});
+    kit::Icon(buy, {.name = "icon", .rect = UiRect::TopLeft(206.f, 44.f, 54.f, 54.f), .sprite = Ui("icon_coin")});
+    engine::Text* price = kit::Text(buy, {.name = "Text",
+                                          .rect = UiRect::TopLeft(310.f, 44.f, 140.f, 60.f),
+                                          .text = "0",
+                                          .size = 42,
+                                          .colour = colour::kGold,
+                                          .look = kit::look::kNumber});
     control->btnBuyObj = &buy->gameObject();
     control->txtPrice = price;
     engine::Button* equip =
@@ -270,8 +256,13 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
     control->btnEquipObj = &equip->gameObject();
     engine::Image* active =
         UiBuilder::MakePanel(buttons, "btnActiveObj", UiRect::Centered(400.f, 96.f), UiSprite("panel_light"));
-    Icon(active, "icon", UiRect::TopLeft(62.f, 48.f, 64.f, 64.f), Ui("icon_check"));
-    Number(active, "Text", UiRect::Fill(100.f, 6.f, 24.f, 10.f), "EQUIPPED", 42, kLime);
+    kit::Icon(active, {.name = "icon", .rect = UiRect::TopLeft(62.f, 48.f, 64.f, 64.f), .sprite = Ui("icon_check")});
+    kit::Text(active, {.name = "Text",
+                       .rect = UiRect::Fill(100.f, 6.f, 24.f, 10.f),
+                       .text = "EQUIPPED",
+                       .size = 42,
+                       .colour = colour::kLime,
+                       .look = kit::look::kNumber});
     control->btnActiveObj = &active->gameObject();
     OnClick(buy, [control] { control->ButtonBuy(); });
     OnClick(equip, [control] { control->ButtonEquip(); });
@@ -317,14 +308,21 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     auto* panel = go.AddComponent<PanelShop>();
 
     // The coin box sits between the level map's header bar and the window's ribbon, clear of both.
-    engine::Transform* coinBox = nullptr;
-    panel->txtCoin = CoinBox(&go, &coinBox, UiRect::Top(186.f, 240.f, 76.f));
+    kit::CoinBox coins = menus::CoinBalance(&go, {.rect = UiRect::Top(186.f, 240.f, 76.f), .light = true});
+    panel->txtCoin = coins.count;
+    engine::Transform* coinBox = &coins.box->transform();
 
     engine::Image* window = UiBuilder::MakePanel(&go, "Window", UiRect::At(360.f, 662.f, 620.f, 744.f));
-    panel->txtLevel = Ribbon(window, UiRect::Top(0.f, 460.f, 100.f), "LEVEL 1");
-    engine::Button* close = RoundButton(window, "btnClose", UiRect::TopRight(14.f, 14.f, 88.f, 88.f), "icon_close");
+    panel->txtLevel = kit::Ribbon(window, HouseRibbon(UiRect::Top(0.f, 460.f, 100.f), "LEVEL 1"));
+    engine::Button* close = kit::RoundButton(
+        window, {.name = "btnClose", .rect = UiRect::TopRight(14.f, 14.f, 88.f, 88.f), .icon = Ui("icon_close")});
     close->onClick.AddListener([panel, close] { Extensions::Click(close, [panel] { panel->Close(); }); });
-    Number(window, "txtBoosters", UiRect::Top(76.f, 520.f, 40.f), "BOOSTERS", 30, kPale);
+    kit::Text(window, {.name = "txtBoosters",
+                       .rect = UiRect::Top(76.f, 520.f, 40.f),
+                       .text = "BOOSTERS",
+                       .size = 30,
+                       .colour = colour::kPale,
+                       .look = kit::look::kNumber});
 
     // The items and, among them, the dim that isolates the selected one.
     engine::RectTransform* itemsRt = UiBuilder::MakeRect(&go, "Items", UiRect::Fill());
@@ -359,17 +357,27 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
         engine::Image* glow =
             UiBuilder::MakeImage(card, "imgEff", UiRect::Centered(210.f, 210.f, 0.f, -14.f), Ui("item_glow"));
         glow->raycastTarget = false;
-        Icon(card, "icon", UiRect::Top(54.f, 84.f, 84.f), Ui(o.sprite));
+        kit::Icon(card, {.name = "icon", .rect = UiRect::Top(54.f, 84.f, 84.f), .sprite = Ui(o.sprite)});
         // Its short name under the icon, so every card reads without a tap.
-        engine::Text* label =
-            Number(card, "txtName", UiRect::Top(110.f, 160.f, 28.f), PanelShop::DisplayName(o.type), 22, kPale);
-        label->outlineWidth = 2.f;
-        label->bestFit = true;
-        Icon(card, "coin", UiRect::TopLeft(44.f, 146.f, 30.f, 30.f), Ui("icon_coin"));
-        engine::Text* cost = Number(card, "txtCoin", UiRect::TopLeft(100.f, 146.f, 100.f, 34.f), "", 28, kGold,
-                                    engine::Text::HAlign::Left);
-        engine::Text* count = Number(card, "txtCount", UiRect::TopRight(40.f, 24.f, 70.f, 38.f), "", 30, kLime,
-                                     engine::Text::HAlign::Right);
+        kit::Text(card, {.name = "txtName",
+                         .rect = UiRect::Top(110.f, 160.f, 28.f),
+                         .text = PanelShop::DisplayName(o.type),
+                         .size = 22,
+                         .colour = colour::kPale,
+                         .look = kit::look::kNumber});
+        kit::Icon(card, {.name = "coin", .rect = UiRect::TopLeft(44.f, 146.f, 30.f, 30.f), .sprite = Ui("icon_coin")});
+        engine::Text* cost = kit::Text(card, {.name = "txtCoin",
+                                              .rect = UiRect::TopLeft(100.f, 146.f, 100.f, 34.f),
+                                              .size = 28,
+                                              .colour = colour::kGold,
+                                              .align = kit::Align::Left,
+                                              .look = kit::look::kNumber});
+        engine::Text* count = kit::Text(card, {.name = "txtCount",
+                                               .rect = UiRect::TopRight(40.f, 24.f, 70.f, 38.f),
+                                               .size = 30,
+                                               .colour = colour::kLime,
+                                               .align = kit::Align::Right,
+                                               .look = kit::look::kNumber});
         auto* item = card->gameObject().AddComponent<ItemShop>();
         item->type = o.type;
         item->price = o.price;
@@ -381,21 +389,25 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     }
     bgSel->gameObject().SetActive(false);
     // Above the dim, so it stays readable while an item is selected.
-    panel->txtHint = UiBuilder::MakeText(&go, "txtHint", UiRect::Top(978.f, 580.f, 44.f), "", 26);
-    panel->txtHint->color = kPale;
-    panel->txtHint->outline = true;
+    panel->txtHint = kit::Text(&go, {.name = "txtHint",
+                                     .rect = UiRect::Top(978.f, 580.f, 44.f),
+                                     .size = 26,
+                                     .colour = colour::kPale,
+                                     .look = kit::look::kBody});
 
     // The - and + of the selected item, then the start button; both above the dim.
     engine::RectTransform* select = UiBuilder::MakeRect(&go, "trnSelect", UiRect::Top(1094.f, 600.f, 104.f));
     panel->trnSelect = &select->transform();
-    engine::Button* giam = UiBuilder::MakeIconButton(select, "btnGiam", UiSprite("btn_red"), UiSprite("icon_minus"),
-                                                     UiRect::Centered(220.f, 100.f, -150.f, 0.f));
-    giam->gameObject().GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
-    giam->gameObject().GetComponent<engine::Image>()->preserveAspect = false;
-    engine::Button* tang = UiBuilder::MakeIconButton(select, "btnTang", UiSprite("btn_green"), UiSprite("icon_plus"),
-                                                     UiRect::Centered(220.f, 100.f, 150.f, 0.f));
-    tang->gameObject().GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
-    tang->gameObject().GetComponent<engine::Image>()->preserveAspect = false;
+    engine::Button* giam = kit::RoundButton(select, {.name = "btnGiam",
+                                                     .rect = UiRect::Centered(220.f, 100.f, -150.f, 0.f),
+                                                     .icon = Ui("icon_minus"),
+                                                     .base = Ui("btn_red"),
+                                                     .sliced = true});
+    engine::Button* tang = kit::RoundButton(select, {.name = "btnTang",
+                                                     .rect = UiRect::Centered(220.f, 100.f, 150.f, 0.f),
+                                                     .icon = Ui("icon_plus"),
+                                                     .base = Ui("btn_green"),
+                                                     .sliced = true});
     panel->btnGiam = giam;
     panel->btnTang = tang;
     panel->objButtonAddItem = &tang->gameObject();
@@ -406,8 +418,13 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     refusal->label = panel->txtCoin;
     select->gameObject().SetActive(false);
 
-    engine::Button* start =
-        IconPill(&go, "objStart", "btn_orange", UiRect::Top(1210.f, 420.f, 110.f), "icon_play", "START");
+    engine::Button* start = kit::IconPill(&go, {.name = "objStart",
+                                                .rect = UiRect::Top(1210.f, 420.f, 110.f),
+                                                .sprite = Ui("btn_orange"),
+                                                .icon = Ui("icon_play"),
+                                                .label = "START",
+                                                .layout = kit::PillLayout::Shop})
+                                .button;
     panel->objStart = &start->gameObject();
     start->onClick.AddListener([panel, start] { panel->ClickStart(start); });
 

@@ -14,7 +14,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "menus/MenuWidgets.h"
+#include "kit/Widgets.h"
+#include "menus/CoinBalance.h"
 #include "services/IAPManager.h"
 #include "shell/Extensions.h"
 #include "shell/SoundManager.h"
@@ -39,17 +40,13 @@ engine::GameObject* BuildShop(engine::Scene&, engine::Transform* parent) {
     root->gameObject().SetActive(false);
     UiBuilder::MakeOverlay(root, "Dim", {0.01f, 0.01f, 0.06f, 0.8f});
     engine::Image* panel = UiBuilder::MakePanel(root, "Panel", UiRect::Fill(24.f, 180.f, 24.f, 90.f));
-    engine::Image* ribbon =
-        UiBuilder::MakeImage(panel, "Header", UiRect::Top(0.f, 480.f, 100.f), "Sprites/ui/panel_header");
-    ribbon->raycastTarget = false;
-    engine::Text* title = UiBuilder::MakeTitle(ribbon, "Title", UiRect::At(240.f, 43.f, 320.f, 56.f), "SHOP", 44);
-    title->color = {1.f, 1.f, 1.f, 1.f};
+    kit::Ribbon(panel, {.title = "SHOP", .size = 44});
 
     auto* screen = root->gameObject().AddComponent<UIShopIAP>();
     screen->_UIShopIAP = screen;
-    screen->coinText = menus::MakeCoinPill(root, "Coin", UiRect::TopRight(150.f, 74.f, 240.f, 76.f));
-    engine::Button* back = menus::MakeRoundButton(root, "btnBack", "Sprites/ui/icon_back",
-                                                  UiRect::TopLeft(74.f, 74.f, 96.f, 96.f));
+    screen->coinText = menus::CoinBalance(root, {.rect = UiRect::TopRight(150.f, 74.f, 240.f, 76.f)}).count;
+    engine::Button* back = kit::RoundButton(
+        root, {.name = "btnBack", .rect = UiRect::TopLeft(74.f, 74.f, 96.f, 96.f), .icon = kit::UiSprite("icon_back")});
     back->onClick.AddListener([screen, back] {
         Click();
         Extensions::Click(back, [screen] { screen->ButtonBack(); });
@@ -64,24 +61,24 @@ engine::GameObject* BuildShop(engine::Scene&, engine::Transform* parent) {
         card->raycastTarget = false;
         auto* item = card->gameObject().AddComponent<ItemIAP>();
         engine::RectTransform* slot = UiBuilder::MakeRect(card, "IconSlot", UiRect::At(80.f, 66.f, 108.f, 108.f));
-        item->imgIcon = UiBuilder::MakeImage(slot, "imgIcon", UiRect::Fill(),
-                                             i < 4 ? "Sprites/ui/iap_coins" + std::to_string(i + 1)
-                                                   : "Sprites/ui/iap_tokens" + std::to_string(i - 3));
-        item->imgIcon->preserveAspect = true;
-        item->imgIcon->raycastTarget = false;
-        item->txtName = UiBuilder::MakeText(card, "txtName", UiRect::At(290.f, 46.f, 250.f, 44.f), "", 34,
-                                            engine::Text::FontKind::Display, engine::Text::HAlign::Left);
-        item->txtName->outline = true;
-        item->txtValue = UiBuilder::MakeText(card, "txtValue", UiRect::At(290.f, 94.f, 250.f, 40.f), "", 32,
-                                             engine::Text::FontKind::Display, engine::Text::HAlign::Left);
-        item->txtValue->color = UiBuilder::style().titleColor;
-        item->txtValue->outline = true;
-        engine::Button* buy = UiBuilder::MakeButton(card, "btnBuy", "", UiBuilder::LoadSprite("Sprites/ui/btn_green"),
-                                                    UiRect::At(514.f, 66.f, 180.f, 96.f));
-        item->txtPrice = UiBuilder::MakeText(buy, "txtPrice", UiRect::Fill(14.f, 8.f, 14.f, 18.f), "", 40,
-                                             engine::Text::FontKind::Display);
-        item->txtPrice->outline = true;
-        item->txtPrice->outlineColor = UiBuilder::style().outlineColor;
+        item->imgIcon = kit::Icon(slot, {.name = "imgIcon",
+                                         .rect = UiRect::Fill(),
+                                         .sprite = i < 4 ? kit::UiSprite("iap_coins" + std::to_string(i + 1))
+                                                         : kit::UiSprite("iap_tokens" + std::to_string(i - 3))});
+        item->txtName = kit::Text(
+            card,
+            {.name = "txtName", .rect = UiRect::At(290.f, 46.f, 250.f, 44.f), .size = 34, .align = kit::Align::Left});
+        item->txtValue = kit::Text(card, {.name = "txtValue",
+                                          .rect = UiRect::At(290.f, 94.f, 250.f, 40.f),
+                                          .size = 32,
+                                          .colour = kit::colour::kTitle,
+                                          .align = kit::Align::Left});
+        engine::Button* buy = kit::Button(
+            card,
+            {.name = "btnBuy", .rect = UiRect::At(514.f, 66.f, 180.f, 96.f), .sprite = kit::UiSprite("btn_green")});
+        item->txtPrice = kit::Text(
+            buy,
+            {.name = "txtPrice", .rect = UiRect::Fill(14.f, 8.f, 14.f, 18.f), .size = 40, .look = kit::look::kCaption});
         buy->onClick.AddListener([item, buy] {
             Click();
             Extensions::Click(buy, [item] { item->ButtonBuy(); });
