@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 DEPS := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
         libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev \
         libgtest-dev libgmock-dev libbenchmark-dev fonts-league-spartan fonts-dejavu-core \
-        dpkg-dev xvfb xdotool x11-utils
+        dpkg-dev xvfb xdotool x11-utils lintian appstream man-db
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libglm-dev nlohmann-json3-dev \
@@ -52,11 +52,14 @@ fuzz:
 	@$(MAKE) --no-print-directory deps DEPS="$(FUZZ_DEPS)"
 	JOBS=$(JOBS) ./fuzz/run
 
-# The Debian package, in build/release/package/ (install with: sudo apt install ./build/release/package/*.deb).
+# The Debian packages vexar-raid and vexar-raid-data, in build/release/package/ (install both with:
+# sudo apt install ./build/release/package/*.deb), checked by lintian.
 package: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target vexar-raid
+	cmake --build --preset release -j $(JOBS) --target vexar-raid package_files
+	rm -rf build/release/package
 	cd build/release && cpack -G DEB -B package
+	lintian --fail-on error,warning build/release/package/*.deb
 
 # docs/*.png from the headless program, driven through the automation script tools/screenshots.sh.
 screenshots: deps

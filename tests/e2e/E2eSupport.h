@@ -41,6 +41,25 @@ struct Result {
     std::vector<nlohmann::json> answers;
 };
 
+// Standard output and error of a shell command, and its exit status.
+inline Result Shell(const std::string& cmd) {
+    Result r;
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+inline std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
 inline Result Run(const std::string& args, const std::vector<std::string>& lines = {},
                   const std::string& env = "") {
     auto dir = std::filesystem::temp_directory_path();
