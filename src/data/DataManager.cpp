@@ -97,6 +97,12 @@ void DataManager::Update() {
     if (instance_.get() != this) return;
     Store().Service();  // retries refused saves; bounded by the store's short lock wait
     UpdateSaveBanner();
+    // Midnight passes wherever the player is; a clock set to another moment is seen at once.
+    const auto now = engine::Clock::Now();
+    if (now < lastDayCheck_ || now - lastDayCheck_ >= std::chrono::seconds(1)) {
+        lastDayCheck_ = now;
+        CheckDayChange();
+    }
     if (engine::Input::GetKeyDown(engine::KeyCode::Back)) OnBackKey();
 }
 
@@ -149,11 +155,13 @@ void DataManager::LoadData() {
     LoadDaily();
     LoadSpin();
     LoadNextDay();
+    LoadClockSeen();
     ClampStoredValues();
     if (CheckNextDay()) {
         RefreshDayDaily();
         RefreshSpin();
     }
+    NoteClockSeen();
     if (!txn.Commit()) {
         // Keep what was loaded and let the store retry the records one by one.
         Store().SetInt(Keys::KEY_COIN, coin);
@@ -161,6 +169,7 @@ void DataManager::LoadData() {
         SaveDaily();
         SaveSpin();
         SaveNextDay();
+        SaveClockSeen();
     }
     // Token labels read Money; publish the stored count so they are right from the first frame.
     ShowSaveMe();
@@ -223,6 +232,22 @@ void DataManager::LoadNextDay() {
     SaveNextDay();
 }
 
+void DataManager::LoadClockSeen() {
+    const bool stored = ReadStored(Keys::KEY_CLOCKSEEN, clockSeen);
+    // The last day change was seen too; a save from before this record knows only that one.
+    if (!stored || StoredClock::After(nextDay.time, clockSeen.time)) {
+        clockSeen.time = nextDay.time;
+        SaveClockSeen();
+    }
+}
+
+void DataManager::NoteClockSeen() {
+    const int64_t now = StoredClock::Now();
+    if (!StoredClock::After(now, clockSeen.time)) return;
+    clockSeen.time = now;
+    SaveClockSeen();
+}
+
 namespace {
 
 // Clamps `value` into lo..hi; warns naming what was out of range.
@@ -277,13 +302,15 @@ bool DataManager::Atomically(const std::function<void()>& change) {
         Daily daily;
         Spin spin;
         NextDay nextDay;
-    } before{upgradeData, daily, spin, nextDay};
+        ClockSeen clockSeen;
+    } before{upgradeData, daily, spin, nextDay, clockSeen};
     auto restore = [&] {
         GetCoin();  // the balance mirrors the store, which has rolled back
         upgradeData = std::move(before.upgradeData);
         daily = before.daily;
         spin = before.spin;
         nextDay = before.nextDay;
+        clockSeen = before.clockSeen;
         Money::SetGold(coin);
         Money::SetSaveMe(upgradeData.saveMe);
     };
@@ -309,8 +336,36 @@ bool DataManager::CheckNextDay() {
     const std::tm today = engine::Clock::LocalNow();
     if (stored.tm_year >= today.tm_year && stored.tm_mon >= today.tm_mon && stored.tm_mday >= today.tm_mday)
         return false;
-    nextDay.time = StoredClock::Now();
+    const int64_t now = StoredClock::Now();
+    if (!StoredClock::After(now, clockSeen.time)) {
+        if (!clockBehindNoted_)
+            spdlog::info("clock: {} is not past the latest moment seen ({}); the next day waits for it",
+                         engine::Clock::FormatLocal(engine::Clock::Now()),
+                         engine::Clock::FormatLocal(engine::Clock::TimePoint(
+                             std::chrono::seconds(StoredClock::ToUnixSeconds(clockSeen.time)))));
+        clockBehindNoted_ = true;
+        return false;
+    }
+    clockBehindNoted_ = false;
+    nextDay.time = now;
+    clockSeen.time = now;
     SaveNextDay();
+    SaveClockSeen();
+    return true;
+}
+
+bool DataManager::CheckDayChange() {
+    bool newDay = false;
+    const bool stored = Atomically([&] {
+        newDay = CheckNextDay();
+        if (!newDay) return;
+        RefreshDayDaily();
+        RefreshSpin();
+    });
+    if (!stored || !newDay) return false;
+    spdlog::info("new day: the daily reward and the free spin are back");
+    SenActionRedPoint();
+    if (!dayChangeCallBack.empty()) dayChangeCallBack.Invoke();
     return true;
 }
 
@@ -331,6 +386,7 @@ void DataManager::SaveUpgradeData() { Store().SetString(Keys::KEY_UPGRADEDATA, R
 void DataManager::SaveDaily() { Store().SetString(Keys::KEY_DAILYREWARD, RecordJson::Write(daily)); }
 void DataManager::SaveSpin() { Store().SetString(Keys::KEY_SPIN, RecordJson::Write(spin)); }
 void DataManager::SaveNextDay() { Store().SetString(Keys::KEY_NEXTDAY, RecordJson::Write(nextDay)); }
+void DataManager::SaveClockSeen() { Store().SetString(Keys::KEY_CLOCKSEEN, RecordJson::Write(clockSeen)); }
 
 // ---- coins ----
 

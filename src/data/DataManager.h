@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "data/CallbackList.h"
+#include "data/ClockSeen.h"
 #include "data/Daily.h"
 #include "data/DailyRewardData.h"
 #include "data/IAPShopData.h"
@@ -60,8 +62,12 @@ public:
     std::array<SpinReward, 8> spinReward;
     Spin spin;
     NextDay nextDay;
+    ClockSeen clockSeen;  // a new day needs the clock past this moment
     std::array<IAPShopData, 6> iapShopData;
     CallbackList redPointCallBack;  // badges subscribe here
+    // Screens showing the daily reward or the free spin subscribe here; called after a new day
+    // began while the game runs (after the badges heard of it).
+    CallbackList dayChangeCallBack;
 
     void Awake() override;
     void Update() override;
@@ -95,7 +101,13 @@ public:
 
     // True (and "KeyNextDay" moved to now) when today's local date is not covered by the stored
     // one; the comparison is field by field: year, month and day each >= today's means same day.
+    // A clock not past the latest moment seen ("KeyClockSeen") never begins a new day: set back,
+    // it only delays the next one.
     bool CheckNextDay();
+    // The day check of a running game (run every second from Update, and by countdowns reaching
+    // midnight): on a new day the daily reward and the free spin come back as one change, then
+    // the badges and dayChangeCallBack hear of it. True on a new day.
+    bool CheckDayChange();
     void RefreshDayDaily();
     void RefreshSpin();
 
@@ -110,12 +122,17 @@ public:
     void SaveDaily();
     void SaveSpin();
     void SaveNextDay();
+    void SaveClockSeen();
 
 private:
     void LoadUpgradeData();
     void LoadDaily();
     void LoadSpin();
     void LoadNextDay();
+    // Reads "KeyClockSeen"; the next-day moment when missing or later.
+    void LoadClockSeen();
+    // Moves "KeyClockSeen" up to now when the clock is past it.
+    void NoteClockSeen();
     // Brings stored counts, balances, prices and levels inside their limits, with a warning each.
     void ClampStoredValues();
     // Reads the record stored under key: false when it is missing, or when its text does not
@@ -128,6 +145,8 @@ private:
     // when saving works again.
     void UpdateSaveBanner();
 
+    std::chrono::system_clock::time_point lastDayCheck_{};
+    bool clockBehindNoted_ = false;  // the log has said the clock is behind the latest moment seen
     engine::Ref<engine::Canvas> saveBanner_;
     engine::Ref<engine::Text> saveBannerText_;
 

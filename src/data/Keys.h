@@ -9,6 +9,7 @@ struct Keys {
     static constexpr const char* KEY_DAILYREWARD = "KeyDailyReward";
     static constexpr const char* KEY_NEXTDAY = "KeyNextDay";
     static constexpr const char* KEY_SPIN = "KeySpin";
+    static constexpr const char* KEY_CLOCKSEEN = "KeyClockSeen";
 };
 
 }  // namespace game

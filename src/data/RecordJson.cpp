@@ -221,11 +221,20 @@ std::string RecordJson::Write(const Spin& data) {
     return j.dump();
 }
 
-std::string RecordJson::Write(const NextDay& data) {
+namespace {
+
+// The records that hold one moment, {"time": ...}.
+template <class Record>
+std::string WriteTime(const Record& data) {
     Json j = Json::object();
     j["time"] = data.time;
     return j.dump();
 }
+
+}  // namespace
+
+std::string RecordJson::Write(const NextDay& data) { return WriteTime(data); }
+std::string RecordJson::Write(const ClockSeen& data) { return WriteTime(data); }
 
 bool RecordJson::Read(std::string_view text, UpgradeData& out, std::string* error) {
     Json j;
@@ -288,15 +297,23 @@ bool RecordJson::Read(std::string_view text, Spin& out, std::string* error) {
     return true;
 }
 
-bool RecordJson::Read(std::string_view text, NextDay& out, std::string* error) {
+namespace {
+
+template <class Record>
+bool ReadTime(std::string_view text, Record& out, std::string* error) {
     Json j;
     if (!ParseObject(text, j, error)) return false;
-    NextDay d;
+    Record d;
     Reader r(j, "", error);
     r.Int64("time", d.time);
     if (!r.ok()) return false;
     out = d;
     return true;
 }
+
+}  // namespace
+
+bool RecordJson::Read(std::string_view text, NextDay& out, std::string* error) { return ReadTime(text, out, error); }
+bool RecordJson::Read(std::string_view text, ClockSeen& out, std::string* error) { return ReadTime(text, out, error); }
 
 }  // namespace game

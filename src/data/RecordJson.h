@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/ClockSeen.h"
 #include "data/Daily.h"
 #include "data/NextDay.h"
 #include "data/Spin.h"
@@ -19,11 +20,13 @@ public:
     static std::string Write(const Daily& data);
     static std::string Write(const Spin& data);
     static std::string Write(const NextDay& data);
+    static std::string Write(const ClockSeen& data);
 
     static bool Read(std::string_view text, UpgradeData& out, std::string* error = nullptr);
     static bool Read(std::string_view text, Daily& out, std::string* error = nullptr);
     static bool Read(std::string_view text, Spin& out, std::string* error = nullptr);
     static bool Read(std::string_view text, NextDay& out, std::string* error = nullptr);
+    static bool Read(std::string_view text, ClockSeen& out, std::string* error = nullptr);
 };
 
 }  // namespace game

@@ -27,6 +27,8 @@ public:
     static std::tm ToLocal(int64_t stored);
     // Seconds since 1970 (UTC) of a stored value.
     static int64_t ToUnixSeconds(int64_t stored);
+    // True when stored value `a` is a later second than `b`, whatever their kinds.
+    static bool After(int64_t a, int64_t b) { return ToUnixSeconds(a) > ToUnixSeconds(b); }
 };
 
 }  // namespace game

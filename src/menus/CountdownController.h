@@ -37,6 +37,9 @@ public:
     void SetCoundDownFillTime(float value);
     void ResetFillTimeImage();
 
+    // Reached zero (and removes itself at the end of the frame).
+    bool finished() const { return finished_; }
+
     void Start() override;
     void Update() override;
 

@@ -132,6 +132,17 @@ void PopupDaily::DissMiss() {
 void PopupDaily::OnEnable() {
     BasePopup::OnEnable();
     rewards::SetRewardHandler([this](REWARDSTATE state) { OnRewardVideo(state); });
+    if (DataManager* dm = DataManager::Instance()) {
+        dayToken_ = dm->dayChangeCallBack.Add([this] { OnNewDay(); });
+        dayStore_ = dm;
+    }
+}
+
+void PopupDaily::OnNewDay() {
+    ShowUI();
+    const DataManager* dm = DataManager::Instance();
+    const PopupReward* box = PopupReward::instance();
+    if (dm && dm->CheckShowDaily() && !(box && box->gameObject().activeSelf())) ShowPopupReward();
 }
 
 void PopupDaily::OnRewardVideo(REWARDSTATE state) {
@@ -143,6 +154,8 @@ void PopupDaily::OnRewardVideo(REWARDSTATE state) {
 
 void PopupDaily::OnDisable() {
     BasePopup::OnDisable();
+    if (DataManager* dm = dayStore_.get()) dm->dayChangeCallBack.Remove(dayToken_);
+    dayStore_.reset();
     if (auto* dm = DataManager::Instance()) dm->SenActionRedPoint();
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "data/CallbackList.h"
 #include "engine/core/Ref.h"
 #include "shell/BasePopup.h"
 #include "common/GameTypes.h"
@@ -16,6 +17,7 @@ class Text;
 
 namespace game {
 
+class DataManager;
 class PopupDaily;
 
 // One day cell of the calendar.
@@ -64,6 +66,10 @@ public:
 
 private:
     void OnRewardVideo(REWARDSTATE state);
+    // A new day while the calendar is open: redrawn, and today's reward offered as on opening.
+    void OnNewDay();
+    engine::Ref<DataManager> dayStore_;  // whose day changes the calendar hears while open
+    CallbackList::Token dayToken_ = 0;
     static inline engine::Ref<PopupDaily> s_instance;
 };
 

@@ -273,6 +273,10 @@ void UISpin::OnSegmentPassed() {
 
 void UISpin::OnShow() {
     rewards::AssignRewardCallback([this](REWARDSTATE state) { OnRewardVideo(state); });
+    if (DataManager* dm = DataManager::Instance()) {
+        dayToken_ = dm->dayChangeCallBack.Add([this] { ShowDayState(); });
+        dayStore_ = dm;
+    }
 }
 
 void UISpin::OnRewardVideo(REWARDSTATE state) {
@@ -286,6 +290,8 @@ void UISpin::OnRewardVideo(REWARDSTATE state) {
 }
 
 void UISpin::OnHide() {
+    if (DataManager* dm = dayStore_.get()) dm->dayChangeCallBack.Remove(dayToken_);
+    dayStore_.reset();
     if (auto* dm = DataManager::Instance()) dm->SenActionRedPoint();
 }
 
@@ -296,6 +302,7 @@ void UISpin::StartNextFreeCountdown() {
     const std::tm now = engine::Clock::LocalNow();
     const float untilMidnight = static_cast<float>(86400 - (now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec));
     auto* cd = objNextFree->GetComponent<CountdownController>();
+    if (cd && cd->finished()) cd = nullptr;  // on its way out
     if (!cd) {
         cd = objNextFree->AddComponent<CountdownController>();
         cd->useTimeScale = false;
@@ -308,18 +315,17 @@ void UISpin::StartNextFreeCountdown() {
 }
 
 void UISpin::OnNextFreeDue() {
-    // Midnight passed with the screen open: the new day's free spin, by the store's own day rule.
+    // Midnight passed with the screen open: the store's own day check, whose new day reaches this
+    // screen through its callback. No new day (a clock set back): count to the next midnight.
+    DataManager* dm = DataManager::Instance();
+    if (dm && !dm->CheckDayChange()) ShowDayState();
+}
+
+void UISpin::ShowDayState() {
     DataManager* dm = DataManager::Instance();
     if (!dm) return;
-    rewards::Atomically([dm] {
-        if (dm->CheckNextDay()) {
-            dm->RefreshDayDaily();
-            dm->RefreshSpin();
-        }
-    });
-    dm->SenActionRedPoint();
     isFreeSpin = dm->spin.rotateFree;
-    if (objNextFree) objNextFree->SetActive(!isFreeSpin);
+    StartNextFreeCountdown();
     if (!isSpining && _SpinRWControl) _SpinRWControl->UpdateButton();
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "data/CallbackList.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "shell/BaseScreen.h"
@@ -21,6 +22,7 @@ class Transform;
 
 namespace game {
 
+class DataManager;
 class SpinEngine;
 class SpinRewardController;
 class UISpin;
@@ -121,7 +123,11 @@ public:
 private:
     void OnRewardVideo(REWARDSTATE state);
     void OnNextFreeDue();
+    // The free spin, its countdown and the buttons as the store has them now.
+    void ShowDayState();
     bool rewardOpen_ = false;  // a prize waits in the reward box
+    engine::Ref<DataManager> dayStore_;  // whose day changes this screen hears while shown
+    CallbackList::Token dayToken_ = 0;
 };
 
 }  // namespace game

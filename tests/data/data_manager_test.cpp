@@ -34,7 +34,7 @@ TEST_F(DataManagerTest, FirstStartOnEmptyStoreWritesExactlyTheDefaults) {
     Start();
     std::set<std::string> keys;
     for (auto& e : prefs().AllKeys()) keys.insert(e.key);
-    EXPECT_EQ(keys, (std::set<std::string>{"KeyDailyReward", "KeyNextDay", "KeySpin", "KeyUpgradeData"}));
+    EXPECT_EQ(keys, (std::set<std::string>{"KeyClockSeen", "KeyDailyReward", "KeyNextDay", "KeySpin", "KeyUpgradeData"}));
 
     // The default table, re-written compact with the keys in field order.
     EXPECT_EQ(Stored(Keys::KEY_UPGRADEDATA), Json::parse(ReadAsset("Data/UpgradeData.json")).dump());
@@ -43,6 +43,7 @@ TEST_F(DataManagerTest, FirstStartOnEmptyStoreWritesExactlyTheDefaults) {
               "{\"coundDay\":0,\"time\":" + std::to_string(now) + ",\"isReceived\":false}");
     EXPECT_EQ(Stored(Keys::KEY_SPIN), "{\"rotateFree\":true}");
     EXPECT_EQ(Stored(Keys::KEY_NEXTDAY), "{\"time\":" + std::to_string(now) + "}");
+    EXPECT_EQ(Stored(Keys::KEY_CLOCKSEEN), "{\"time\":" + std::to_string(now) + "}");
     EXPECT_LT(now, 0) << "local-kind stored times have the top bit set";
 
     EXPECT_EQ(dm->GetCoin(), 0);
@@ -85,13 +86,16 @@ TEST_F(DataManagerTest, NextCalendarDayRefreshesDailyAndSpinSameDayChangesNothin
     dm->SetRotateFreeSpin();
     const auto before = prefs().AllKeys();
 
-    RestartAt("2027-01-05T23:59:00");  // later the same day
+    RestartAt("2027-01-05T23:59:00");  // later the same day: only the latest moment seen moves
     const auto sameDay = prefs().AllKeys();
     ASSERT_EQ(sameDay.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(sameDay[i].key, before[i].key);
-        EXPECT_EQ(sameDay[i].stringValue, before[i].stringValue) << before[i].key;
+        if (before[i].key != Keys::KEY_CLOCKSEEN) {
+            EXPECT_EQ(sameDay[i].stringValue, before[i].stringValue) << before[i].key;
+        }
     }
+    EXPECT_EQ(StoredJson(Keys::KEY_CLOCKSEEN)["time"].get<int64_t>(), StoredClock::Now());
     EXPECT_FALSE(dm->CheckShowDaily());
     EXPECT_FALSE(dm->spin.rotateFree);
 
@@ -123,39 +127,67 @@ TEST_F(DataManagerTest, SixClaimsOnSixDaysThenTheSeventhDayStartsOver) {
     EXPECT_TRUE(dm->CheckShowDaily());
 }
 
-// The same-day test compares year, month and day separately, not as one date.
-TEST_F(DataManagerTest, DayChangeComparesFieldByField) {
+// The same-day test compares year, month and day separately, not as one date; and a clock that is
+// not past the latest moment seen begins no day, whatever the fields say.
+TEST_F(DataManagerTest, DayChangeComparesFieldByFieldAndNeedsTheClockPastTheLatestMomentSeen) {
     Start();
     struct Case {
         const char* stored;
         const char* today;
-        bool newDay;
+        bool byFields;  // the field test alone (the latest moment seen long ago)
+        bool newDay;    // with the stored moment also the latest seen
     } cases[] = {
-        {"2027-01-05T08:00:00", "2027-01-05T20:00:00", false},  // same day
-        {"2027-01-05T22:00:00", "2027-01-05T01:00:00", false},  // same day, stored later
-        {"2027-01-05T23:59:59", "2027-01-06T00:00:00", true},   // next day
-        {"2027-01-05T10:00:00", "2027-01-20T10:00:00", true},   // many days later
-        {"2026-12-31T23:00:00", "2027-01-01T01:00:00", true},   // new year
-        {"2027-01-31T12:00:00", "2027-02-01T12:00:00", true},   // new month
-        {"2028-02-10T12:00:00", "2027-01-05T12:00:00", false},  // later in every field
-        {"2027-01-07T12:00:00", "2027-01-05T12:00:00", false},  // clock set back
-        {"2028-01-01T12:00:00", "2027-05-20T12:00:00", true},   // a later date, but an earlier month
-        {"2027-03-01T12:00:00", "2027-02-15T12:00:00", true},   // a later date, but an earlier day
+        {"2027-01-05T08:00:00", "2027-01-05T20:00:00", false, false},  // same day
+        {"2027-01-05T22:00:00", "2027-01-05T01:00:00", false, false},  // same day, stored later
+        {"2027-01-05T23:59:59", "2027-01-06T00:00:00", true, true},    // next day
+        {"2027-01-05T10:00:00", "2027-01-20T10:00:00", true, true},    // many days later
+        {"2026-12-31T23:00:00", "2027-01-01T01:00:00", true, true},    // new year
+        {"2027-01-31T12:00:00", "2027-02-01T12:00:00", true, true},    // new month
+        {"2028-02-10T12:00:00", "2027-01-05T12:00:00", false, false},  // later in every field
+        {"2027-01-07T12:00:00", "2027-01-05T12:00:00", false, false},  // clock set back
+        {"2028-01-01T12:00:00", "2027-05-20T12:00:00", true, false},   // set back to an earlier month
+        {"2027-03-01T12:00:00", "2027-02-15T12:00:00", true, false},   // set back to a later day of a month before
+        {"2027-02-01T10:00:00", "2027-01-31T10:00:00", true, false},   // set back over the end of a month
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.stored) + " -> " + c.today);
-        const int64_t stored = StoredClock::Encode(*engine::Clock::ParseLocal(c.stored));
-        dm->nextDay.time = stored;
-        ASSERT_TRUE(engine::Clock::SetNow(c.today));
-        EXPECT_EQ(dm->CheckNextDay(), c.newDay);
-        const int64_t kept = StoredJson(Keys::KEY_NEXTDAY)["time"].get<int64_t>();
-        if (c.newDay) {
-            EXPECT_EQ(dm->nextDay.time, StoredClock::Now());
-            EXPECT_EQ(kept, StoredClock::Now());
-        } else {
-            EXPECT_EQ(dm->nextDay.time, stored);
+        for (const bool seenLongAgo : {true, false}) {
+            SCOPED_TRACE(std::string(c.stored) + " -> " + c.today + (seenLongAgo ? " (seen long ago)" : ""));
+            const int64_t stored = StoredClock::Encode(*engine::Clock::ParseLocal(c.stored));
+            dm->nextDay.time = stored;
+            dm->clockSeen.time =
+                seenLongAgo ? StoredClock::Encode(*engine::Clock::ParseLocal("2001-01-01T00:00:00")) : stored;
+            ASSERT_TRUE(engine::Clock::SetNow(c.today));
+            const bool newDay = seenLongAgo ? c.byFields : c.newDay;
+            EXPECT_EQ(dm->CheckNextDay(), newDay);
+            if (newDay) {
+                EXPECT_EQ(dm->nextDay.time, StoredClock::Now());
+                EXPECT_EQ(StoredJson(Keys::KEY_NEXTDAY)["time"].get<int64_t>(), StoredClock::Now());
+                EXPECT_EQ(StoredJson(Keys::KEY_CLOCKSEEN)["time"].get<int64_t>(), StoredClock::Now());
+            } else {
+                EXPECT_EQ(dm->nextDay.time, stored);
+            }
         }
     }
+}
+
+// Restarts with the clock going back and forth over a month's end pay one daily reward and one
+// free spin, not one per change; a clock set back only delays the next day.
+TEST_F(DataManagerTest, AClockSetBackAndForthGivesOneDayNotOnePerChange) {
+    engine::Clock::SetNow("2027-02-01T10:00:00");
+    Start();
+    int claims = 0, freeSpins = 0;
+    for (int start = 0; start < 10; ++start) {
+        RestartAt(start % 2 ? "2027-02-01T10:00:00" : "2027-01-31T10:00:00");
+        claims += dm->ClaimDailyReward();
+        freeSpins += dm->spin.rotateFree && dm->ClaimSpinReward(4, true);
+    }
+    EXPECT_EQ(claims, 1);
+    EXPECT_EQ(freeSpins, 1);
+    RestartAt("2027-02-01T23:59:00");
+    EXPECT_FALSE(dm->CheckShowDaily());
+    RestartAt("2027-02-02T00:00:10");  // the next day comes as usual
+    EXPECT_TRUE(dm->CheckShowDaily());
+    EXPECT_TRUE(dm->spin.rotateFree);
 }
 
 TEST_F(DataManagerTest, StoredTimeLaterInEveryFieldIsNotANewDayAtStart) {

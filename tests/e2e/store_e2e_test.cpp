@@ -52,7 +52,7 @@ TEST(Store, FirstStartWritesExactlyTheDefaults) {
     std::set<std::string> keys;
     for (auto& [k, v] : p.items()) keys.insert(k);
     EXPECT_EQ(keys, (std::set<std::string>{"power", "coin", "KeyUpgradeData", "KeyDailyReward", "KeyNextDay", "KeySpin",
-                                           "rate_ask", "TutGame"}));
+                                           "KeyClockSeen", "rate_ask", "TutGame"}));
     EXPECT_EQ(p["rate_ask"], 0);
     EXPECT_EQ(p["TutGame"], 0);  // the walk-through's first checkpoint
     EXPECT_EQ(p["power"], 1);
@@ -66,6 +66,7 @@ TEST(Store, FirstStartWritesExactlyTheDefaults) {
     EXPECT_EQ(p["KeyDailyReward"].get<std::string>().rfind(R"({"coundDay":0,"time":)", 0), 0u);
     int64_t nextDay = Record(p, "KeyNextDay")["time"].get<int64_t>();
     EXPECT_EQ(nextDay, EncodeLocal("UTC", 2027, 1, 5, 9, 30));
+    EXPECT_EQ(Record(p, "KeyClockSeen")["time"].get<int64_t>(), nextDay);
     json upgrade = Record(p, "KeyUpgradeData");
     EXPECT_EQ(upgrade["idSpace"], 0);
     EXPECT_EQ(upgrade["lstUpgrade"].size(), 3u);

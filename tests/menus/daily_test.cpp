@@ -146,12 +146,34 @@ TEST_F(DailyTest, AfterTheSixthClaimTheNextDayStartsAtDayOne) {
     EXPECT_FALSE(Claimed(2));
 }
 
-TEST_F(DailyTest, AnEarlierMonthWithALaterDayCountsAsANewDay) {
+// Midnight with the calendar open after today's claim: the calendar offers the new day at once,
+// as it does when opened on a new day.
+TEST_F(DailyTest, MidnightWithTheCalendarOpenOffersTheNewDay) {
+    engine::Clock::SetNow("2027-01-05T23:59:50");
+    Start();
+    OpenDaily();
+    Take(false);
+    ASSERT_FALSE(Active(kReward));
+    Run(12.f);
+    EXPECT_FALSE(dm->daily.isReceived);
+    ASSERT_TRUE(Active(kReward));
+    EXPECT_EQ(TextAt(std::string(kReward) + "/bg/txtNum"), "x200");
+    Take(false);
+    EXPECT_EQ(dm->coin, 500);
+    EXPECT_TRUE(Claimed(2));
+}
+
+// The fields of an earlier month with a later day differ from today's, but the clock was set back:
+// no new day until the clock is past the latest moment seen.
+TEST_F(DailyTest, AClockSetBackToAnEarlierMonthWithALaterDayIsNoNewDay) {
     engine::Clock::SetNow("2027-05-10T12:00:00");
     Start();
     OpenDaily();
     Take(false);
     NextDay("2027-03-20T12:00:00");
+    EXPECT_TRUE(dm->daily.isReceived);
+    EXPECT_FALSE(Badge("btnDaily"));
+    NextDay("2027-05-11T09:00:00");
     EXPECT_FALSE(dm->daily.isReceived);
     EXPECT_TRUE(Badge("btnDaily"));
 }
