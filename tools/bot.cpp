@@ -33,6 +33,7 @@
 #include "gameplay/PanelGameOver.h"
 #include "gameplay/PanelMoreLive.h"
 #include "gameplay/PlayerController.h"
+#include "levels/ValidateAssets.h"
 #include "levels/Enemy.h"
 #include "levels/LoadMap.h"
 #include "levels/ThienThach.h"
@@ -568,6 +569,7 @@ int main(int argc, char** argv) {
     options.seconds = campaign ? limit * lastLevel * 4 : limit + 30.0;
     options.argv0 = argv[0];
     engine::Application app(std::move(options));
+    app.AddStartCheck([] { return game::TuningFaultText(); });
     app.SetSceneBuilder([](engine::Scene& scene) { game::BuildGameScene(scene); });
     game::RegisterAutomation(app);
 

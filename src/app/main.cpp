@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     const std::optional<int> playLevel = options.playLevel;
     engine::Application app(std::move(options));
     app.SetValidator([] { return game::ValidateAssets(); });
+    app.AddStartCheck([] { return game::TuningFaultText(); });
     if (demo) {
         app.SetSceneBuilder([](engine::Scene& scene) { engine::BuildDemoScene(scene); });
     } else {

@@ -1,8 +1,6 @@
 // Templates of the level side's entities (enemy kinds, the barrier, meteors, bosses, the homing
 // missile and the pattern kit's bullet) and the scene objects that pool their shots.
 #pragma once
-#include <string>
-#include <vector>
 
 namespace engine {
 class Scene;
@@ -22,15 +20,12 @@ struct EnemyPrefabPaths {
 
 // Registers every template with the resources registry under the paths the wave loader's
 // catalogue uses ("Enemies/Enemy1"..., "Enemies/ThanhChan", "Meteors/ThienThach1".., "Bosses/...")
-// and the paths above. Idempotent.
+// and the paths above, each kind from its row of the enemy table; a row with a fault is logged and
+// has no template. Idempotent.
 void RegisterEnemyPrefabs();
 
 // Under the gameplay world root: "EnemyManager" (pickup pool, with the missile container
 // "trnBullet12" under it) and "BossBullets" (the pattern kit's bullet pool).
-// The faults of the boss tuning asset, each naming the boss and field; the game keeps the built-in
-// value wherever one is reported.
-std::vector<std::string> CheckBossTuning();
-
 EnemyManager* BuildEnemyWorld(engine::Scene& scene, engine::Transform* gamePlayRoot);
 
 }  // namespace game

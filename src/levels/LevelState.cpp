@@ -7,15 +7,10 @@
 
 #include "engine/core/GameObject.h"
 #include "levels/Boss.h"
-#include "levels/Boss1.h"
-#include "levels/Boss2.h"
-#include "levels/Boss3.h"
-#include "levels/Boss4.h"
-#include "levels/Boss5.h"
-#include "levels/Boss6.h"
-#include "levels/Boss7.h"
 #include "levels/Enemy.h"
 #include "levels/LoadMap.h"
+#include "levels/NwayBoss.h"
+#include "levels/PatternBoss.h"
 #include "levels/ThienThach.h"
 
 namespace game {
@@ -33,9 +28,8 @@ bool Read(const engine::GameObject& go, float& health, float& maxHealth) {
 }  // namespace
 
 bool ReadBossHealth(const engine::GameObject& go, float& health, float& maxHealth) {
-    return Read<Boss>(go, health, maxHealth) || Read<Boss1>(go, health, maxHealth) || Read<Boss2>(go, health, maxHealth) ||
-           Read<Boss3>(go, health, maxHealth) || Read<Boss4>(go, health, maxHealth) || Read<Boss5>(go, health, maxHealth) ||
-           Read<Boss6>(go, health, maxHealth) || Read<Boss7>(go, health, maxHealth);
+    return Read<Boss>(go, health, maxHealth) || Read<PatternBoss>(go, health, maxHealth) ||
+           Read<NwayBoss>(go, health, maxHealth);
 }
 
 int CountAliveEnemies() {

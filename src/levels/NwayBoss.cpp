@@ -37,8 +37,8 @@ void NwayBoss::Move() {
     // The cycle ends once the boss is hidden.
     if (!gameObject().activeInHierarchy()) return;
     ShotControl(0);
-    if (style_.killTweensOnMove) engine::Tweens::Kill(&gameObject());
-    const glm::vec3 target = style_.patrolY ? glm::vec3(engine::Random::Range(-2.5f, 2.5f), *style_.patrolY, 0.f)
+    if (style.killTweensOnMove) engine::Tweens::Kill(&gameObject());
+    const glm::vec3 target = style.patrolY ? glm::vec3(engine::Random::Range(-2.5f, 2.5f), *style.patrolY, 0.f)
                                             : bossfight::RandomPoint(-2.5f, 2.5f, 0.0f, 3.5f);
     engine::Tweens::Move(transform(), target, engine::Random::Range(3.f, 6.f))
         .SetDelay(1.f)
@@ -53,11 +53,11 @@ void NwayBoss::Attack() {
 
 void NwayBoss::OnHit(float damage) {
     if (isDie) return;
-    bossfight::TakeDamage(Health, MaxHealth, damage, spriteHealth, true);
+    bossfight::TakeDamage(Health, MaxHealth, damage, spriteHealth, style.logBomb);
     if (Health > 0.f) return;
     isDie = true;
     Health = 0.f;
-    bossfight::Die(*this, coll, Eff, 30, 44, {TypeItem::Gold, TypeItem::Silver, TypeItem::ThitGa1, TypeItem::ThitGa2});
+    bossfight::Die(*this, coll, Eff, style.lootMin, style.lootMax, style.loot);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "shell/EventCallback.h"
+#include "shell/GameTypes.h"
 
 namespace engine {
 class Collider2D;
@@ -17,9 +18,21 @@ namespace game {
 class NwayShot;
 
 // A boss that drives two n-way shots: the first while it flies to a new spot, the second while it
-// holds there. The kinds differ only in where they roam.
-class NwayBoss : public engine::Behaviour {
+// holds there. The kinds (Boss6, Boss7) differ only in where they roam and what they drop, rows of
+// the boss table.
+class NwayBoss final : public engine::Behaviour {
 public:
+    // The fight cycle; every field comes from the kind's row of the boss table.
+    struct Style {
+        std::optional<float> patrolY;  // a fixed line to roam along; otherwise the upper box
+        bool killTweensOnMove = false;
+        bool logBomb = false;          // "Bomb explode" on a hit of exactly 15
+        int lootMin = 0;
+        int lootMax = 0;
+        std::vector<TypeItem> loot;
+    };
+    Style style;
+
     std::vector<NwayShot*> lsShotList;
     float Health = 300.f;
     float MaxHealth = 300.f;
@@ -40,15 +53,7 @@ public:
     void OnDestroy() override;
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
-protected:
-    struct Style {
-        std::optional<float> patrolY;  // a fixed line to roam along; otherwise the upper box
-        bool killTweensOnMove = false;
-    };
-    explicit NwayBoss(Style style) : style_(style) {}
-
 private:
-    Style style_;
     EventCallback onDisable_;
 };
 

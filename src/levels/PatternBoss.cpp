@@ -36,12 +36,12 @@ void PatternBoss::Init() {
 void PatternBoss::ShotControl(int index) { bossfight::SwitchPattern(shotCtrl, goShotList, index, Health); }
 
 void PatternBoss::MoveDone() {
-    if (style_.shotOnArrival) ShotControl(0);
+    if (style.shotOnArrival) ShotControl(0);
     bossfight::FillBar(spriteHealth, 1.f);
-    const float delay = style_.firstMoveWholeSeconds
-                            ? static_cast<float>(engine::Random::RangeInclusive(static_cast<int>(style_.firstMoveMin),
-                                                                                static_cast<int>(style_.firstMoveMax)))
-                            : engine::Random::Range(style_.firstMoveMin, style_.firstMoveMax);
+    const float delay = style.firstMoveWholeSeconds
+                            ? static_cast<float>(engine::Random::RangeInclusive(static_cast<int>(style.firstMoveMin),
+                                                                                static_cast<int>(style.firstMoveMax)))
+                            : engine::Random::Range(style.firstMoveMin, style.firstMoveMax);
     Invoke("Move", delay, [this] { Move(); });
 }
 
@@ -49,8 +49,8 @@ void PatternBoss::Move() {
     // The cycle ends once the boss is hidden.
     if (!gameObject().activeInHierarchy()) return;
     ShotControl(0);
-    if (style_.killTweensOnMove) engine::Tweens::Kill(&gameObject());
-    engine::Tweens::Move(transform(), bossfight::RandomPoint(-2.5f, 2.5f, style_.roamMinY, 3.5f),
+    if (style.killTweensOnMove) engine::Tweens::Kill(&gameObject());
+    engine::Tweens::Move(transform(), bossfight::RandomPoint(-2.5f, 2.5f, style.roamMinY, 3.5f),
                          engine::Random::Range(3.f, 6.f))
         .SetDelay(1.f)
         .OnComplete([this] { Attack(); });
@@ -64,18 +64,18 @@ void PatternBoss::Attack() {
 
 void PatternBoss::OnHit(float damage) {
     if (isDie) return;
-    bossfight::TakeDamage(Health, MaxHealth, damage, spriteHealth, style_.logBomb);
+    bossfight::TakeDamage(Health, MaxHealth, damage, spriteHealth, style.logBomb);
     if (Health > 0.f) return;
     isDie = true;
     Health = 0.f;
-    bossfight::Die(*this, coll, Eff, style_.lootMin, style_.lootMax, style_.loot,
+    bossfight::Die(*this, coll, Eff, style.lootMin, style.lootMax, style.loot,
                    {Controller(goShotList, 0), Controller(goShotList, 1)});
 }
 
 void PatternBoss::Update() {
 #ifdef VEXAR_DEV
     // Picking the pattern by key is a development aid, like the weapon keys.
-    if (!style_.patternKeys) return;
+    if (!style.patternKeys) return;
     if (engine::Input::GetKeyDown(engine::KeyCode::Alpha1)) ShotControl(0);
     if (engine::Input::GetKeyDown(engine::KeyCode::Alpha2)) ShotControl(1);
 #endif

@@ -17,9 +17,26 @@ namespace game {
 class PatternController;
 
 // A boss that drives two pattern controllers: pattern 0 while it flies to a new spot, pattern 1
-// while it holds there. The kinds differ only in the numbers of their fight cycle.
-class PatternBoss : public engine::Behaviour {
+// while it holds there. The kinds (Boss1..Boss5) differ only in the numbers of their fight cycle,
+// rows of the boss table.
+class PatternBoss final : public engine::Behaviour {
 public:
+    // The fight cycle; every field comes from the kind's row of the boss table.
+    struct Style {
+        bool shotOnArrival = false;  // pattern 0 already on arrival
+        float firstMoveMin = 0.f;    // delay before the first move, seconds
+        float firstMoveMax = 0.f;
+        bool firstMoveWholeSeconds = false;
+        float roamMinY = 0.f;        // lowest point of the roaming box
+        bool killTweensOnMove = false;
+        bool logBomb = false;        // "Bomb explode" on a hit of exactly 15
+        int lootMin = 0;
+        int lootMax = 0;
+        std::vector<TypeItem> loot;
+        bool patternKeys = false;    // digit keys 1 and 2 switch the pattern
+    };
+    Style style;
+
     std::vector<engine::GameObject*> goShotList;
     float Health = 300.f;
     float MaxHealth = 300.f;
@@ -41,24 +58,7 @@ public:
     void Update() override;
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
-protected:
-    struct Style {
-        bool shotOnArrival = true;        // pattern 0 already on arrival
-        float firstMoveMin = 2.f;         // delay before the first move, seconds
-        float firstMoveMax = 5.f;
-        bool firstMoveWholeSeconds = false;
-        float roamMinY = 0.f;             // lowest point of the roaming box
-        bool killTweensOnMove = false;
-        bool logBomb = true;              // "Bomb explode" on a hit of exactly 15
-        int lootMin = 30;
-        int lootMax = 44;
-        std::vector<TypeItem> loot{TypeItem::Gold, TypeItem::Silver, TypeItem::ThitGa1, TypeItem::ThitGa2};
-        bool patternKeys = false;         // digit keys 1 and 2 switch the pattern
-    };
-    explicit PatternBoss(Style style) : style_(std::move(style)) {}
-
 private:
-    Style style_;
     EventCallback onDisable_;
 };
 

@@ -1,7 +1,5 @@
 #include "levels/ValidateAssets.h"
 
-#include "levels/EnemyPrefabs.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -10,7 +8,7 @@
 
 #include "data/DataManager.h"
 #include "engine/resources/Resources.h"
-#include "levels/EnemyPrefabs.h"
+#include "levels/EnemyTable.h"
 #include "levels/LevelCatalog.h"
 #include "levels/MapLoader.h"
 #include "levels/paths/PathRegistry.h"
@@ -50,6 +48,16 @@ int CheckMediaFolder(const char* folder, bool sounds, AssetFaults& faults) {
 
 }  // namespace
 
+AssetFaults TuningFaults() { return EnemyTable::Load().faults; }
+
+std::string TuningFaultText() {
+    const AssetFaults faults = TuningFaults();
+    if (faults.empty()) return {};
+    std::string text = "the tuning assets have " + std::to_string(faults.size()) + (faults.size() == 1 ? " fault:" : " faults:");
+    for (const AssetFault& f : faults) text += "\n  " + f.ToString();
+    return text;
+}
+
 AssetFaults CheckAllAssets() {
     AssetFaults faults;
     CheckMediaFolder("Sprites", false, faults);
@@ -88,7 +96,7 @@ AssetFaults CheckAllAssets() {
     }
     why.clear();
     if (SequenceCurve wheel; !SequenceCurve::Load(wheel, &why)) faults.push_back({SequenceCurve::kAssetFile, 0, "", why});
-    for (std::string& f : CheckBossTuning()) faults.push_back({"Data/Bosses.json", 0, "", std::move(f)});
+    for (AssetFault& f : TuningFaults()) faults.push_back(std::move(f));
     why.clear();
     auto tips = engine::Resources::LoadText("Tut", &why);
     if (!tips)

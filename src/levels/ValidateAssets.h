@@ -1,5 +1,5 @@
 #pragma once
-#include <iosfwd>
+#include <string>
 
 #include "levels/AssetFault.h"
 
@@ -8,6 +8,12 @@ namespace game {
 // Checks every waypoint path and every level under the assets root; level files must be
 // numbered 1, 2, ... without gaps. Returns every fault found.
 AssetFaults CheckAllAssets();
+
+// The faults of the tuning tables (enemy kinds, bosses, prices, ...): the game does not start
+// while there is one, as it has no values of its own to play with instead.
+AssetFaults TuningFaults();
+// The same, one fault a line; empty when the tables are sound (a start check).
+std::string TuningFaultText();
 
 // The program's --validate-assets: prints each fault (file, wave, field) to stderr and a
 // summary to stdout; returns the exit status (0 when everything is sound).

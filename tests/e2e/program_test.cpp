@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
 
@@ -232,19 +233,53 @@ TEST(Program, ABrokenSpriteOrSoundIsAnAssetFaultAndTheGameStillRuns) {
     fs::remove_all(dir);
 }
 
-// The boss tuning asset is checked with the same rules the game applies when it builds its bosses,
-// so a typo in a kind or a field shows in the check instead of silently keeping the built-in value.
-TEST(Program, BadBossTuningIsAnAssetFaultNamingBossAndField) {
+// The tuning tables are the only home of their values: a field the file lacks or gets wrong is a
+// fault naming file and field, in the check and at start (the game then refuses to start), never a
+// value of the code's own.
+TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
     namespace fs = std::filesystem;
-    auto dir = e2e::TempDir("badbosses");
+    auto dir = e2e::TempDir("badtuning");
     fs::copy(fs::path(VEXAR_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
-    std::ofstream(dir / "assets/Data/Bosses.json", std::ios::trunc)
-        << R"({"Boss3":{"health":-5},"Bos9":{},"Boss6":{"n0":{"ways":99}},"Boss1":{"p0":{"kind":"laser"}}})";
+    const auto edit = [&](const char* file, auto change) {
+        const fs::path path = dir / "assets/Data" / file;
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(path));
+        change(j);
+        std::ofstream(path, std::ios::trunc) << j.dump(1);
+    };
+    edit("Bosses.json", [](nlohmann::json& j) {
+        j["Boss3"]["health"] = -5;
+        j["Bos9"] = nlohmann::json::object();
+        j["Boss6"]["n0"]["ways"] = 99;
+        j["Boss1"]["p0"]["kind"] = "laser";
+        j["Boss2"]["p1"].erase("speed");
+        j["Boss4"].erase("health");
+        j["Boss5"]["loot"]["items"][0] = "Diamond";
+    });
+    edit("Enemies.json", [](nlohmann::json& j) {
+        j["kinds"][3].erase("radius");
+        j["kinds"][8]["shot"] = "Laser";
+        j["kinds"].erase(17);
+        j["meteors"][1]["sipn"] = 3;
+    });
     e2e::Result check = e2e::RunErr("--validate-assets --assets " + (dir / "assets").string());
     EXPECT_EQ(check.status, 1) << check.out;
-    for (const char* fault : {"Data/Bosses.json: Boss3.health", "Data/Bosses.json: \"Bos9\": not a boss kind",
-                              "Data/Bosses.json: Boss6.n0.ways", "Data/Bosses.json: Boss1.p0.kind"})
-        EXPECT_NE(check.out.find(fault), std::string::npos) << fault << "\n" << check.out;
+    const char* faults[] = {"Data/Bosses.json: Boss3.health: expected a number",
+                            "Data/Bosses.json: \"Bos9\": not a boss kind",
+                            "Data/Bosses.json: Boss6.n0.ways: expected a whole number",
+                            "Data/Bosses.json: Boss1.p0.kind: unknown kind \"laser\"",
+                            "Data/Bosses.json: Boss2.p1.speed: missing",
+                            "Data/Bosses.json: Boss4.health: missing",
+                            "Data/Bosses.json: Boss5.loot.items[0]: expected the name of an item",
+                            "Data/Enemies.json: kinds[3].radius: missing",
+                            "Data/Enemies.json: kinds[8].shot: expected",
+                            "Data/Enemies.json: kinds: no row for \"Enemy18\"",
+                            "Data/Enemies.json: meteors[1].sipn: unknown field"};
+    for (const char* fault : faults) EXPECT_NE(check.out.find(fault), std::string::npos) << fault << "\n" << check.out;
+
+    e2e::Result start = e2e::RunErr("--headless --frames 2 --assets " + (dir / "assets").string() + " --data-dir " +
+                                    (dir / "data").string());
+    EXPECT_EQ(start.status, 2) << start.out;
+    for (const char* fault : faults) EXPECT_NE(start.out.find(fault), std::string::npos) << fault << "\n" << start.out;
     fs::remove_all(dir);
 }
 

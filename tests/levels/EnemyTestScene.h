@@ -25,9 +25,11 @@ struct EnemyTestScene {
     engine::Transform* formation = nullptr;
     EnemyManager* manager = nullptr;
 
-    explicit EnemyTestScene(int level = 5, bool bossWave = false) {
+    // The enemy kinds are the rows of the tables under `assets` (the shipped ones by default).
+    explicit EnemyTestScene(int level = 5, bool bossWave = false, const char* assets = VEXAR_SOURCE_DIR "/assets") {
         engine::Time::Reset();
         engine::Random::Seed(11);
+        engine::Resources::SetRoot(assets);
         scene = std::make_unique<engine::Scene>("test");
         RegisterPlayerWeaponPrefabs();
         root = &scene->CreateObject("gamePlay")->transform();

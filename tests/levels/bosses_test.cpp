@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
 #include "EnemyTestScene.h"
 #include "engine/core/Log.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "levels/Boss.h"
-#include "levels/Boss2.h"
-#include "levels/Boss6.h"
+#include "engine/resources/AssetFields.h"
+#include "levels/NwayBoss.h"
+#include "levels/PatternBoss.h"
 #include "levels/BulletBoss.h"
+#include "levels/Enemy.h"
 #include "levels/LevelState.h"
 #include "levels/patterns/NwayShot.h"
 #include "levels/patterns/PatternBullet.h"
@@ -89,7 +96,7 @@ TEST(Boss2, AHitOfFifteenIsLoggedAndStillDealsItsDamage) {
     EnemyTestScene w;
     engine::GameObject* go = w.Spawn("Bosses/Boss2");
     go->SendMessage(engine::Msg::Init);
-    auto* boss = go->GetComponent<Boss2>();
+    auto* boss = go->GetComponent<PatternBoss>();
     const float before = boss->Health;
     std::vector<std::string> lines;
     engine::Log::Init(false);
@@ -104,7 +111,7 @@ TEST(Boss2, FiresPatternZeroOnTheMoveAndPatternOneWhileHolding) {
     EnemyTestScene w;
     engine::GameObject* go = w.Spawn("Bosses/Boss2", {0.f, 3.f, 0.f});
     go->SendMessage(engine::Msg::Init);
-    auto* boss = go->GetComponent<Boss2>();
+    auto* boss = go->GetComponent<PatternBoss>();
     auto* p0 = boss->goShotList[0]->GetComponent<PatternController>();
     auto* p1 = boss->goShotList[1]->GetComponent<PatternController>();
     go->SendMessage(engine::Msg::MoveDone);
@@ -124,7 +131,7 @@ TEST(Boss6, TheSecondShotAimsAtOneOfThreeAngles) {
     EnemyTestScene w;
     engine::GameObject* go = w.Spawn("Bosses/Boss6", {0.f, 3.f, 0.f});
     go->SendMessage(engine::Msg::Init);
-    auto* boss = go->GetComponent<Boss6>();
+    auto* boss = go->GetComponent<NwayBoss>();
     std::set<float> seen;
     for (int i = 0; i < 30; ++i) {
         boss->ShotControl(1);
@@ -166,27 +173,88 @@ struct PatternJsonCase {
 class PatternJson : public ::testing::TestWithParam<PatternJsonCase> {};
 
 TEST_P(PatternJson, PatternsReadFromDataNameTheirFaultAndRejectUnfairOnes) {
-    std::string error;
-    auto c = PatternConfig::FromJson(nlohmann::json::parse(GetParam().json), "Data/patterns.json: boss2[0]", &error);
+    engine::AssetFields fields("Data/Bosses.json");
+    const auto row = nlohmann::json::parse(std::string(R"({"p0":)") + GetParam().json + "}");
+    auto c = PatternConfig::Read(fields, row, "Boss2", "p0");
     if (std::string(GetParam().error).empty()) {
-        ASSERT_TRUE(c.has_value()) << error;
+        ASSERT_TRUE(c.has_value()) << (fields.ok() ? "" : fields.faults()[0].field + ": " + fields.faults()[0].message);
         EXPECT_EQ(c->FairnessFault(), "");
     } else {
         EXPECT_FALSE(c.has_value());
-        EXPECT_EQ(error, GetParam().error);
+        ASSERT_FALSE(fields.ok());
+        const auto& f = fields.faults()[0];
+        EXPECT_EQ(f.field + ": " + f.message, GetParam().error);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PatternJson,
     ::testing::Values(
-        PatternJsonCase{R"({"kind":"spiral","bullets":3,"volleys":20,"spin":11,"speed":2.2})", ""},
-        PatternJsonCase{R"({"kind":"wave"})",
-                        "Data/patterns.json: boss2[0].kind: unknown kind \"wave\" (aimed, spiral, ring, fan)"},
-        PatternJsonCase{R"({"bullets":"many"})", "Data/patterns.json: boss2[0].bullets: expected a whole number"},
-        PatternJsonCase{R"({"speed":9})", "Data/patterns.json: boss2[0]: unfair pattern: speed must be 0.8..4.5"},
-        PatternJsonCase{R"({"kind":"ring","bullets":60})",
-                        "Data/patterns.json: boss2[0]: unfair pattern: bullets must be 1..24"},
-        PatternJsonCase{R"([1,2])", "Data/patterns.json: boss2[0]: expected an object"}));
+        PatternJsonCase{R"({"kind":"spiral","spin":11,"bullets":3,"volleys":20,"shotDelay":0.2,"cycleDelay":1,"speed":2.2,"look":"orb"})", ""},
+        PatternJsonCase{R"({"kind":"wave","spin":11,"bullets":3,"volleys":20,"shotDelay":0.2,"cycleDelay":1,"speed":2.2,"look":"orb"})",
+                        "Boss2.p0.kind: unknown kind \"wave\" (aimed, spiral, ring, fan)"},
+        PatternJsonCase{R"({"kind":"ring","spin":11,"bullets":"many","volleys":20,"shotDelay":0.2,"cycleDelay":1,"speed":2.2,"look":"orb"})",
+                        "Boss2.p0.bullets: expected a whole number from 1 to 24"},
+        PatternJsonCase{R"({"kind":"ring","spin":11,"bullets":3,"volleys":20,"shotDelay":0.2,"cycleDelay":1,"speed":9,"look":"orb"})",
+                        "Boss2.p0.speed: expected a number from 0.8 to 4.5"},
+        PatternJsonCase{R"({"kind":"ring","spin":11,"bullets":3,"volleys":20,"shotDelay":0.2,"cycleDelay":1,"speed":4,"acceleration":5,"look":"orb"})",
+                        "Boss2.p0: unfair pattern: acceleration makes the bullets too fast"},
+        // A value the file lacks is a fault, never a default of the code's.
+        PatternJsonCase{R"({"kind":"aimed","bullets":3,"volleys":20,"shotDelay":0.2,"cycleDelay":1,"speed":2.2,"look":"orb"})",
+                        "Boss2.p0.spread: missing"},
+        PatternJsonCase{R"({"kind":"ring","spin":11,"bullets":3,"volleys":20,"cycleDelay":1,"speed":2.2,"look":"orb"})",
+                        "Boss2.p0.shotDelay: missing"},
+        PatternJsonCase{R"({"kind":"ring","spin":11,"bullets":3,"volleys":20,"shotDelay":0.2,"cycleDelay":1,"speed":2.2,"look":"orb","sped":3})",
+                        "Boss2.p0.sped: unknown field"},
+        PatternJsonCase{R"([1,2])", "Boss2.p0: expected an object"}));
+
+}  // namespace
+
+namespace {
+
+nlohmann::json ReadAsset(const std::filesystem::path& file) { return nlohmann::json::parse(std::ifstream(file)); }
+
+// What the tables say is what spawns: every boss with its row's health and radius, every enemy kind
+// with its row's hit circle and health, read from the shipped files and from an edited copy.
+TEST(TuningTables, TheShippedValuesReachTheSpawnedEntities) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = VEXAR_SOURCE_DIR "/assets";
+    const fs::path edited = fs::temp_directory_path() / ("vexar-tuning-" + std::to_string(::getpid()));
+    fs::create_directories(edited / "Data");
+    nlohmann::json bosses = ReadAsset(shipped / "Data/Bosses.json");
+    nlohmann::json enemies = ReadAsset(shipped / "Data/Enemies.json");
+    bosses["Boss3"]["health"] = 4321;
+    bosses["Boss7"]["radius"] = 0.9;
+    enemies["kinds"][4]["health"] = 77;
+    std::ofstream(edited / "Data/Bosses.json") << bosses.dump();
+    std::ofstream(edited / "Data/Enemies.json") << enemies.dump();
+
+    for (const fs::path& root : {shipped, edited}) {
+        SCOPED_TRACE(root.string());
+        const nlohmann::json b = ReadAsset(root / "Data/Bosses.json");
+        const nlohmann::json e = ReadAsset(root / "Data/Enemies.json");
+        const std::string assets = root.string();
+        EnemyTestScene w(5, false, assets.c_str());
+        for (const auto& [id, row] : b.items()) {
+            engine::GameObject* go = w.Spawn(("Bosses/" + id).c_str());
+            float health = 0.f, maxHealth = 0.f;
+            ASSERT_TRUE(ReadBossHealth(*go, health, maxHealth)) << id;
+            EXPECT_EQ(maxHealth, row["health"].get<float>()) << id;
+            EXPECT_EQ(health, maxHealth) << id;
+            auto* circle = dynamic_cast<engine::CircleCollider2D*>(go->GetComponentInChildren<engine::Collider2D>());
+            ASSERT_NE(circle, nullptr) << id;
+            EXPECT_FLOAT_EQ(circle->radius(), row["radius"].get<float>()) << id;
+        }
+        for (const auto& row : e["kinds"]) {
+            const std::string id = row["id"];
+            engine::GameObject* go = w.Spawn(("Enemies/" + id).c_str());
+            EXPECT_EQ(go->GetComponent<Enemy>()->Health, row["health"].get<float>()) << id;
+            auto* circle = dynamic_cast<engine::CircleCollider2D*>(go->GetComponentInChildren<engine::Collider2D>());
+            ASSERT_NE(circle, nullptr) << id;
+            EXPECT_FLOAT_EQ(circle->radius(), row["radius"].get<float>()) << id;
+        }
+    }
+    fs::remove_all(edited);
+}
 
 }  // namespace

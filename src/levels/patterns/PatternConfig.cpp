@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/JsonInt.h"
+#include "engine/resources/AssetFields.h"
 
 namespace game {
 
@@ -37,52 +37,48 @@ std::string PatternConfig::FairnessFault() const {
     return {};
 }
 
-std::optional<PatternConfig> PatternConfig::FromJson(const nlohmann::json& j, const std::string& where,
-                                                     std::string* error) {
-    auto fail = [&](const std::string& field, const std::string& why) -> std::optional<PatternConfig> {
-        if (error) *error = where + (field.empty() ? "" : "." + field) + ": " + why;
-        return std::nullopt;
-    };
-    if (!j.is_object()) return fail("", "expected an object");
+std::optional<PatternConfig> PatternConfig::Read(engine::AssetFields& fields, const nlohmann::json& obj,
+                                                 std::string_view at, const char* key) {
+    const nlohmann::json* j = fields.Object(obj, at, key);
+    if (!j) return std::nullopt;
+    const std::string where = engine::AssetFields::Path(at, key);
+    const std::size_t before = fields.faults().size();
+    fields.Only(*j, where, {"kind", "look", "bullets", "volleys", "shotDelay", "cycleDelay", "speed", "spread", "spin",
+                            "acceleration", "angularSpeed", "centerAngle", "lifetime"});
     PatternConfig c;
-    if (auto it = j.find("kind"); it != j.end()) {
-        if (!it->is_string()) return fail("kind", "expected a string");
-        auto k = PatternKindFromString(it->get<std::string>());
-        if (!k) return fail("kind", "unknown kind \"" + it->get<std::string>() + "\" (aimed, spiral, ring, fan)");
-        c.kind = *k;
+    std::string name;
+    bool known = false;
+    if (fields.String(*j, where, "kind", name)) {
+        const auto k = PatternKindFromString(name);
+        if (k) c.kind = *k;
+        else fields.Report(where + ".kind", "unknown kind \"" + name + "\" (aimed, spiral, ring, fan)");
+        known = k.has_value();
     }
-    if (auto it = j.find("look"); it != j.end()) {
-        if (!it->is_string() || (*it != "orb" && *it != "bolt")) return fail("look", "expected \"orb\" or \"bolt\"");
-        c.look = *it == "bolt" ? BulletLook::Bolt : BulletLook::Orb;
+    if (fields.String(*j, where, "look", name)) {
+        if (name == "orb" || name == "bolt") c.look = name == "bolt" ? BulletLook::Bolt : BulletLook::Orb;
+        else fields.Report(where + ".look", "expected \"orb\" or \"bolt\"");
     }
-    auto integer = [&](const char* name, int& out) {
-        auto it = j.find(name);
-        if (it == j.end()) return true;
-        auto i = engine::JsonInt(*it);
-        if (!i) return false;
-        out = *i;
-        return true;
-    };
-    auto real = [&](const char* name, float& out) {
-        auto it = j.find(name);
-        if (it == j.end()) return true;
-        if (!it->is_number()) return false;
-        out = it->get<float>();
-        return true;
-    };
-    for (auto [name, field] : {std::pair<const char*, int*>{"bullets", &c.bullets}, {"volleys", &c.volleys}})
-        if (!integer(name, *field)) return fail(name, "expected a whole number");
-    for (auto [name, field] : {std::pair<const char*, float*>{"shotDelay", &c.shotDelay},
-                               {"cycleDelay", &c.cycleDelay},
-                               {"speed", &c.speed},
-                               {"acceleration", &c.acceleration},
+    constexpr float kAny = 1e6f;
+    fields.Int(*j, where, "bullets", c.bullets, 1, kMaxBullets);
+    fields.Int(*j, where, "volleys", c.volleys, 1, 1000);
+    fields.Number(*j, where, "shotDelay", c.shotDelay, kMinShotDelay, kAny);
+    fields.Number(*j, where, "cycleDelay", c.cycleDelay, kMinCycleDelay, kAny);
+    fields.Number(*j, where, "speed", c.speed, kMinSpeed, kMaxSpeed);
+    const bool aims = c.kind == PatternKind::AimedBurst || c.kind == PatternKind::Fan;
+    if (known && aims) fields.Number(*j, where, "spread", c.spread, 0.f, 180.f);
+    if (known && !aims) fields.Number(*j, where, "spin", c.spin, -360.f, 360.f);
+    for (auto [name, field] : {std::pair<const char*, float*>{"acceleration", &c.acceleration},
                                {"angularSpeed", &c.angularSpeed},
-                               {"spread", &c.spread},
                                {"centerAngle", &c.centerAngle},
-                               {"spin", &c.spin},
-                               {"lifetime", &c.lifetime}})
-        if (!real(name, *field)) return fail(name, "expected a number");
-    if (std::string fault = c.FairnessFault(); !fault.empty()) return fail("", "unfair pattern: " + fault);
+                               {"lifetime", &c.lifetime},
+                               {"spread", &c.spread},
+                               {"spin", &c.spin}})
+        if (j->contains(name)) fields.Number(*j, where, name, *field, -kAny, kAny);
+    if (fields.faults().size() != before) return std::nullopt;
+    if (std::string fault = c.FairnessFault(); !fault.empty()) {
+        fields.Report(where, "unfair pattern: " + fault);
+        return std::nullopt;
+    }
     return c;
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class AssetFields;
+}
+
 namespace game {
 
 // Kit angles: degrees from straight up, counter-clockwise; 180 points straight down.
@@ -59,10 +63,12 @@ struct PatternConfig {
     // The first rule this pattern breaks, or empty when it is fair.
     std::string FairnessFault() const;
 
-    // {"kind": "ring", "bullets": 12, ...}; missing fields keep their defaults. `where` names
-    // the asset and entry in the error ("Data/patterns.json: boss2[0].speed: ...").
-    static std::optional<PatternConfig> FromJson(const nlohmann::json& j, const std::string& where,
-                                                 std::string* error = nullptr);
+    // obj[key] as {"kind": "ring", "bullets": 12, ...}. Required: kind, bullets, volleys, shotDelay,
+    // cycleDelay, speed, look, and spread (aimed, fan) or spin (spiral, ring). Optional, the kit's
+    // neutral values when absent: acceleration 0, angularSpeed 0, centerAngle 180, lifetime 10.
+    // Each fault goes to `fields` under "at.key.field"; nullopt then.
+    static std::optional<PatternConfig> Read(engine::AssetFields& fields, const nlohmann::json& obj,
+                                             std::string_view at, const char* key);
 };
 
 }  // namespace game

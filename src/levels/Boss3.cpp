@@ -1,7 +1,0 @@
-#include "levels/Boss3.h"
-
-namespace game {
-
-Boss3::Boss3() : PatternBoss(Style{}) {}
-
-}  // namespace game

@@ -1,7 +1,0 @@
-#include "levels/Boss5.h"
-
-namespace game {
-
-Boss5::Boss5() : PatternBoss(Style{}) {}
-
-}  // namespace game
