@@ -11,7 +11,7 @@
 #include "levels/NwayBoss.h"
 #include "levels/PatternBoss.h"
 #include "levels/patterns/PatternConfig.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace game {
 

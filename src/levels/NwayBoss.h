@@ -4,7 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "shell/EventCallback.h"
-#include "shell/GameTypes.h"
+#include "common/GameTypes.h"
 
 namespace engine {
 class Collider2D;
