@@ -16,6 +16,7 @@
 
 #include "app/GameScene.h"
 #include "bot_report.h"
+#include "bot_stall.h"
 #include "data/DataManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
@@ -35,6 +36,7 @@
 #include "gameplay/PlayerController.h"
 #include "levels/ValidateAssets.h"
 #include "levels/Enemy.h"
+#include "levels/LevelState.h"
 #include "levels/LoadMap.h"
 #include "levels/ThienThach.h"
 
@@ -65,6 +67,8 @@ struct LevelResult {
     int coins = 0;  // coins the level paid
     int deaths = 0;
     bool timeout = false;
+    bool stalled = false;      // no score for StallWatch::kStallSeconds: neither won nor lost
+    double quietSeconds = 0;  // the longest stretch without a score change
 };
 
 // The pilot: reads the field every frame and drags the ship toward the safest useful spot.
@@ -88,6 +92,7 @@ public:
         held_ = false;
         coinsAtStart_ = game::links::Coin();
         last_.clear();
+        stall_ = {};
     }
 
     // Runs `fn` `frames` frames from now (the next level starts from a clean screen change).
@@ -124,6 +129,10 @@ public:
             playFrames_ = frames_;
         }
         if (panel == "victory") return Finish(true);
+        if (stall_.Frame(gpm->score, BossHealth(), kFrame) && GamePlayManager::state == StateGame::PLAY) {
+            result.stalled = true;
+            return Finish(false);
+        }
         if ((frames_ - playFrames_) * kFrame > maxSeconds) {
             result.timeout = true;
             return Finish(false);
@@ -182,6 +191,16 @@ public:
     }
 
 private:
+    // The boss's health while one is in the field, else 0.
+    static float BossHealth() {
+        auto* lm = game::LoadMap::Instance();
+        float health = 0.f, maxHealth = 0.f;
+        if (!lm || !lm->clsBoss || !lm->clsBoss->activeInHierarchy() ||
+            !game::ReadBossHealth(*lm->clsBoss, health, maxHealth))
+            return 0.f;
+        return health;
+    }
+
     void Finish(bool won) {
         Release();
         auto* gpm = game::GamePlayManager::Instance();
@@ -189,6 +208,7 @@ private:
         if (result.seconds == 0) result.seconds = (frames_ - std::max(0LL, playFrames_)) * kFrame;
         if (bossStart_ >= 0) result.bossSeconds = ((bossEnd_ >= 0 ? bossEnd_ : frames_) - bossStart_) * kFrame;
         result.score = gpm ? gpm->score : 0;
+        result.quietSeconds = stall_.longest();
         result.coins = game::links::Coin() - coinsAtStart_;
         finished = true;
         if (onFinished) onFinished();
@@ -418,12 +438,13 @@ private:
     bool wasDead_ = false;
     long long frames_ = 0, playFrames_ = -1, bossStart_ = -1, bossEnd_ = -1, lastRocket_ = -1000;
     int coinsAtStart_ = 0;
+    StallWatch stall_;
 };
 
 json ToJson(const LevelResult& r) {
     return {{"level", r.level}, {"seed", r.seed},          {"won", r.won},     {"continues", r.continues},
             {"seconds", r.seconds}, {"bossSeconds", r.bossSeconds}, {"score", r.score}, {"coins", r.coins},
-            {"deaths", r.deaths}, {"timeout", r.timeout}};
+            {"deaths", r.deaths}, {"timeout", r.timeout}, {"stalled", r.stalled}, {"quietSeconds", r.quietSeconds}};
 }
 
 // The ship state a player would have reached by level N, from the campaign run.

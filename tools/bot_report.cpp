@@ -1,5 +1,7 @@
 #include "bot_report.h"
 
+#include "bot_stall.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -28,6 +30,7 @@ double Median(std::vector<double> v) {
 
 struct Row {
     int level = 0, runs = 0, cleanWins = 0, wins = 0;
+    int stalled = 0;  // runs that stopped moving on: neither won nor lost, left out of `runs`
     double continues = 0;  // mean continues taken, a loss counted as one more than allowed
     double time = 0, boss = 0, coins = 0, score = 0;
     bool hasBoss = false;
@@ -160,10 +163,14 @@ int WriteReport(const std::string& results, const std::string& campaign, const s
     for (auto& [level, runs] : byLevel) {
         Row r;
         r.level = level;
-        r.runs = static_cast<int>(runs.size());
         std::vector<double> t, b, coins, score;
         double cont = 0;
         for (const json& j : runs) {
+            if (j.value("stalled", false)) {
+                ++r.stalled;
+                continue;
+            }
+            ++r.runs;
             const bool won = j.value("won", false);
             const int k = j.value("continues", 0);
             if (won) ++r.wins;
@@ -190,6 +197,9 @@ int WriteReport(const std::string& results, const std::string& campaign, const s
     std::vector<double> xs, cs;
     for (const Row& r : rows) {
         const double runs = std::max(1, r.runs);
+        if (r.stalled > 0)
+            missed.push_back("level " + std::to_string(r.level) + ": " + std::to_string(r.stalled) + " run" +
+                             (r.stalled > 1 ? "s" : "") + " stalled");
         if (r.level <= 3 && r.cleanWins / runs < 0.9) missed.push_back("level " + std::to_string(r.level) + " won without continue in under 90 %");
         if (r.wins / runs < 0.7) missed.push_back("level " + std::to_string(r.level) + " won in under 70 %");
         const double normal = r.hasBoss ? r.time - r.boss : r.time;
@@ -203,17 +213,28 @@ int WriteReport(const std::string& results, const std::string& campaign, const s
 
     std::ostringstream o;
     o << "# Balance report\n\n"
-      << "Played by `build/release/bot` (`make balance`): every level with " << (rows.empty() ? 0 : rows[0].runs)
+      << "Played by `build/release/bot` (`make balance`): every level with "
+      << (rows.empty() ? 0 : rows[0].runs + rows[0].stalled)
       << " seeds, the ship state of the campaign run at that level, two continue tokens, at most two continues.\n"
-      << "Times are real seconds of play at 60 frames per second; a boss level's time includes its boss fight.\n\n"
-      << "| Level | Wins without continue | Wins with ≤ 2 continues | Mean continues | Median time (s) | Boss time (s) | "
-         "Median coins | Median score |\n"
-      << "|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+      << "Times are real seconds of play at 60 frames per second; a boss level's time includes its boss fight.\n"
+      << "A run stalls when for " << F(StallWatch::kStallSeconds)
+      << " s neither the score nor a boss's health changes; a stalled run is neither won nor lost and is left "
+         "out of the other columns.\n\n"
+      << "| Level | Wins without continue | Wins with ≤ 2 continues | Stalled | Mean continues | Median time (s) | "
+         "Boss time (s) | Median coins | Median score |\n"
+      << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Row& r : rows) {
         o << "| " << r.level << " | " << r.cleanWins << "/" << r.runs << " | " << r.wins << "/" << r.runs << " | "
+          << r.stalled << " | "
           << F(r.continues, 2) << " | " << F(r.time, 1) << " | " << (r.hasBoss ? F(r.boss, 1) : std::string("–")) << " | "
           << F(r.coins) << " | " << F(r.score) << " |\n";
     }
+    int stalled = 0, played = 0;
+    for (const Row& r : rows) {
+        stalled += r.stalled;
+        played += r.runs + r.stalled;
+    }
+    o << "\nStalled runs: " << stalled << " of " << played << ".\n";
     o << "\nContinues per level (least-squares slope): " << F(slope, 4) << " per level.\n";
 
     if (!campaign.empty()) {
