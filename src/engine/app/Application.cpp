@@ -25,6 +25,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UiNavigator.h"
@@ -66,6 +67,7 @@ Application::~Application() {
     AudioListener::SetSuspended(false);
     services::ShutdownAudio();
     Resources::ClearCache();
+    Font::ShutdownAll();  // while the TTF library and the renderer owning their textures still live
     renderer_.reset();
     services::ShutdownPrefs();
     if (sdlReady_) {

@@ -38,8 +38,13 @@ float Seconds(Uint32 bytes, SDL_AudioFormat format, int channels, int frequency)
     return static_cast<float>(static_cast<double>(bytes / frameBytes) / frequency);
 }
 
+struct WavHeader {
+    float seconds = 0.f;
+    std::uint32_t bits = 0;  // per sample
+};
+
 // Seconds of PCM in a WAV file, from its header alone; nullopt for anything but plain PCM.
-std::optional<float> WavSeconds(const std::filesystem::path& file) {
+std::optional<WavHeader> ReadWavHeader(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     auto u32 = [](const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24; };
     auto u16 = [](const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; };
@@ -62,7 +67,7 @@ std::optional<float> WavSeconds(const std::filesystem::path& file) {
         } else if (std::memcmp(head.data(), "data", 4) == 0) {
             const std::uint32_t frameBytes = channels * (bits / 8);
             if (frameBytes == 0 || rate == 0) return std::nullopt;
-            return static_cast<float>(static_cast<double>(size / frameBytes) / rate);
+            return WavHeader{static_cast<float>(static_cast<double>(size / frameBytes) / rate), bits};
         } else {
             in.seekg(std::streamoff(size) + (size & 1), std::ios::cur);
         }
@@ -198,8 +203,15 @@ std::shared_ptr<AudioClip> AudioClip::LoadFileAs(const std::filesystem::path& fi
     }
     if (Audio::backend().wantsChunks() && file.extension() == ".wav") {
         // The header gives the length at once; the samples are decoded in the background.
-        if (auto seconds = WavSeconds(file)) {
-            std::shared_ptr<AudioClip> clip(new AudioClip(name, *seconds, nullptr));
+        if (auto header = ReadWavHeader(file)) {
+            std::shared_ptr<AudioClip> clip(new AudioClip(name, header->seconds, nullptr));
+            // Samples the mixer has no converter for are refused here: its loader's own refusal
+            // leaks what it had read.
+            if (header->bits != 8 && header->bits != 16 && header->bits != 24 && header->bits != 32) {
+                spdlog::warn("sound \"{}\": {}-bit samples cannot be played (8, 16, 24 or 32)", file.string(),
+                             header->bits);
+                return clip;
+            }
             clip->decoding_ = Decoding().Decode(file.string());
             return clip;
         }

@@ -49,7 +49,8 @@ bool GpuLikely() {
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view d = driver ? driver : "";
-    if (d != "x11" && d != "wayland" && d != "kmsdrm") return true;
+    // The offscreen driver's GL goes through EGL, to a render node or else to a CPU rasteriser.
+    if (d != "x11" && d != "wayland" && d != "kmsdrm" && d != "offscreen") return true;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
         if (e.path().filename().string().rfind("renderD", 0) == 0 && access(e.path().c_str(), R_OK | W_OK) == 0)

@@ -276,6 +276,11 @@ SDL_Surface* DecodeSprite(const fs::path& file, float scale, glm::vec2& size, st
                 surface = IMG_LoadSizedSVG_RW(rw, w, h);
                 if (surface && !entry.empty()) WriteRaster(entry, surface);
             }
+        } else if (bytes->find("<svg") == std::string::npos) {
+            // Not handed to SDL_image, which leaks what it parsed of a text without an image.
+            SDL_RWclose(rw);
+            why = "not an SVG (no <svg> element)";
+            return nullptr;
         } else {
             surface = IMG_LoadSVG_RW(rw);
             if (surface) size = {surface->w, surface->h};
