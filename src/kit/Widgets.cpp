@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -124,6 +125,7 @@ engine::Text* Ribbon(Parent parent, RibbonDef d) {
 }
 
 engine::Image* Dialog(Parent parent, DialogDef d) {
+    parent.t->gameObject().AddComponent<engine::Modal>();  // the dialog drawn under it
     UiBuilder::MakeOverlay(parent, "Dim", colour::kDialogDim);
     engine::Image* panel = UiBuilder::MakePanel(parent, "Panel", UiRect::Centered(d.width, d.height, 0.f, 20.f));
     Ribbon(panel, {.title = std::move(d.title)});

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "engine/ui/Modal.h"
 #include "gameplay/GameplayLinks.h"
 
 namespace game {
@@ -81,6 +82,7 @@ void CampaignFinale::ShowCredits(engine::Component& victoryPanel) {
     if (!credits_) {
         engine::Image* dim = UiBuilder::MakeOverlay(canvas, kCreditsName, {0.02f, 0.01f, 0.1f, 0.94f});
         engine::GameObject* root = &dim->gameObject();
+        root->AddComponent<engine::Modal>();
         engine::Image* card = UiBuilder::MakePanel(dim, "card", UiRect::Centered(620.f, 900.f));
         UiBuilder::MakeTitle(card, "txtThanks", UiRect::Top(40.f, 560.f, 80.f), "THANK YOU, PILOT!", 52);
         engine::Image* badge = UiBuilder::MakeImage(card, "imgTrophy", UiRect::Top(130.f, 150.f, 150.f), "Sprites/ui/icon_trophy");

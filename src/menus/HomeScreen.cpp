@@ -105,6 +105,7 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
     check->preserveAspect = true;
     auto* b = check->gameObject().AddComponent<engine::Button>();
     b->SetTargetGraphic(check);
+    b->navigable = false;  // the row is the one stop: it passes its presses on
     auto* rowButton = card->gameObject().AddComponent<engine::Button>();
     rowButton->SetTargetGraphic(check);
     rowButton->onClick.AddListener([b] { b->onClick.Invoke(); });

@@ -17,6 +17,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "kit/Widgets.h"
 #include "menus/CoinBalance.h"
+#include "engine/ui/Modal.h"
 #include "menus/PopupDaily.h"
 #include "menus/PopupReward.h"
 #include "menus/RewardSounds.h"
@@ -57,6 +58,7 @@ GameObject* BuildPopupReward(engine::Scene& s, Transform* parent) {
     GameObject* root = Root(s, parent, "PopupReward");
     root->SetActive(false);
     auto* popup = root->AddComponent<PopupReward>();
+    auto* modal = root->AddComponent<engine::Modal>();
     root->AddComponent<RewardSounds>();
     popup->NoScale = true;  // the box pops in from its own smaller start
 
@@ -93,6 +95,7 @@ GameObject* BuildPopupReward(engine::Scene& s, Transform* parent) {
                                        .label = "Claim",
                                        .sprite = kit::UiSprite("btn_orange")});
     popup->txtClaim = popup->btnClaim->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+    modal->primary = &popup->btnClaim->gameObject();
     popup->btnVideo = kit::IconPill(bg, {.name = "btnVideo",
                                          .rect = UiRect::Bottom(85.f, 250.f, 108.f, PopupReward::kButtonSpread),
                                          .sprite = kit::UiSprite("btn_purple"),
@@ -114,6 +117,7 @@ GameObject* BuildPopupDaily(engine::Scene& s, Transform* parent) {
     GameObject* root = Root(s, parent, "PopupDaily");
     root->SetActive(false);
     auto* popup = root->AddComponent<PopupDaily>();
+    root->AddComponent<engine::Modal>();
     root->AddComponent<RewardSounds>();
     engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(660.f, 690.f, 0.f, 10.f));
     popup->bgPopup = &bg->transform();
@@ -166,6 +170,7 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
     Deco(backdrop, "Space", UiRect::Fill(), "Sprites/backgrounds/space2")->preserveAspect = false;
     Deco(backdrop, "Tint", UiRect::Fill(), "Sprites/ui/mask", {0.08f, 0.02f, 0.2f, 0.45f})->preserveAspect = false;
     auto* ui = root->AddComponent<UISpin>();
+    root->AddComponent<engine::Modal>();
     root->AddComponent<RewardSounds>();
 
     kit::Ribbon(root, {.rect = UiRect::Top(110.f, 560.f, 116.f),

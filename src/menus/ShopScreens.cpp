@@ -21,6 +21,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "kit/Widgets.h"
 #include "menus/CoinBalance.h"
+#include "engine/ui/Modal.h"
 #include "menus/CoinRefusal.h"
 #include "menus/ItemShop.h"
 #include "menus/PanelShop.h"
@@ -426,6 +427,7 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
                                                 .layout = kit::PillLayout::Shop})
                                 .button;
     panel->objStart = &start->gameObject();
+    go.AddComponent<engine::Modal>()->primary = panel->objStart;
     start->onClick.AddListener([panel, start] { panel->ClickStart(start); });
 
     PanelShop::SetInstance(panel);

@@ -16,6 +16,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "kit/Widgets.h"
 #include "menus/CoinBalance.h"
+#include "engine/ui/Modal.h"
 #include "services/IAPManager.h"
 #include "shell/Extensions.h"
 #include "shell/SoundManager.h"
@@ -43,6 +44,7 @@ engine::GameObject* BuildShop(engine::Scene&, engine::Transform* parent) {
     kit::Ribbon(panel, {.title = "SHOP", .size = 44});
 
     auto* screen = root->gameObject().AddComponent<UIShopIAP>();
+    root->gameObject().AddComponent<engine::Modal>();
     screen->_UIShopIAP = screen;
     screen->coinText = menus::CoinBalance(root, {.rect = UiRect::TopRight(150.f, 74.f, 240.f, 76.f)}).count;
     engine::Button* back = kit::RoundButton(

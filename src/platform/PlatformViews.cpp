@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "engine/ui/Modal.h"
 #include "platform/HouseAds.h"
 #include "platform/LocalGamesService.h"
 #include "platform/SimulatedStore.h"
@@ -57,6 +58,7 @@ HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void(
 
     // Full-screen ad.
     engine::RectTransform* ov = UiBuilder::MakeRect(root, "AdOverlay", UiRect::Fill());
+    ov->gameObject().AddComponent<engine::Modal>();
     UiBuilder::MakeOverlay(ov, "Dim", {0.01f, 0.0f, 0.05f, 0.94f});
     engine::Image* art = UiBuilder::MakeImage(ov, "Art", UiRect::Centered(600.f, 760.f, 0.f, -10.f),
                                               "Sprites/ui/ad_promo");
@@ -136,6 +138,7 @@ StoreView* StoreView::Build(engine::Transform* parent, std::function<void()> cli
     auto* view = root->gameObject().AddComponent<StoreView>();
     view->clickSound = std::move(clickSound);
     engine::RectTransform* dialog = UiBuilder::MakeRect(root, "Dialog", UiRect::Fill());
+    dialog->gameObject().AddComponent<engine::Modal>();
     UiBuilder::MakeOverlay(dialog, "Dim", {0.f, 0.f, 0.02f, 0.75f});
     engine::Image* panel = UiBuilder::MakePanel(dialog, "Panel", UiRect::Centered(600.f, 560.f));
     engine::Image* ribbon =
@@ -203,6 +206,7 @@ LeaderboardView* LeaderboardView::Build(engine::Transform* parent, std::function
     auto* view = root->gameObject().AddComponent<LeaderboardView>();
     view->clickSound = std::move(clickSound);
     engine::RectTransform* screen = UiBuilder::MakeRect(root, "Screen", UiRect::Fill());
+    screen->gameObject().AddComponent<engine::Modal>();
     UiBuilder::MakeOverlay(screen, "Dim", {0.f, 0.f, 0.02f, 0.78f});
     engine::Image* panel = UiBuilder::MakePanel(screen, "Panel", UiRect::Centered(640.f, 1020.f, 0.f, 10.f));
     engine::Image* ribbon =

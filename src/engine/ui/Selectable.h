@@ -24,6 +24,9 @@ public:
     bool interactable = true;
     ColorBlock colors;
     bool greyWhenDisabled = true;  // the target image is also drawn desaturated
+    // A focus stop of its own for the keyboard and controller; false for a part of a larger
+    // control that passes its presses on (the icon of a settings row).
+    bool navigable = true;
 
     bool GetInteractable() const { return interactable; }
     void SetInteractable(bool on) { interactable = on; }

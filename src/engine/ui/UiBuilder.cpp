@@ -12,6 +12,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Modal.h"
 
 namespace engine {
 
@@ -171,6 +172,7 @@ UiBuilder::Dialog UiBuilder::MakeDialog(Parent parent, std::string name, float c
                                         std::string title, float cardWidth) {
     Dialog d;
     d.root = MakeRect(parent, std::move(name), UiRect::Fill());
+    d.root->gameObject().AddComponent<Modal>();
     d.dim = MakeOverlay(d.root, "goBg", style().dialogDimColor);
     d.card = MakePanel(d.root, "card", UiRect::Top(cardTop + cardHeight * 0.5f, cardWidth, cardHeight));
     const float headerW = cardWidth - 80.f, headerH = 104.f;

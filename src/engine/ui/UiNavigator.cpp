@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -28,6 +29,19 @@ ScrollRect* ScrollOf(GameObject* control) {
     return nullptr;
 }
 
+// The modal a control belongs to: the nearest enabled Modal at or above it.
+GameObject* ModalOf(GameObject* control) {
+    for (Transform* t = control ? &control->transform() : nullptr; t; t = t->parent())
+        if (auto* m = t->gameObject().GetComponent<Modal>(); m && m->enabled()) return &t->gameObject();
+    return nullptr;
+}
+
+bool IsUnder(GameObject* control, GameObject* root) {
+    for (Transform* t = control ? &control->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == root) return true;
+    return false;
+}
+
 }  // namespace
 
 UiNavigator::UiNavigator(Scene& scene) : scene_(scene) {}
@@ -36,14 +50,66 @@ UiNavigator::~UiNavigator() {
     if (layerOwner_ && Renderer::current() == layerOwner_) layerOwner_->RemoveLayer(this);
 }
 
-void UiNavigator::Candidates(std::vector<Candidate>& out) const {
+void UiNavigator::Candidates(std::vector<Candidate>& out, GameObject** modalOut) const {
     out.clear();
-    for (const UiElementInfo& e : UiQuery::VisibleElements(scene_)) {
+    const std::vector<UiElementInfo> visible = UiQuery::VisibleElements(scene_);
+    // The topmost modal is that of the topmost thing drawn inside one; what is drawn above it
+    // without belonging to it (a banner on its own canvas) is out of reach too.
+    GameObject* modal = nullptr;
+    for (auto it = visible.rbegin(); it != visible.rend() && !modal; ++it) modal = ModalOf(it->object);
+    for (const UiElementInfo& e : visible) {
         if (!e.object || !e.interactable || !e.reachable || e.rect.w <= 0.f || e.rect.h <= 0.f) continue;
         auto* sel = e.object->GetComponent<Selectable>();
-        if (!sel || !sel->enabled()) continue;
+        if (!sel || !sel->enabled() || !sel->navigable) continue;
+        if (modal && !IsUnder(e.object, modal)) continue;
         out.push_back({e.object, e.rect});
     }
+    if (modalOut) *modalOut = modal;
+}
+
+const UiNavigator::Candidate* UiNavigator::Start(const std::vector<Candidate>& all, GameObject* modal) {
+    if (auto* m = modal ? modal->GetComponent<Modal>() : nullptr; m && m->primary)
+        for (const Candidate& c : all)
+            if (c.object == m->primary.get()) return &c;
+    // The main control: the largest one (the topmost of those about as large).
+    const Candidate* best = nullptr;
+    for (const Candidate& c : all) {
+        const float area = c.rect.w * c.rect.h;
+        const float bestArea = best ? best->rect.w * best->rect.h : 0.f;
+        const bool larger = area > bestArea * 1.05f;
+        const bool sameAndHigher = area >= bestArea * 0.95f && best &&
+                                   (c.rect.y < best->rect.y - 1.f ||
+                                    (std::abs(c.rect.y - best->rect.y) <= 1.f && c.rect.x < best->rect.x));
+        if (!best || larger || sameAndHigher) best = &c;
+    }
+    return best;
+}
+
+bool UiNavigator::FollowModal(GameObject* modal, const std::vector<Candidate>& all) {
+    if (modal == modal_.get()) return false;
+    modal_ = modal;
+    auto find = [&](GameObject* o) -> const Candidate* {
+        for (const Candidate& c : all)
+            if (o && c.object == o) return &c;
+        return nullptr;
+    };
+    // Those that closed give the focus back to where it was when the earliest of them opened.
+    GameObject* before = nullptr;
+    bool closed = false;
+    while (!opened_.empty() && opened_.back().modal.get() != modal &&
+           !(opened_.back().modal && opened_.back().modal->activeInHierarchy())) {
+        before = opened_.back().focusBefore.get();
+        closed = true;
+        opened_.pop_back();
+    }
+    const bool opening = modal && (opened_.empty() || opened_.back().modal.get() != modal);
+    if (opening) opened_.push_back({Ref<GameObject>(modal), Ref<GameObject>(closed ? before : focus_.get())});
+    const Candidate* to = nullptr;
+    if (!opening) to = closed ? find(before) : nullptr;
+    if (!to && !opening) to = find(focus_.get());
+    if (!to) to = Start(all, modal);
+    Focus(to ? to->object : nullptr);
+    return true;
 }
 
 void UiNavigator::Focus(GameObject* control) {
@@ -62,27 +128,21 @@ std::optional<CanvasRect> UiNavigator::FocusRect() const {
 
 void UiNavigator::Move(glm::vec2 dir) {
     std::vector<Candidate> all;
-    Candidates(all);
+    GameObject* modal = nullptr;
+    Candidates(all, &modal);
     if (all.empty()) {
         focus_.reset();
         return;
     }
+    // A modal that opened since the last look takes this key: the focus lands on its main control.
+    if (FollowModal(modal, all)) return;
     const Candidate* from = nullptr;
     for (const Candidate& c : all)
         if (c.object == focus_.get()) from = &c;
     const Candidate* best = nullptr;
     if (!from || !ringVisible_ || dir == glm::vec2(0.f)) {
-        // Nothing focused yet (or the ring was hidden): start from the main control, the largest
-        // one (the topmost of those about as large).
-        for (const Candidate& c : all) {
-            const float area = c.rect.w * c.rect.h;
-            const float bestArea = best ? best->rect.w * best->rect.h : 0.f;
-            const bool larger = area > bestArea * 1.05f;
-            const bool sameAndHigher = area >= bestArea * 0.95f && best &&
-                                       (c.rect.y < best->rect.y - 1.f ||
-                                        (std::abs(c.rect.y - best->rect.y) <= 1.f && c.rect.x < best->rect.x));
-            if (!best || larger || sameAndHigher) best = &c;
-        }
+        // Nothing focused yet (or the ring was hidden): start from the main control.
+        best = Start(all, modal);
     } else {
         auto ahead = [&](const Candidate* origin) -> const Candidate* {
             const Candidate* found = nullptr;
@@ -184,8 +244,13 @@ void UiNavigator::LatePhase() {
     }
     // The ring follows its control and goes when the control does (a popup closed, a screen left).
     ringRect_.reset();
-    if (!ringVisible_ || suspended || !focus_) return;
-    ringRect_ = FocusRect();
+    if (!ringVisible_ || suspended) return;
+    std::vector<Candidate> all;
+    GameObject* modal = nullptr;
+    Candidates(all, &modal);
+    FollowModal(modal, all);
+    for (const Candidate& c : all)
+        if (c.object == focus_.get()) ringRect_ = c.rect;
     if (!ringRect_) {
         focus_.reset();
         ringVisible_ = false;

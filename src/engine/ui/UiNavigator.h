@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -14,9 +15,9 @@ class GameObject;
 // Keyboard and game-controller navigation of the UI: the direction keys move the focus to the
 // nearest control in that direction, Submit presses the focused one (down, up and click, as a
 // tap would), and a ring is drawn around it. The controls in reach are the visible,
-// interactable ones that a tap at their centre would reach, so a popup in front takes the
-// focus from the screen behind it. The ring shows from the first navigation key and hides
-// again when the pointer is pressed.
+// interactable, navigable ones that a tap at their centre would reach, so a popup in front takes
+// the focus from the screen behind it; while a Modal is drawn only its own controls are in reach.
+// The ring shows from the first navigation key and hides again when the pointer is pressed.
 class UiNavigator final : public SceneSystem, public RenderLayer {
 public:
     static constexpr const char* kRingSprite = "Sprites/ui/focus_ring";
@@ -46,12 +47,25 @@ private:
         GameObject* object;
         CanvasRect rect;
     };
-    void Candidates(std::vector<Candidate>& out) const;
+    // The controls in reach; `modal` receives the topmost Modal drawn (null when none), which
+    // they are limited to.
+    void Candidates(std::vector<Candidate>& out, GameObject** modal = nullptr) const;
+    // Where the focus starts in `all`: the modal's primary control, else the largest one.
+    static const Candidate* Start(const std::vector<Candidate>& all, GameObject* modal);
+    // Takes the focus into a modal that opened, or back to where it was before one that closed;
+    // true when the topmost modal changed.
+    bool FollowModal(GameObject* modal, const std::vector<Candidate>& all);
     void Move(glm::vec2 dir);
     void Press(GameObject* control, const CanvasRect& rect);
 
     Scene& scene_;
     Ref<GameObject> focus_;
+    struct Opened {
+        Ref<GameObject> modal;
+        Ref<GameObject> focusBefore;
+    };
+    Ref<GameObject> modal_;        // the topmost modal when last looked
+    std::vector<Opened> opened_;   // the modals seen opening, lowest first
     bool ringVisible_ = false;
     std::optional<CanvasRect> ringRect_;  // where the ring is drawn this frame
     Renderer* layerOwner_ = nullptr;

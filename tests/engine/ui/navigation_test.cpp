@@ -1,6 +1,8 @@
 #include "UiFixture.h"
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/UiNavigator.h"
 
 using namespace engine;
@@ -90,6 +92,53 @@ TEST_F(NavigationTest, ThePointerHidesTheRingAndSuspendedNavigationIgnoresKeys) 
     Press(KeyCode::Submit);
     EXPECT_EQ(Focused(), nullptr);
     EXPECT_EQ(playClicks, 0);
+}
+
+// A modal keeps the focus among its own controls: not onto the screen beneath, nor onto a
+// banner drawn above it on a canvas of its own. It opens on its primary control, a control that
+// only passes presses on is no stop of its own, and closing it gives the focus back.
+TEST_F(NavigationTest, AModalKeepsTheFocusInsideOpensOnItsPrimaryAndGivesItBack) {
+    Press(KeyCode::Down);
+    Press(KeyCode::Down);
+    ASSERT_EQ(Focused(), &left->gameObject());
+    Canvas* above = UiBuilder::MakeCanvas(scene, "Ads", 50);
+    int adClicks = 0;
+    auto* banner = UiBuilder::MakeButton(above, "Banner", "AD", nullptr, UiRect::Bottom(0.f, 720.f, 64.f), [&] { ++adClicks; });
+    Image* dialog = UiBuilder::MakeOverlay(canvas, "Dialog");
+    dialog->gameObject().SetActive(false);
+    int yes = 0, no = 0;
+    auto* bNo = UiBuilder::MakeButton(dialog, "No", "NO", nullptr, UiRect::Centered(200.f, 100.f, -150.f, 100.f), [&] { ++no; });
+    auto* bYes = UiBuilder::MakeButton(dialog, "Yes", "YES", nullptr, UiRect::Centered(200.f, 100.f, 150.f, 100.f), [&] { ++yes; });
+    auto* icon = UiBuilder::MakeButton(bNo, "Icon", "", nullptr, UiRect::Centered(40.f, 40.f, -60.f, 0.f));
+    icon->navigable = false;
+    dialog->gameObject().AddComponent<Modal>()->primary = &bYes->gameObject();
+    dialog->gameObject().SetActive(true);
+    Frames();
+    EXPECT_EQ(Focused(), &bYes->gameObject()) << "a modal opens on its primary control";
+    const std::pair<KeyCode, Button*> path[] = {
+        {KeyCode::Down, bYes}, {KeyCode::Left, bNo}, {KeyCode::Down, bNo}, {KeyCode::Left, bNo}, {KeyCode::Up, bNo},
+    };
+    for (auto [key, want] : path) {
+        Press(key);
+        EXPECT_EQ(Focused(), &want->gameObject()) << Input::KeyName(key) << " should stay on " << want->gameObject().name();
+    }
+    Press(KeyCode::Submit);
+    EXPECT_EQ(no, 1);
+    EXPECT_EQ(adClicks, 0);
+    dialog->gameObject().SetActive(false);
+    Frames();
+    EXPECT_EQ(Focused(), &left->gameObject()) << "closing gives the focus back";
+    // Without a modal the banner is a control like any other.
+    Press(KeyCode::Down);
+    EXPECT_EQ(Focused(), &banner->gameObject());
+    // With the ring hidden (a pointer user), the first key in a modal lands on its primary.
+    Tap({30.f, 30.f});
+    dialog->gameObject().SetActive(true);
+    Frames();
+    EXPECT_EQ(Focused(), nullptr);
+    Press(KeyCode::Right);
+    EXPECT_EQ(Focused(), &bYes->gameObject());
+    EXPECT_EQ(yes, 0);
 }
 
 }  // namespace
