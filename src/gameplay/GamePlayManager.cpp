@@ -45,11 +45,21 @@ void GamePlayManager::Awake() {
 }
 
 bool GamePlayManager::TakeBackKey() {
-    // In play the back key pauses; the pause panel's home button is the way out.
-    if (!gameObject().activeInHierarchy() || state != StateGame::PLAY || victoryRunning_) return false;
+    if (!gameObject().activeInHierarchy()) return false;
+    const bool playing = state == StateGame::PLAY && !victoryRunning_;
     // The walk-through's fight is not paused: its overlay would leave the pause panel nothing to press.
-    if (links::TutIsRunning()) return true;
-    ButtonPause();
+    if (links::TutIsRunning()) return playing;
+    // In play the back key pauses; the pause panel's home button is the way out.
+    if (playing) {
+        ButtonPause();
+        return true;
+    }
+    // A panel closes as its own close button would; the others wait for one of their choices.
+    auto open = [](const engine::Component* panel) { return panel && panel->gameObject().activeInHierarchy(); };
+    if (open(panelPause))
+        panelPause->ClickResume(panelPause->btnResume);
+    else if (open(panelSaveMe))
+        panelSaveMe->ButtonClose();
     return true;
 }
 

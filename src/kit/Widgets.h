@@ -106,7 +106,8 @@ struct RibbonDef {
 engine::Text* Ribbon(Parent parent, RibbonDef def);
 
 // A centred dialog: a full-screen dim ("Dim") that takes presses, the panel ("Panel") and a
-// ribbon title over its top edge. Returns the panel (children go inside it).
+// ribbon title over its top edge; `parent` becomes modal (the focus stays inside). Returns the
+// panel (children go inside it).
 struct DialogDef {
     std::string title;
     float width = 560.f;

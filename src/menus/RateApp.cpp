@@ -8,7 +8,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "menus/HomeManager.h"
+#include "menus/PanelSetting.h"
+#include "menus/PanelShop.h"
 #include "menus/PopupDaily.h"
+#include "menus/SelectLevelManager.h"
+#include "menus/ShopManager.h"
 #include "menus/TutHooks.h"
 #include "menus/UISpin.h"
 #include "menus/UIShopIAP.h"
@@ -76,6 +81,34 @@ bool RateApp::BackClosesTopmost() {
         }
         return true;
     }
+    // The panels of the home screen and the level map.
+    if (HomeManager* home = HomeManager::Instance(); home && home->panelSetting &&
+                                                     home->panelSetting->gameObject().activeInHierarchy()) {
+        home->panelSetting->ClickExit(nullptr);
+        return true;
+    }
+    if (PanelShop* items = PanelShop::Instance(); items && items->gameObject().activeInHierarchy()) {
+        items->Close();
+        return true;
+    }
+    return false;
+}
+
+bool RateApp::BackLeavesScreen() {
+    if (!GameManager::HasInstance()) return false;
+    GameManager* gm = GameManager::Instance();
+    switch (GameManager::scene) {
+        case Scene::SELECTLEVEL:
+            if (gm->selectLevelManager) gm->selectLevelManager->ClickBack(nullptr);
+            return true;
+        case Scene::SHOP:
+            if (gm->shopManager) gm->shopManager->ClickBack(nullptr);
+            return true;
+        case Scene::GAMEPLAY:
+            return true;  // the level's own panels and buttons lead out of it
+        case Scene::HOME:
+            return false;
+    }
     return false;
 }
 
@@ -85,9 +118,17 @@ void RateApp::OnBackKey(std::function<void()> quit) {
         callback = nullptr;  // dismissed: neither answered nor a reason to quit
         return;
     }
-    // The walk-through moves on only through the control it lifts: the key closes nothing of it.
-    if (!tut::Running() && BackClosesTopmost()) return;
+    // The walk-through moves on only through the control it lifts: the key closes nothing of it
+    // and, as anywhere in it, asks whether to leave.
+    if (tut::Running()) {
+        if (takeBack && takeBack()) return;
+        Show(std::move(quit));
+        return;
+    }
+    if (BackClosesTopmost()) return;
     if (takeBack && takeBack()) return;
+    if (BackLeavesScreen()) return;
+    // Only the home screen with nothing open is left by leaving the game.
     Show(std::move(quit));
 }
 

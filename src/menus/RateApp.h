@@ -31,13 +31,17 @@ public:
     bool AskRatePopup() const;
     void OnClickYes();
     void OnClickNo();
-    // The device's back key: a second press closes the prompt without running the pending
-    // action; otherwise the topmost overlay or popup takes it (BackClosesTopmost); otherwise
-    // `takeBack` (the gameplay HUD's pause) may take it; else asks, then `quit`.
+    // The device's back key goes back one step: a second press closes the prompt without running
+    // the pending action; otherwise the topmost overlay, popup or panel takes it
+    // (BackClosesTopmost); otherwise `takeBack` (the level: pause, or its panel) may take it;
+    // otherwise the screen is left as its back button leaves it (BackLeavesScreen); only on the
+    // home screen does it ask, then `quit`. During the walk-through it closes nothing and asks.
     void OnBackKey(std::function<void()> quit);
-    // Closes the topmost ad, store dialog, leaderboard, popup or overlay screen as its own close
-    // button would; true when one was open (even if it cannot close yet).
+    // Closes the topmost ad, store dialog, leaderboard, popup, overlay screen or panel as its own
+    // close button would; true when one was open (even if it cannot close yet).
     static bool BackClosesTopmost();
+    // Leaves the level map or the hangar as its back button would; true on any screen but home.
+    static bool BackLeavesScreen();
     // Takes the back key instead of the prompt when it returns true (set by the gameplay HUD).
     static inline std::function<bool()> takeBack;
     bool shown() const;

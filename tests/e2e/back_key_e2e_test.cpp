@@ -95,3 +95,53 @@ TEST(BackKey, ClockOpRefusesYearsTheClockCannotHold) {
     EXPECT_NE(r.answers[0]["error"].get<std::string>().find("1970 to 2199"), std::string::npos) << r.answers[0];
     EXPECT_TRUE(r.answers[1]["ok"].get<bool>()) << r.answers[1];
 }
+
+// Off the home screen the back key leaves a panel or screen as its own close or back button
+// would, and never asks to rate (which would quit the game); back home, with nothing open, it asks.
+TEST(BackKey, LeavesPanelsAndScreensAsTheirButtonsWouldAndAsksOnlyAtHome) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> open;
+        const char* panel;  // a panel that must be closed after the first press (nullptr: none)
+        const char* screenAfter;
+        int pressesToHome;  // further presses until the bare home screen
+    };
+    const Case cases[] = {
+        {"settings", {Click("Canvas/Home/btnSetting"), Step(20)}, "Canvas/Home/panelSetting", "HOME", 0},
+        {"hangar", {Click("Canvas/Home/btnShop"), Step(30)}, nullptr, "HOME", 0},
+        {"level select", {Click("Canvas/Home/btnPlay"), Step(30)}, nullptr, "HOME", 0},
+        {"item shop", {Click("Canvas/Home/btnPlay"), Step(30), Click("Canvas/SelectLevel/Map/Content/Level1"), Step(30)},
+         "Canvas/SelectLevel/PanelShop", "SELECTLEVEL", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = e2e::TempDirTutorialDone("back-leaves");
+        std::vector<std::string> script = std::vector<std::string>{Step(60)} + c.open;
+        script.push_back(kBack);
+        script.push_back(Step(20));
+        const size_t afterAt = script.size();
+        script.push_back(kState);
+        script.push_back(kRatePanel);
+        script.push_back(std::string(R"({"op":"tree","path":")") + (c.panel ? c.panel : "Canvas/Home") + R"("})");
+        for (int i = 0; i < c.pressesToHome; ++i) {
+            script.push_back(kBack);
+            script.push_back(Step(20));
+        }
+        const size_t homeAt = script.size();
+        script.push_back(kState);
+        script.push_back(kRatePanel);
+        script.push_back(kBack);
+        script.push_back(Step(10));
+        script.push_back(kRatePanel);
+        e2e::Result r = e2e::Run("--automation --now 2027-01-05T09:30:00 --data-dir " + dir.string(), script, "TZ=UTC");
+        ASSERT_EQ(r.answers.size(), script.size()) << r.out.substr(0, 2000);
+        EXPECT_EQ(r.answers[afterAt]["screen"], c.screenAfter) << r.answers[afterAt];
+        EXPECT_FALSE(r.answers[afterAt + 1]["objects"][0]["activeSelf"].get<bool>()) << "no rate prompt off home";
+        if (c.panel) {
+            EXPECT_FALSE(r.answers[afterAt + 2]["objects"][0]["activeSelf"].get<bool>()) << c.panel << " stays open";
+        }
+        EXPECT_EQ(r.answers[homeAt]["screen"], "HOME");
+        EXPECT_FALSE(r.answers[homeAt + 1]["objects"][0]["activeSelf"].get<bool>());
+        EXPECT_TRUE(r.answers.back()["objects"][0]["activeSelf"].get<bool>()) << "the bare home screen asks";
+    }
+}

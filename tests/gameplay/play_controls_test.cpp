@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/PanelComplete.h"
+#include "gameplay/PanelGameOver.h"
 #include "gameplay/PanelMoreLive.h"
 #include "gameplay/PanelPause.h"
 #include "menus/RateApp.h"
@@ -141,18 +142,42 @@ TEST_F(BackKeyTest, InPlayTheBackKeyPauses) {
     EXPECT_FALSE(rate->shown());
 }
 
-TEST_F(BackKeyTest, ThePromptFreezesTheGameAndASecondBackClosesIt) {
+TEST_F(BackKeyTest, ThePromptFreezesTheGameAndTheBackKeyClosesIt) {
     EnterLevel();
     Settle();
-    gpm->ChangeState(StateGame::PAUSE);  // not in play: the back key asks
+    gpm->ChangeState(StateGame::PAUSE);
     game::Extensions::Hide(gpm->panelPause);
     engine::Time::timeScale = PlayerController::kSlowMotion;
-    Back();
+    rate->Show([this] { quit = true; });
     ASSERT_TRUE(rate->shown());
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.f);
     Back();
     EXPECT_FALSE(rate->shown());
+    EXPECT_FALSE(quit) << "dismissed, not answered";
     EXPECT_FLOAT_EQ(engine::Time::timeScale, PlayerController::kSlowMotion);
+}
+
+// In a level the back key goes back one step: play pauses, the pause panel resumes, the continue
+// offer is declined as its close button would; the end panels wait for their own buttons. It
+// never asks to rate there.
+TEST_F(BackKeyTest, TheLevelsPanelsCloseAsTheirCloseButtonsWould) {
+    EnterLevel();
+    Settle();
+    Back();
+    ASSERT_TRUE(gpm->panelPause->gameObject().activeSelf());
+    Back();
+    Run(0.3f);  // the resume button's press feedback
+    EXPECT_FALSE(gpm->panelPause->gameObject().activeSelf());
+    EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+    Die();
+    ASSERT_TRUE(gpm->panelSaveMe->gameObject().activeSelf());
+    Back();
+    EXPECT_FALSE(gpm->panelSaveMe->gameObject().activeSelf());
+    EXPECT_TRUE(gpm->panelGameOver->gameObject().activeSelf());
+    Back();
+    EXPECT_TRUE(gpm->panelGameOver->gameObject().activeSelf());
+    EXPECT_FALSE(rate->shown());
+    EXPECT_FALSE(quit);
 }
 
 }  // namespace
