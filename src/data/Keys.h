@@ -10,6 +10,7 @@ struct Keys {
     static constexpr const char* KEY_NEXTDAY = "KeyNextDay";
     static constexpr const char* KEY_SPIN = "KeySpin";
     static constexpr const char* KEY_CLOCKSEEN = "KeyClockSeen";
+    static constexpr const char* KEY_HIGH = "high";  // the best score of a won level
 };
 
 }  // namespace game

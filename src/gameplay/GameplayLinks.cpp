@@ -13,6 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
 #include "data/DataManager.h"
+#include "data/Keys.h"
 #include "gameplay/BulletManager.h"
 #include "gameplay/Item.h"
 #include "gameplay/Rocket.h"
@@ -40,7 +41,6 @@ LocalSettings& Local() {
     static LocalSettings s;
     return s;
 }
-constexpr const char* kHighKey = "high";
 constexpr const char* kMaxKey = "max";
 
 GameManager* Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
@@ -181,8 +181,8 @@ int IdSpace() {
     auto* dm = DataManager::Instance();
     return dm ? dm->upgradeData.idSpace : 0;
 }
-int High() { return engine::Prefs::Get().GetInt(kHighKey); }
-void SetHigh(int score) { engine::Prefs::Get().SetInt(kHighKey, score); }
+int High() { return engine::Prefs::Get().GetInt(Keys::KEY_HIGH); }
+void SetHigh(int score) { engine::Prefs::Get().SetInt(Keys::KEY_HIGH, score); }
 
 // ---- Weapons and pickups ----
 
@@ -260,6 +260,7 @@ void SendScore(int score) {
 }
 
 void SetNextLevel() { SelectLevelManager::SetNextLevel(); }
+void KeepLevelStars(int level, int stars) { SelectLevelManager::KeepStars(level, stars); }
 
 void ShowRateApp(std::function<void()> action) {
     if (RateApp* rate = RateApp::Instance())

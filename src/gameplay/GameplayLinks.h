@@ -84,6 +84,8 @@ void LogSaveMe(int level);
 void LogWatchVideo(int id);
 void SendScore(int score);
 void SetNextLevel();
+// Keeps `stars` as level `level`'s best result when it beats the stored one.
+void KeepLevelStars(int level, int stars);
 void ShowRateApp(std::function<void()> action);
 // Who takes the device's back key before the rate prompt (null: nobody).
 void SetBackKeyTaker(std::function<bool()> taker);

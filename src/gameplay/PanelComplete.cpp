@@ -30,16 +30,18 @@ void PanelComplete::OnEnable() {
     if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->GetText());
     const bool newHigh = score >= links::High();
     const int coins = score / 2;
-    // The payout, the high score and the unlocked level are one change.
+    stars = GamePlayManager::StarsFor(gpm ? gpm->continuesUsed : 0);
+    // The payout, the high score, the level's stars and the unlocked level are one change.
     links::Atomically([&] {
         if (newHigh) links::SetHigh(score);
         links::ChangeCoin(coins);
+        // Endless play runs through the maps as one attempt: no level's result.
+        if (!links::IsEndless()) links::KeepLevelStars(links::Level(), stars);
         links::SetNextLevel();
     });
     if (newHigh) links::SendScore(score);
     if (txtHighScore) txtHighScore->SetText(TEXT_HIGH + std::to_string(links::High()));
     if (txtCoin) txtCoin->SetText(TEXT_COIN + std::to_string(coins));
-    stars = GamePlayManager::StarsFor(gpm ? gpm->continuesUsed : 0);
     for (size_t i = 0; i < imgStars.size(); ++i)
         if (imgStars[i])
             imgStars[i]->sprite = static_cast<int>(i) < stars ? starOn : starOff;

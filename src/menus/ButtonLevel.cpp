@@ -24,6 +24,19 @@ void ButtonLevel::SetLine(const glm::vec3& point0, const glm::vec3& point1) {
     t.SetLocalEulerAngles({0.f, 0.f, std::atan2(d.y, d.x) * 57.29578f});
 }
 
+void ButtonLevel::SetStars(int stars, const engine::SpritePtr& on, const engine::SpritePtr& off) {
+    stars_ = stars;
+    for (size_t i = 0; i < imgStars.size(); ++i) {
+        engine::Image* img = imgStars[i];
+        if (!img) continue;
+        img->gameObject().SetActive(stars > 0);
+        const bool lit = static_cast<int>(i) < stars;
+        if (const engine::SpritePtr& face = lit ? on : off) img->SetSprite(face);
+        // Without art the unlit ones are dimmed.
+        img->color = lit || off ? glm::vec4(1.f) : glm::vec4(0.3f, 0.3f, 0.35f, 1.f);
+    }
+}
+
 void ButtonLevel::SetState(State state, const std::array<engine::SpritePtr, 3>& sprites) {
     state_ = state;
     const int index = static_cast<int>(state);

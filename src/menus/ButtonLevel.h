@@ -25,6 +25,8 @@ public:
     engine::Text* txtLevel = nullptr;       // the level number
     engine::GameObject* objLock = nullptr;  // the padlock of a locked level
     float lineWidth = 8.f;                  // px
+    // The level's best result; all hidden while the level has not been won.
+    std::array<engine::Image*, 3> imgStars{};
 
     void SetLine(const glm::vec3& point0, const glm::vec3& point1);
     const glm::vec3& GetPosition(int index) const { return points_[index == 0 ? 0 : 1]; }
@@ -32,10 +34,14 @@ public:
     // The face of the button for its state (sprites: locked, open, current).
     void SetState(State state, const std::array<engine::SpritePtr, 3>& sprites);
     State state() const { return state_; }
+    // Shows `stars` of the three lit (faces: lit, unlit); 0 hides them.
+    void SetStars(int stars, const engine::SpritePtr& on, const engine::SpritePtr& off);
+    int stars() const { return stars_; }
 
 private:
     std::array<glm::vec3, 2> points_{};
     State state_ = State::Locked;
+    int stars_ = 0;
 };
 
 }  // namespace game

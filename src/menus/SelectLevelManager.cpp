@@ -52,6 +52,20 @@ int SelectLevelManager::StoredMax() {
 }
 int SelectLevelManager::StoredLevel() { return StoredOr1(kLevel); }
 
+int SelectLevelManager::StoredStars(int level) {
+    const std::string key = kStars + std::to_string(level);
+    const int stars = engine::Prefs::Get().GetInt(key);
+    if (stars >= 0 && stars <= kMaxStars) return stars;
+    spdlog::warn("level select: stored \"{}\" = {} is not 0 to {}; read as {}", key, stars, kMaxStars,
+                 std::clamp(stars, 0, kMaxStars));
+    return std::clamp(stars, 0, kMaxStars);
+}
+
+void SelectLevelManager::KeepStars(int level, int stars) {
+    stars = std::clamp(stars, 0, kMaxStars);
+    if (level >= 1 && stars > StoredStars(level)) engine::Prefs::Get().SetInt(kStars + std::to_string(level), stars);
+}
+
 void SelectLevelManager::SetNextLevel() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
@@ -108,6 +122,7 @@ void SelectLevelManager::Init() {
                                : level == max ? ButtonLevel::State::Current
                                               : ButtonLevel::State::Locked;
             lstButtonLevel[i]->SetState(state, nodeSprites);
+            lstButtonLevel[i]->SetStars(StoredStars(level), starOn, starOff);
         }
         if (handlerIds_[i]) btn->onClick.RemoveListener(handlerIds_[i]);
         handlerIds_[i] = btn->onClick.AddListener([this, btn] { OnClickButton(btn); });

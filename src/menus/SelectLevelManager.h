@@ -29,6 +29,9 @@ class SelectLevelManager : public engine::Behaviour {
 public:
     static constexpr const char* kMax = "max";
     static constexpr const char* kLevel = "level";
+    // Prefix of each level's best result in stars ("stars1", "stars2", ...; 0 or missing: not won).
+    static constexpr const char* kStars = "stars";
+    static constexpr int kMaxStars = 3;
     static constexpr int kScrollFrom = 5;  // a stored "level" from this on scrolls the map
     static constexpr float kPulseScale = 1.1f;
     static constexpr float kPulseTime = 0.8f;
@@ -58,6 +61,13 @@ public:
     void ClickBack(engine::Button* btn);
     // After a win: "max" becomes the level after the one won when that is not below it.
     static void SetNextLevel();
+
+    // Level `level`'s best result, 0 to kMaxStars.
+    static int StoredStars(int level);
+    // Stores `stars` for `level` when it beats the stored result.
+    static void KeepStars(int level, int stars);
+    // The faces of the result stars under the level buttons (lit, unlit).
+    engine::SpritePtr starOn, starOff;
 
     // Stored values with their defaults (1).
     static int StoredMax();

@@ -37,6 +37,8 @@ constexpr float kSpacing = 210.f;  // between two levels, vertically
 constexpr float kTop = 430.f;      // room above the last level (under the header)
 constexpr float kBottom = 250.f;   // room below the first level
 constexpr float kNode = 128.f;
+constexpr float kStar = 40.f;      // a result star under a node
+constexpr float kStarStep = 38.f;  // between two result stars
 constexpr float kSwing = 170.f;   // how far the path winds left and right
 constexpr float kDashStep = 9.f;  // px between path points (a dash every kStride points)
 
@@ -185,6 +187,10 @@ SelectLevelManager* BuildSelectLevelScreen(engine::Scene& scene, engine::GameObj
         manager->nodeSprites = {engine::Resources::LoadSprite("Sprites/ui/level_node_locked"),
                                 engine::Resources::LoadSprite("Sprites/ui/level_node"),
                                 engine::Resources::LoadSprite("Sprites/ui/level_node_current")};
+    if (engine::Renderer::current()) {
+        manager->starOn = engine::Resources::LoadSprite("Sprites/ui/icon_star");
+        manager->starOff = engine::Resources::LoadSprite("Sprites/ui/icon_star_empty");
+    }
 
     for (int i = 0; i < count; ++i) {
         const glm::vec2 at = NodeAt(i, height);
@@ -208,6 +214,16 @@ SelectLevelManager* BuildSelectLevelScreen(engine::Scene& scene, engine::GameObj
         auto* bl = btn->gameObject().AddComponent<ButtonLevel>();
         bl->txtLevel = label;
         bl->objLock = &lock->gameObject();
+        // The best result: three stars in an arc over the node's lower rim.
+        for (int s = 0; s < 3; ++s) {
+            const float dx = static_cast<float>(s - 1) * kStarStep;
+            engine::Image* star = UiBuilder::MakeImage(
+                btn, "imgStar" + std::to_string(s + 1),
+                UiRect::At(kNode * 0.5f + dx, kNode - 4.f + (s == 1 ? 8.f : 0.f), kStar, kStar), manager->starOn);
+            star->preserveAspect = true;
+            star->raycastTarget = false;
+            bl->imgStars[static_cast<size_t>(s)] = star;
+        }
         if (i > 0) {
             engine::Image* line = UiBuilder::MakeImage(rails, "line" + number, UiRect::Centered(10.f, 8.f),
                                                        engine::SpritePtr{}, {0.45f, 0.8f, 1.f, 0.22f});

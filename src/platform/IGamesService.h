@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -14,6 +15,10 @@ public:
     virtual void ReportScore(long long score, const std::string& leaderboardId,
                              std::function<void(bool success)> done) = 0;
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
+    // The signed-in player's best score on the board (nullopt: none yet); `ok` false when the
+    // board could not be read (not signed in).
+    virtual void LoadPlayerBest(const std::string& leaderboardId,
+                                std::function<void(bool ok, std::optional<long long> best)> done) = 0;
     virtual void Tick(double /*dt*/) {}
 };
 

@@ -86,6 +86,16 @@ void LocalGamesService::ShowLeaderboardUI(const std::string& leaderboardId) {
     open_ = true;
 }
 
+void LocalGamesService::LoadPlayerBest(const std::string&, std::function<void(bool, std::optional<long long>)> done) {
+    due_.push_back([this, done = std::move(done)] {
+        if (!done) return;
+        if (!signedIn_) return done(false, std::nullopt);
+        // One local profile: every report on the board is its own.
+        const auto top = Top(1);
+        done(true, top.empty() ? std::nullopt : std::optional<long long>(top.front().score));
+    });
+}
+
 std::vector<LocalGamesService::Entry> LocalGamesService::Top(size_t count) const {
     std::vector<Entry> sorted = entries_;
     std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {

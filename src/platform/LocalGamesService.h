@@ -31,6 +31,8 @@ public:
     bool IsAuthenticated() const override { return signedIn_; }
     void ReportScore(long long score, const std::string& leaderboardId, std::function<void(bool)> done) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
+    void LoadPlayerBest(const std::string& leaderboardId,
+                        std::function<void(bool, std::optional<long long>)> done) override;
     void Tick(double dt) override;
 
     // Best first; among equal scores the newer first. At most `count`.

@@ -87,6 +87,9 @@ struct NullGames final : IGamesService {
         if (done) done(false);
     }
     void ShowLeaderboardUI(const std::string&) override {}
+    void LoadPlayerBest(const std::string&, std::function<void(bool, std::optional<long long>)> done) override {
+        if (done) done(false, std::nullopt);
+    }
 };
 
 struct NullNotifications final : INotifications {

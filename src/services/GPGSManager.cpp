@@ -2,8 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include "data/Keys.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/Prefs.h"
 #include "menus/TutHooks.h"
 #include "platform/IGamesService.h"
 #include "platform/Platform.h"
@@ -32,8 +34,23 @@ void GPGSManager::Start() {
 void GPGSManager::Login() {
     engine::Ref<GPGSManager> self(this);
     Platform::games().Authenticate([self](bool success) {
-        if (GPGSManager* g = self.get()) g->isLogin = success;
         spdlog::info("games: sign-in {}", success ? "succeeded" : "failed");
+        GPGSManager* g = self.get();
+        if (!g) return;
+        g->isLogin = success;
+        if (success) g->SendStoredBest();
+    });
+}
+
+void GPGSManager::SendStoredBest() {
+    const int high = engine::Prefs::Get().GetInt(Keys::KEY_HIGH);
+    if (high <= 0) return;
+    engine::Ref<GPGSManager> self(this);
+    Platform::games().LoadPlayerBest(GPGSIds::leaderboard_top_score, [self, high](bool ok, std::optional<long long> best) {
+        GPGSManager* g = self.get();
+        if (!g || !ok || (best && *best >= high)) return;
+        spdlog::info("games: the stored best {} is not on the board yet; sending it", high);
+        g->SendScore(high);
     });
 }
 

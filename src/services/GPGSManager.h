@@ -24,6 +24,9 @@ public:
     void Login();
     void ShowLeaderboard();
     void SendScore(int a_Score);
+    // After a sign-in: the stored best score goes to the board unless the board holds one as
+    // good (a level won while signed out, during the first-run walk-through, say).
+    void SendStoredBest();
 
 private:
     static inline engine::Ref<GPGSManager> instance_;

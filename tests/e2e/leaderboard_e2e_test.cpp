@@ -36,3 +36,23 @@ TEST(Leaderboard, HomeButtonOpensTheLocalBoard) {
     EXPECT_TRUE(r.answers[7]["overlay"].is_null()) << r.answers[7];
     EXPECT_EQ(r.answers[7]["screen"], "HOME");
 }
+
+// A level won while signed out (the first-run walk-through's fight) is on the board once the
+// game signs in: the stored best goes to a board that holds nothing as good.
+TEST(Leaderboard, TheStoredBestIsOnTheBoardAfterTheSignIn) {
+    auto dir = e2e::TempDirTutorialDone("leaderboard-best");
+    {
+        std::string error;
+        auto store = engine::SqlitePrefs::Open(dir / "prefs.db", &error);
+        ASSERT_TRUE(store) << error;
+        store->SetInt("high", 418);
+    }
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
+                             {R"({"op":"step","frames":30})", R"({"op":"click","path":"Canvas/Home/btnRanking"})",
+                              R"({"op":"step","frames":10})", R"({"op":"ui"})"});
+    ASSERT_EQ(r.answers.size(), 4u) << r.out.substr(0, 2000);
+    std::vector<std::string> scores;
+    for (const json& e : r.answers[3]["elements"])
+        if (e["name"] == "txtScore") scores.push_back(e["text"]);
+    EXPECT_EQ(scores, std::vector<std::string>{"418"});
+}

@@ -164,6 +164,30 @@ TEST_F(PanelTest, VictoryPaysHalfTheScoreOnceAndStoresTheBest) {
     EXPECT_STREQ(gpm->OpenPanel(), "victory");
 }
 
+// A won level's stars (3 without a continue, 2 with one, 1 with more) are kept when they beat
+// the level's stored result.
+TEST_F(PanelTest, AWinStoresTheLevelsBestStars) {
+    struct Case {
+        int level;
+        int continues;
+        int shown, kept;
+    };
+    const Case cases[] = {{3, 1, 2, 2}, {3, 4, 1, 2}, {3, 0, 3, 3}, {3, 2, 1, 3}, {2, 1, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", continues " + std::to_string(c.continues));
+        gm->level = c.level;
+        EnterLevel();
+        Settle();
+        gpm->continuesUsed = c.continues;
+        gpm->ChangeState(StateGame::NEXTLEVEL);
+        Run(3.6f);
+        ASSERT_STREQ(gpm->OpenPanel(), "victory");
+        EXPECT_EQ(gpm->panelComplete->stars, c.shown);
+        EXPECT_EQ(prefs->GetInt("stars" + std::to_string(c.level)), c.kept);
+        Press(gpm->panelComplete->btnRestart);
+    }
+}
+
 TEST_F(PanelTest, ARestartFromTheVictoryPanelRunsNoEarlierSequence) {
     EnterLevel();
     Settle();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "menus/ButtonLevel.h"
@@ -217,4 +218,46 @@ TEST_F(SelectLevelTest, HeaderTitleSitsInTheRibbonBandBetweenTheSparkles) {
     EXPECT_LE(title.x + title.w, ribbon.x + ribbon.w * 0.81f);
     auto* text = scene->Find("Canvas/SelectLevel/Header/Title")->GetComponent<engine::Text>();
     EXPECT_TRUE(text->bestFit) << "a longer title shrinks rather than running onto the sparkles";
+}
+
+TEST_F(SelectLevelTest, EachWonLevelShowsItsBestStars) {
+    struct Case {
+        int level;
+        int stored;  // -1: nothing stored
+        int shown;   // 0: no stars under the node
+    };
+    const Case cases[] = {{1, 3, 3}, {2, 2, 2}, {3, 1, 1}, {4, -1, 0}, {5, 0, 0}, {6, 9, 3}, {7, -4, 0}};
+    prefs().SetInt("max", 8);
+    for (const Case& c : cases)
+        if (c.stored != -1) prefs().SetInt("stars" + std::to_string(c.level), c.stored);
+    Start();
+    OpenSelectLevel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        auto* bl = Level(c.level)->gameObject().GetComponent<ButtonLevel>();
+        EXPECT_EQ(bl->stars(), c.shown);
+        int lit = 0, visible = 0;
+        for (engine::Image* star : bl->imgStars) {
+            ASSERT_NE(star, nullptr);
+            visible += star->gameObject().activeInHierarchy();
+            lit += star->gameObject().activeInHierarchy() && star->sprite == select->starOn;
+        }
+        EXPECT_EQ(visible, c.shown > 0 ? 3 : 0);
+        if (select->starOn != select->starOff) {
+            EXPECT_EQ(lit, c.shown);
+        }
+    }
+}
+
+TEST(LevelStars, OnlyABetterResultIsKept) {
+    engine::Prefs::Set(std::make_unique<engine::MemoryPrefs>());
+    const std::pair<int, int> wins[] = {{2, 2}, {1, 2}, {3, 3}, {2, 3}, {0, 3}};  // stars earned, kept
+    for (auto [earned, kept] : wins) {
+        SelectLevelManager::KeepStars(4, earned);
+        EXPECT_EQ(SelectLevelManager::StoredStars(4), kept) << "after " << earned;
+    }
+    EXPECT_EQ(SelectLevelManager::StoredStars(5), 0) << "another level keeps its own";
+    SelectLevelManager::KeepStars(0, 3);
+    EXPECT_FALSE(engine::Prefs::Get().HasKey("stars0"));
+    engine::Prefs::Set(nullptr);
 }

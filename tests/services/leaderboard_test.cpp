@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
+
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/Prefs.h"
 
 #include "ServicesFixture.h"
 #include "menus/TutManager.h"
@@ -87,6 +91,52 @@ TEST_F(LeaderboardTest, EqualBestIsSubmittedAgainAndTheNewestIsPointedOut) {
     LocalGamesService again(dir.path);
     EXPECT_EQ(again.Top(10).size(), 3u);
     EXPECT_EQ(again.Newest(), games->Newest());
+}
+
+TEST_F(LeaderboardTest, AtSignInTheStoredBestGoesToABoardWithNothingAsGood) {
+    struct Case {
+        const char* what;
+        int high;                 // the stored best score
+        std::vector<long long> board;  // already reported
+        bool tutorial;            // signed in later, by hand
+        bool sent;
+    };
+    const Case cases[] = {
+        {"empty board", 700, {}, false, true},
+        {"only lower scores", 700, {300, 650}, false, true},
+        {"an equal score", 700, {700}, false, false},
+        {"a better score", 700, {900}, false, false},
+        {"no level won", 0, {}, false, false},
+        {"won during the walk-through", 450, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.path / LocalGamesService::kFileName);
+        if (!c.board.empty()) {
+            LocalGamesService seed(dir.path);
+            seed.Authenticate(nullptr);
+            for (long long s : c.board) seed.ReportScore(s, GPGSIds::leaderboard_top_score, nullptr);
+            seed.Tick(0);
+        }
+        auto store = std::make_unique<engine::MemoryPrefs>();
+        if (c.high > 0) store->SetInt("high", c.high);
+        engine::Prefs::Set(std::move(store));
+        Start(c.tutorial);
+        if (c.tutorial) {
+            EXPECT_FALSE(gpgs->isLogin);
+            gpgs->Login();
+        }
+        Run();
+        ASSERT_TRUE(gpgs->isLogin);
+        const auto top = games->Top(10);
+        EXPECT_EQ(top.size(), c.board.size() + (c.sent ? 1 : 0));
+        if (c.sent) {
+            ASSERT_FALSE(top.empty());
+            EXPECT_EQ(top.front().score, c.high);
+        }
+        TearDown();
+        engine::Prefs::Set(nullptr);
+    }
 }
 
 TEST_F(LeaderboardTest, UnreadableBoardIsKeptAside) {
