@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AppIcon.h"
 #include "app/GameScene.h"
 #include "engine/app/AppOptions.h"
 #include "engine/app/Application.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     engine::Application app(std::move(options));
     app.SetValidator([] { return game::ValidateAssets(); });
     app.AddStartCheck([] { return game::TuningFaultText(); });
+    app.SetWindowIcon(std::string(game::AppIconSvg()));
     if (demo) {
         app.SetSceneBuilder([](engine::Scene& scene) { engine::BuildDemoScene(scene); });
     } else {

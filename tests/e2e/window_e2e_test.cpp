@@ -118,6 +118,10 @@ public:
         }
         return {};
     }
+    // A property of a window as the window manager reads it.
+    std::string Prop(const std::string& window, const std::string& name) {
+        return Out("env DISPLAY=" + display_ + " LC_ALL=C.UTF-8 xprop -id " + window + " " + name + " 2>&1");
+    }
     void Xdo(const std::string& args) {
         std::system(("env DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1").c_str());
     }
@@ -255,4 +259,21 @@ TEST(Window, GpuAndSoftwareRenderersDrawTheSameHomeScreen) {
     }
     EXPECT_LT(diff / pixels[0].size(), 12.0);
     EXPECT_GT(level / pixels[1].size(), 40.0);
+}
+
+// The window carries the game's own icon (what task bars and switchers show), as the window
+// manager reads it: _NET_WM_ICON, a picture that is not blank.
+TEST(Window, CarriesTheGamesIcon) {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb, xdotool or xprop not installed";
+    const fs::path dir = e2e::TempDirTutorialDone("window-icon");
+    WindowSession s(dir);
+    ASSERT_TRUE(s.StartDisplay());
+    ASSERT_TRUE(s.StartGame("--data-dir '" + dir.string() + "'"));
+    const std::string game = s.WaitForWindow();
+    ASSERT_FALSE(game.empty()) << "the game's window did not appear";
+    const std::string icon = s.Prop(game, "_NET_WM_ICON");
+    EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 200);
+    // xprop draws the icon in block characters: a blank picture would be spaces only.
+    EXPECT_NE(icon.find("\u2593"), std::string::npos) << "the icon is blank";
 }

@@ -205,6 +205,7 @@ bool Application::SetUp(int& exitCode) {
         wo.backend = options_.renderer == "gpu"        ? Renderer::Backend::Gpu
                      : options_.renderer == "software" ? Renderer::Backend::Software
                                                        : Renderer::Backend::Auto;
+        wo.iconSvg = iconSvg_;
         renderer_ = Renderer::CreateWindowed(wo);
         if (renderer_) spdlog::info("render: {} renderer", renderer_->backendName());
         if (renderer_ && window_.fullscreen &&

@@ -35,6 +35,8 @@ public:
     void AddStartHook(std::function<void(Scene&)> hook) { startHooks_.push_back(std::move(hook)); }
     // Runs once the assets folder is known; a non-empty answer is an option error (exit status 2).
     void AddStartCheck(std::function<std::string()> check) { startChecks_.push_back(std::move(check)); }
+    // The window's icon, as SVG text (a window opened later shows it).
+    void SetWindowIcon(std::string svg) { iconSvg_ = std::move(svg); }
     Automation& automation() { return automation_; }
     // Most frames a second the window draws (0: every display refresh); asked once a frame, so
     // menus can idle at a low rate while play keeps full speed. Headless runs ignore it.
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;
     std::string dataDir_;
+    std::string iconSvg_;
     WindowSettings window_;
     WindowSettings windowSaved_;
     std::function<int()> frameRateCap_;

@@ -207,6 +207,23 @@ std::string Renderer::backendName() const {
 Renderer* Renderer::current() { return g_current; }
 void Renderer::SetCurrent(Renderer* renderer) { g_current = renderer; }
 
+namespace {
+// Large enough for a task switcher, small enough for the window property (4 bytes a pixel).
+constexpr int kWindowIconSide = 128;
+
+void SetWindowIcon(SDL_Window* w, std::string_view svg) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, kWindowIconSide, kWindowIconSide) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        spdlog::warn("render: the window's icon does not render: {}", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(w, icon);
+    SDL_FreeSurface(icon);
+}
+}  // namespace
+
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& options) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         spdlog::error("render: cannot start the video subsystem: {}", SDL_GetError());
@@ -221,6 +238,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& options)
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w, 180, 320);
+    if (!options.iconSvg.empty()) SetWindowIcon(w, options.iconSvg);
     // A renderer named in SDL's own hint is the user's choice and wins over ours.
     const bool sdlHint = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     bool software = !sdlHint && (options.backend == Backend::Software ||

@@ -50,6 +50,7 @@ public:
         bool vsync = true;
         bool keepAspect = true;  // snap resized windows back to 9:16
         Backend backend = Backend::Auto;
+        std::string_view iconSvg;  // the window's icon as SVG text; empty: the system's default
     };
 
     // Null (with a log line) when SDL cannot create it. Accelerated, falling back to software.
