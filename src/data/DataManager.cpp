@@ -331,13 +331,12 @@ bool DataManager::Atomically(const std::function<void()>& change) {
 
 // ---- day change ----
 
-bool DataManager::CheckNextDay() {
+bool DataManager::NewDayDue() {
     const std::tm stored = StoredClock::ToLocal(nextDay.time);
     const std::tm today = engine::Clock::LocalNow();
     if (stored.tm_year >= today.tm_year && stored.tm_mon >= today.tm_mon && stored.tm_mday >= today.tm_mday)
         return false;
-    const int64_t now = StoredClock::Now();
-    if (!StoredClock::After(now, clockSeen.time)) {
+    if (!StoredClock::After(StoredClock::Now(), clockSeen.time)) {
         if (!clockBehindNoted_)
             spdlog::info("clock: {} is not past the latest moment seen ({}); the next day waits for it",
                          engine::Clock::FormatLocal(engine::Clock::Now()),
@@ -347,6 +346,12 @@ bool DataManager::CheckNextDay() {
         return false;
     }
     clockBehindNoted_ = false;
+    return true;
+}
+
+bool DataManager::CheckNextDay() {
+    if (!NewDayDue()) return false;
+    const int64_t now = StoredClock::Now();
     nextDay.time = now;
     clockSeen.time = now;
     SaveNextDay();
@@ -355,6 +360,7 @@ bool DataManager::CheckNextDay() {
 }
 
 bool DataManager::CheckDayChange() {
+    if (!NewDayDue()) return false;  // the usual answer, without a transaction
     bool newDay = false;
     const bool stored = Atomically([&] {
         newDay = CheckNextDay();

@@ -140,6 +140,8 @@ private:
     template <class Record>
     bool ReadStored(const char* key, Record& out);
     bool ValidShip(int id, const char* what) const;
+    // CheckNextDay's test, without writing anything.
+    bool NewDayDue();
     void OnBackKey();
     // Shows the player, once per spell of failures, that progress is not being saved; hides it
     // when saving works again.
