@@ -237,6 +237,24 @@ TEST_F(SpinTest, TheCountdownReachingMidnightBringsTheFreeSpinBack) {
     EXPECT_EQ(Buttons(), std::make_tuple(true, true, false));
 }
 
+// The clock set back while the countdown runs: at zero no new day has begun, so the countdown
+// goes on to the next midnight instead of standing at zero, and the free spin stays used.
+TEST_F(SpinTest, TheCountdownEndingWithTheClockSetBackCountsOnToTheNextMidnight) {
+    engine::Clock::SetNow("2027-01-05T23:59:40");
+    Start();
+    OpenSpin();
+    Click(At("btnFreeSpin"));
+    RunUntilReward();
+    Click(std::string(kReward) + "/bg/btnClaim");
+    engine::Clock::SetNow("2027-01-05T20:00:00");
+    Run(12.f);
+    EXPECT_FALSE(dm->spin.rotateFree);
+    ASSERT_TRUE(Active(At("NextFree")));
+    Run(1.f);
+    EXPECT_EQ(TextAt(At("NextFree/txtTime")).substr(0, 5), "03:59");
+    EXPECT_EQ(Buttons(), std::make_tuple(false, true, true));
+}
+
 }  // namespace
 
 namespace {
