@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "levels/Boss.h"
 #include "levels/Enemy.h"
 #include "levels/LoadMap.h"
@@ -54,6 +55,9 @@ void WriteLevelState(nlohmann::json& state) {
     // The counter runs one past the last wave once the level is cleared.
     state["wave"] = std::min(LoadMap::currentWave, LoadMap::countWave);
     state["countWave"] = LoadMap::countWave;
+    // Where the level's random stream stands: two runs of a level that agree here drew the same.
+    const engine::RandomStream::Position at = engine::Random::Level().position();
+    state["levelRandom"] = {{"seed", at.seed}, {"draws", at.draws}, {"attempt", LoadMap::Attempts(LoadMap::idMap)}};
     state["boss"] = nullptr;
     LoadMap* lm = LoadMap::Instance();
     if (!lm || !lm->clsBoss) return;

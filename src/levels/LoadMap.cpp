@@ -79,13 +79,16 @@ const engine::Prefab* LoadMap::Template(const std::vector<const engine::Prefab*>
 
 void LoadMap::ApplyBackground() {
     if (!trnBg || matsBg.empty()) return;
-    const auto& mat = matsBg[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(matsBg.size())))];
+    const auto& mat = matsBg[static_cast<std::size_t>(engine::Random::Cosmetic().Range(0, static_cast<int>(matsBg.size())))];
     for (engine::Transform* c : trnBg->children())
         if (auto* quad = c->gameObject().GetComponent<engine::BackgroundQuad>()) quad->sprite = mat;
 }
 
 void LoadMap::Init() {
     LevelHost& host = LevelHost::Get();
+    // Each start of a level draws from a fresh stream of its own, whatever came before it.
+    const int level = host.CurrentLevel();
+    engine::Random::BeginLevel(level, ++attempts_[level]);
     BindTemplates();
     ApplyBackground();
     if (engine::Transform* meteors = host.MeteorContainer()) trnThienThach = meteors;
@@ -93,7 +96,7 @@ void LoadMap::Init() {
     idBoss = -1;
     auto& prefs = engine::Prefs::Get();
     if (!prefs.HasKey("map")) prefs.SetInt("map", 1);
-    idMap = host.CurrentLevel();
+    idMap = level;
     countWave = 1;
     currentWave = 1;
     isDone = false;

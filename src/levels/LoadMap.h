@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     static inline int idMap = 0;
     static inline int idBoss = -1;
     static inline InfoMap infoMap;
+    // How often each level was started in this run (the attempt a level's random stream is seeded for).
+    static int Attempts(int level) {
+        auto it = attempts_.find(level);
+        return it == attempts_.end() ? 0 : it->second;
+    }
 
     // Templates, indexed by InfoEnemy.Type (enemy / meteor waves) and TypeBoss. Filled from the
     // resources registry by the catalogue's paths when left empty.
@@ -102,6 +108,7 @@ private:
     const engine::Prefab* Template(const std::vector<const engine::Prefab*>& list, int type) const;
 
     static inline engine::Ref<LoadMap> instance_;
+    static inline std::map<int, int> attempts_;
     engine::RoutineHandle watcher_;
     engine::TweenHandle sway_;
     std::string lastLoadError_;

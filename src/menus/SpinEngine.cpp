@@ -168,7 +168,7 @@ float SpinEngine::HighlightAngle(float w) {
 float SpinEngine::spinIndex(int index) {
     if (!isSpinAvailable()) return 0.f;
     if (auto* m = mark.get()) m->gameObject().SetActive(false);
-    const float r = engine::Random::Range(0.3f, 0.7f);
+    const float r = engine::Random::Spin().Range(0.3f, 0.7f);
     const float d = spinAngle(PlanOffset(index, r, WheelAngle(), divideNumber));
     onCompleted = [this] { Land(); };
     return d;

@@ -185,7 +185,7 @@ int UISpin::IndexForDraw(int r) {
 int UISpin::ReturnRewardIndex() {
     // The walk-through always wins the big prize.
     if (tut::Running()) return kTutorialPrize;
-    return IndexForDraw(engine::Random::Range(0, 1000));
+    return IndexForDraw(engine::Random::Spin().Range(0, 1000));
 }
 
 void UISpin::ShowReward(int a_Index) {

@@ -64,7 +64,7 @@ engine::Routine LoadingManager::RunProgress() {
                                                  : (error.empty() ? std::string("Tut.txt not found") : error));
         if (txtTips) txtTips->SetText("Tips:");
     } else {
-        const int index = engine::Random::Range(0, static_cast<int>(tips.size()));
+        const int index = engine::Random::Tips().Range(0, static_cast<int>(tips.size()));
         if (txtTips) txtTips->SetText(FormatTip(tips[static_cast<std::size_t>(index)]));
     }
     GamePlayManager::state = StateGame::LOADING;

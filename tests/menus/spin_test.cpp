@@ -36,10 +36,10 @@ TEST(SpinDraw, ThresholdsFollowTheFixedTable) {
 }
 
 TEST(SpinDraw, TheSeededGeneratorMakesTheDrawRepeatable) {
-    // The draw is one uniform integer in 0..999 from the game's generator.
+    // The draw is one uniform integer in 0..999 from the wheel's own stream.
     for (std::uint32_t seed : {1u, 2u, 99u}) {
         engine::Random::Seed(seed);
-        const int r = engine::Random::Range(0, 1000);
+        const int r = engine::Random::Spin().Range(0, 1000);
         engine::Random::Seed(seed);
         UISpin spin;
         EXPECT_EQ(spin.ReturnRewardIndex(), UISpin::IndexForDraw(r)) << seed;

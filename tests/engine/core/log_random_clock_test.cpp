@@ -110,6 +110,40 @@ TEST(RandomTest, FloatRangeStaysInsideBothEnds) {
     EXPECT_EQ(Random::Range(2.f, 2.f), 2.f);
 }
 
+// Each stream draws on its own; a level's stream depends only on the run's seed, the level and the
+// attempt, and its position tells where it stands.
+TEST(RandomTest, StreamsAreIndependentAndALevelsStreamIsItsSeedLevelAndAttempt) {
+    auto levelDraws = [](int level, int attempt, int spinDraws) {
+        Random::Seed(42);
+        for (int i = 0; i < spinDraws; ++i) Random::Spin().Range(0, 1000);
+        Random::Tips().value();
+        Random::BeginLevel(level, attempt);
+        std::vector<int> v;
+        for (int i = 0; i < 20; ++i) v.push_back(Random::Range(0, 1 << 30));
+        return v;
+    };
+    EXPECT_EQ(levelDraws(3, 1, 0), levelDraws(3, 1, 7)) << "the wheel's draws leave the level's alone";
+    EXPECT_NE(levelDraws(3, 1, 0), levelDraws(4, 1, 0));
+    EXPECT_NE(levelDraws(3, 1, 0), levelDraws(3, 2, 0));
+    Random::Seed(43);
+    Random::BeginLevel(3, 1);
+    EXPECT_NE(Random::Range(0, 1 << 30), levelDraws(3, 1, 0)[0]) << "another run, another stream";
+
+    // A position: the seed and the draws so far; two streams there draw alike from then on.
+    RandomStream a(5), b(5);
+    EXPECT_EQ(a.position(), (RandomStream::Position{5u, 0u}));
+    a.Range(0.f, 1.f);
+    a.RangeInclusive(0, 9);
+    EXPECT_NE(a.position(), b.position());
+    EXPECT_NE(a.Hash(), b.Hash());
+    while (b.position().draws < a.position().draws) b.value();
+    EXPECT_EQ(a.position(), b.position());
+    EXPECT_EQ(a.Hash(), b.Hash());
+    EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+    a.Seed(5);
+    EXPECT_EQ(a.position(), (RandomStream::Position{5u, 0u}));
+}
+
 // ---- Clock
 
 struct ClockTest : ::testing::Test {
