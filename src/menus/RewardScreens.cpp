@@ -47,6 +47,11 @@ GameObject* Root(engine::Scene& s, Transform* parent, const char* name) {
     return go;
 }
 
+// The reward box's top edge, px below the screen's top; a centred panel h px tall with its top
+// there is moved by this much down from the centre.
+constexpr float kRewardBoxTop = 330.f;
+constexpr float TopAt(float h) { return kRewardBoxTop + h * 0.5f - 640.f; }
+
 engine::Image* Deco(kit::Parent parent, std::string name, const UiRect& rect, std::string_view sprite,
                     glm::vec4 colour = kit::colour::kWhite) {
     return kit::Icon(parent, {.name = std::move(name), .rect = rect, .sprite = std::string(sprite), .colour = colour});
@@ -62,7 +67,7 @@ GameObject* BuildPopupReward(engine::Scene& s, Transform* parent) {
     root->AddComponent<RewardSounds>();
     popup->NoScale = true;  // the box pops in from its own smaller start
 
-    engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(580.f, 640.f, 0.f, 10.f));
+    engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(580.f, 640.f, 0.f, TopAt(640.f)));
     popup->bg = &bg->transform();
     popup->bgPopup = &bg->transform();
     popup->txtName = kit::Ribbon(bg, {.title = "Reward"});
@@ -119,7 +124,9 @@ GameObject* BuildPopupDaily(engine::Scene& s, Transform* parent) {
     auto* popup = root->AddComponent<PopupDaily>();
     root->AddComponent<engine::Modal>();
     root->AddComponent<RewardSounds>();
-    engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(660.f, 690.f, 0.f, 10.f));
+    // Its top edge, and so its ribbon, lines up with the reward box's: the box opened over the
+    // calendar hides the calendar's title whole.
+    engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(660.f, 690.f, 0.f, TopAt(690.f)));
     popup->bgPopup = &bg->transform();
     kit::Ribbon(bg, {.title = "DAILY REWARD"});
     kit::Text(bg, {.name = "txtHint",
@@ -152,9 +159,11 @@ GameObject* BuildPopupDaily(engine::Scene& s, Transform* parent) {
         popup->lstDayDaily[static_cast<size_t>(i)] = cell;
     }
 
+    // Over the corner, above the reward box's top edge: under the box it stays a dimmed part of
+    // the calendar, never one of the box's own controls.
     engine::Button* close = kit::RoundButton(
         bg,
-        {.name = "btnClose", .rect = UiRect::TopRight(18.f, 18.f, 96.f, 96.f), .icon = kit::UiSprite("icon_close")});
+        {.name = "btnClose", .rect = UiRect::TopRight(18.f, -7.f, 96.f, 96.f), .icon = kit::UiSprite("icon_close")});
     popup->objClose = &close->gameObject();
     close->onClick.AddListener([popup, close] { Extensions::Click(close, [popup] { popup->ButtonClose(); }); });
     return root;

@@ -150,11 +150,12 @@ void BuildHeader(engine::GameObject* root, SelectLevelManager* manager) {
     engine::Image* bar = UiBuilder::MakePanel(root, "TopBar", UiRect::TopStretch(55.f, 190.f, -30.f, -30.f));
     bar->color = {1.f, 1.f, 1.f, 0.96f};
     // The ribbon's band is centred 43 % down its height, and its sparkles sit 18 % in from each
-    // side: the title keeps to the band, between the sparkles.
-    engine::Text* title = kit::Ribbon(root, {.rect = UiRect::Top(66.f, 384.f, 84.f),
+    // side: the title keeps to the band, between the sparkles. Its tails stop short of the coin box.
+    constexpr float kRibbonW = 352.f, kRibbonH = 77.f;
+    engine::Text* title = kit::Ribbon(root, {.rect = UiRect::Top(66.f, kRibbonW, kRibbonH),
                                              .title = "SELECT LEVEL",
                                              .size = 36,
-                                             .titleRect = UiRect::Centered(384.f * 0.58f, 42.f, 0.f, -84.f * 0.07f)});
+                                             .titleRect = UiRect::Centered(kRibbonW * 0.6f, 40.f, 0.f, -kRibbonH * 0.07f)});
     title->minFontSize = 24;
     engine::Button* back = kit::RoundButton(
         root, {.name = "btnBack", .rect = UiRect::TopLeft(62.f, 64.f, 96.f, 96.f), .icon = kit::UiSprite("icon_back")});

@@ -373,9 +373,10 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
                                               .colour = colour::kGold,
                                               .align = kit::Align::Left,
                                               .look = kit::look::kNumber});
+        // Inside the card's rim, so the count never runs over the card's edge.
         engine::Text* count = kit::Text(card, {.name = "txtCount",
-                                               .rect = UiRect::TopRight(40.f, 24.f, 70.f, 38.f),
-                                               .size = 30,
+                                               .rect = UiRect::TopRight(48.f, 28.f, 64.f, 34.f),
+                                               .size = 28,
                                                .colour = colour::kLime,
                                                .align = kit::Align::Right,
                                                .look = kit::look::kNumber});

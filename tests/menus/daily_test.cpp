@@ -201,3 +201,24 @@ TEST_F(DailyTest, AClaimTheStoreRefusesPaysNothingAndStaysOffered) {
 }
 
 }  // namespace
+
+// The reward box over the calendar: the box's ribbon hides the calendar's title whole, and the
+// calendar's close button stays outside the box.
+TEST_F(DailyTest, UnderTheRewardBoxTheCalendarsTitleIsHiddenAndItsCloseButtonDimmed) {
+    Start();
+    OpenDaily();
+    Run(1.5f);  // both have popped in
+    ASSERT_TRUE(Active(kReward));
+    auto rect = [&](const std::string& path) { return Find(path)->GetComponent<engine::RectTransform>()->rect(); };
+    const engine::CanvasRect title = rect(std::string(kDaily) + "/bg/Header");
+    const engine::CanvasRect ribbon = rect(std::string(kReward) + "/bg/Header");
+    EXPECT_NEAR(title.x, ribbon.x, 0.5f);
+    EXPECT_NEAR(title.y, ribbon.y, 0.5f);
+    EXPECT_NEAR(title.w, ribbon.w, 0.5f);
+    EXPECT_NEAR(title.h, ribbon.h, 0.5f);
+
+    const engine::CanvasRect close = rect(std::string(kDaily) + "/bg/btnClose");
+    const engine::CanvasRect box = rect(std::string(kReward) + "/bg");
+    EXPECT_LE(close.y + close.h * 0.5f, box.y) << "the button's centre is above the box";
+    EXPECT_GE(close.x + close.w * 0.5f, box.x + box.w) << "and right of it";
+}

@@ -194,5 +194,7 @@ TEST_F(ItemShopTest, LayoutKeepsHeaderHintAndNamesReadable) {
         EXPECT_TRUE(Inside(name, RectOf(Find(card)), 4.f));
         EXPECT_FALSE(Overlap(name, RectOf(Find(card + "/icon"))));
         EXPECT_FALSE(Overlap(name, RectOf(Find(card + "/txtCoin"))));
+        // The count badge ("x1") keeps inside the card's rim.
+        EXPECT_TRUE(Inside(RectOf(Find(card + "/txtCount")), RectOf(Find(card)), 10.f));
     }
 }

@@ -261,3 +261,15 @@ TEST(LevelStars, OnlyABetterResultIsKept) {
     EXPECT_FALSE(engine::Prefs::Get().HasKey("stars0"));
     engine::Prefs::Set(nullptr);
 }
+
+// The header's ribbon stands clear of the coin box and the back button.
+TEST_F(SelectLevelTest, HeaderRibbonClearsTheCoinBoxAndTheBackButton) {
+    Start();
+    OpenSelectLevel();
+    auto rect = [&](const char* path) { return Find(path)->GetComponent<engine::RectTransform>()->rect(); };
+    const engine::CanvasRect ribbon = rect("Canvas/SelectLevel/Header");
+    const engine::CanvasRect coin = rect("Canvas/SelectLevel/Coin");
+    const engine::CanvasRect back = rect("Canvas/SelectLevel/btnBack");
+    EXPECT_GE(coin.x - (ribbon.x + ribbon.w), 12.f);
+    EXPECT_GE(ribbon.x - (back.x + back.w), 12.f);
+}
