@@ -140,7 +140,7 @@ void TutManager::Start() {
         default:
             break;
     }
-    spdlog::info("tutorial: resumes at step {}", resume);
+    spdlog::debug("tutorial: resumes at step {}", resume);
     // Up at once, before the first step shows: a press in that moment would leave the walk-through.
     if (objBgTut) objBgTut->SetActive(true);
     SetTut(first);

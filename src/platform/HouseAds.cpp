@@ -139,7 +139,7 @@ HouseAds::~HouseAds() {
 
 void HouseAds::Initialize(const std::string& appId) {
     initialized_ = true;
-    spdlog::info("house ads: started for {}", appId);
+    spdlog::debug("house ads: started for {}", appId);
 }
 
 std::shared_ptr<IBannerView> HouseAds::CreateBanner(const std::string& unitId, AdPosition) {
@@ -157,19 +157,19 @@ IRewardedVideo& HouseAds::RewardedVideo() { return *rewarded_; }
 
 void HouseAds::SetConsent(const std::string& network, const std::string& consent) {
     consents_.emplace_back(network, consent);
-    spdlog::info("house ads: consent for {}: {}", network, consent);
+    spdlog::debug("house ads: consent for {}: {}", network, consent);
 }
 
 void HouseAds::Request(AdKind kind, const std::string& unitId, std::function<void(bool)> answer) {
     if (!initialized_) {
-        spdlog::info("house ads: {} request for \"{}\" before the network started; not answered", ToString(kind),
+        spdlog::debug("house ads: {} request for \"{}\" before the network started; not answered", ToString(kind),
                      unitId);
         return;
     }
     const int n = counts_[static_cast<size_t>(kind)]++;
     const bool filled = fill_.Fills(n);
     requests_.push_back({kind, unitId, filled});
-    spdlog::info("house ads: {} request {} for \"{}\" will {}", ToString(kind), n + 1, unitId,
+    spdlog::debug("house ads: {} request {} for \"{}\" will {}", ToString(kind), n + 1, unitId,
                  filled ? "fill" : "fail");
     pending_.push_back({kLoadDelay, [answer = std::move(answer), filled] { answer(filled); }});
 }

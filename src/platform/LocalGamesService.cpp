@@ -47,7 +47,7 @@ void LocalGamesService::Save() const {
 
 void LocalGamesService::Activate(bool debugLog) {
     debug_ = debugLog;
-    if (debug_) spdlog::info("games: local games service active");
+    if (debug_) spdlog::debug("games: local games service active");
 }
 
 void LocalGamesService::Authenticate(std::function<void(bool)> done) {

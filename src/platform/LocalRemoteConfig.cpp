@@ -26,7 +26,7 @@ void LocalRemoteConfig::Fetch(double, std::function<void()> done) {
         const std::string where = file_.string();
         std::error_code ec;
         if (file_.empty() || !std::filesystem::exists(file_, ec)) {
-            spdlog::info("remote config: no file {}; the defaults stay", where.empty() ? "(none)" : where);
+            spdlog::debug("remote config: no file {}; the defaults stay", where.empty() ? "(none)" : where);
             status_ = FetchStatus::Success;
         } else {
             std::ifstream in(file_, std::ios::binary);

@@ -94,7 +94,7 @@ void IAPManager::BuyProductID(const std::string& productId) {
 }
 
 void IAPManager::OnInitialized(platform::IStoreController* controller, platform::IExtensionProvider* extensions) {
-    spdlog::info("OnInitialized: PASS");
+    spdlog::debug("OnInitialized: PASS");
     m_StoreController = controller;
     m_StoreExtensionProvider = extensions;
 }

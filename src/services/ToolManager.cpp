@@ -25,7 +25,7 @@ using platform::Platform;
 namespace {
 
 void LogAdEvent(const char* what, const AdEventArgs& e) {
-    spdlog::info("ads: {} \"{}\" {}", what, e.unitId, e.message);
+    spdlog::debug("ads: {} \"{}\" {}", what, e.unitId, e.message);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void ToolManager::OnDependencies(platform::DependencyStatus status) {
     flagRewardAds = 0;
     flagIronsource = 0;
     timeInterval = kDefaultTimeInterval;
-    spdlog::info("Fetching data...");
+    spdlog::debug("Fetching data...");
     engine::Ref<ToolManager> self(this);
     rc.Fetch(0.0, [self] {
         if (ToolManager* t = self.get()) t->FetchComplete();
@@ -96,7 +96,7 @@ void ToolManager::FetchComplete() {
         ReadParam(kPopupOrder, flagPopupAds, lo, hi);
         ReadParam(kFlagIronsource, flagIronsource, lo, hi);
         ReadParam(kTimeInterval, timeInterval, 0, kMaxTimeInterval);
-        spdlog::info("remote config: popup_order {}, rewardvideo_order {}, flagIronsource {}, timeInterval {}",
+        spdlog::debug("remote config: popup_order {}, rewardvideo_order {}, flagIronsource {}, timeInterval {}",
                      flagPopupAds, flagRewardAds, flagIronsource, timeInterval);
     } else {
         spdlog::warn("remote config: fetch did not succeed; the defaults stay");

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "E2eSupport.h"
 
@@ -156,5 +157,63 @@ TEST(Start, FatalStartErrorsAreShownInAMessageBox) {
         EXPECT_NE(Slurp(err).find(c.says), std::string::npos) << Slurp(err);
     }
     ::pclose(first);
+    fs::remove_all(dir);
+}
+
+// A window run keeps its log where the user's state lives, at the chosen detail, rotated; the
+// routine start-up lines are debug detail.
+TEST(Start, WindowRunsKeepALogFileAtTheChosenLevel) {
+    const fs::path dir = e2e::TempDir("log-file");
+    const fs::path state = dir / "state" / "vexar-raid" / "vexar-raid.log";
+    const fs::path home = dir / "home" / ".local" / "state" / "vexar-raid" / "vexar-raid.log";
+    struct Case {
+        std::string env, args;
+        fs::path file;
+        std::vector<std::string> has, hasNot;
+    };
+    const std::string xdg = "XDG_STATE_HOME='" + (dir / "state").string() + "'";
+    for (const Case& c :
+         {Case{xdg, "", state, {"assets: "}, {"Fetching data", "consent for", "OnInitialized"}},
+          Case{xdg, "--log-level debug", state, {"assets: ", "Fetching data", "consent for", "OnInitialized"}, {}},
+          Case{xdg, "--log-level error", state, {}, {"assets: "}},
+          Case{"-u XDG_STATE_HOME HOME='" + (dir / "home").string() + "'", "", home, {"assets: "}, {}}}) {
+        fs::remove_all(dir / "state");
+        fs::remove_all(dir / "home");
+        e2e::Result r = Shell("env " + c.env + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + VEXAR_BINARY +
+                              " --assets " + VEXAR_SOURCE_DIR + "/assets --data-dir '" + (dir / "data").string() +
+                              "' --frames 5 " + c.args + " </dev/null");
+        ASSERT_EQ(r.status, 0) << c.args << ":\n" << r.out;
+        ASSERT_TRUE(fs::exists(c.file)) << c.env << " " << c.args;
+        const std::string log = Slurp(c.file);
+        for (const std::string& line : c.has) {
+            EXPECT_NE(log.find(line), std::string::npos) << c.args << ": " << line << " missing from\n" << log;
+            EXPECT_NE(r.out.find(line), std::string::npos) << c.args << ": " << line << " missing on stderr";
+        }
+        for (const std::string& line : c.hasNot) {
+            EXPECT_EQ(log.find(line), std::string::npos) << c.args << ": " << line << " in\n" << log;
+            EXPECT_EQ(r.out.find(line), std::string::npos) << c.args << ": " << line << " on stderr";
+        }
+    }
+
+    // A full log becomes the one older copy; the run starts a new file.
+    fs::create_directories(state.parent_path());
+    {
+        std::ofstream full(state);
+        full << "an earlier run\n" << std::string(1024 * 1024, 'x') << "\n";
+    }
+    std::ofstream(state.parent_path() / "vexar-raid.1.log") << "the run before that\n";
+    e2e::Result r = Shell("env " + xdg + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + VEXAR_BINARY +
+                          " --assets " + VEXAR_SOURCE_DIR + "/assets --data-dir '" + (dir / "data").string() +
+                          "' --frames 5 </dev/null");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Slurp(state.parent_path() / "vexar-raid.1.log").rfind("an earlier run", 0), 0u);
+    EXPECT_LT(fs::file_size(state), 64u * 1024);
+    EXPECT_NE(Slurp(state).find("assets: "), std::string::npos);
+    EXPECT_FALSE(fs::exists(state.parent_path() / "vexar-raid.2.log"));
+
+    EXPECT_EQ(Shell(std::string(VEXAR_BINARY) + " --headless --log-level loud").status, 2);
+    const std::string help = Shell(std::string(VEXAR_BINARY) + " --help").out;
+    EXPECT_NE(help.find("--log-level"), std::string::npos);
+    EXPECT_NE(help.find("~/.local/state/vexar-raid/vexar-raid.log"), std::string::npos) << help;
     fs::remove_all(dir);
 }

@@ -142,6 +142,40 @@ TEST(LocalAnalyticsTest, AppendsOneFlushedJsonLinePerEvent) {
     EXPECT_EQ(lines[2]["params"].dump(), R"({"2":""})");
 }
 
+// The file never grows past its limit: a full one becomes the one older copy (the copy before
+// it is dropped), across program starts too.
+TEST(LocalAnalyticsTest, FullFileIsRotatedKeepingOneOlderCopy) {
+    TempDir dir;
+    fs::create_directories(dir.path);
+    const fs::path file = dir.path / platform::LocalAnalytics::kFileName;
+    const std::string filler(200, 'x');
+    auto fill = [&](const fs::path& f, char mark) {
+        std::ofstream out(f, std::ios::binary);
+        out << mark;
+        while (out.tellp() < static_cast<std::streamoff>(platform::LocalAnalytics::kMaxBytes - filler.size() / 2))
+            out << filler << '\n';
+    };
+    fill(file, 'A');  // written by an earlier start, nearly full
+    platform::LocalAnalytics a(file);
+    EXPECT_EQ(a.oldPath(), dir.path / "analytics.1.jsonl");
+    fill(a.oldPath(), 'Z');
+    a.LogEvent("win", {{"level", 1}});
+    auto first = [](const fs::path& f) {
+        std::ifstream in(f);
+        return static_cast<char>(in.get());
+    };
+    EXPECT_EQ(first(a.oldPath()), 'A');  // the full file moved aside, the older copy gone
+    EXPECT_LT(fs::file_size(file), 200u);
+    std::uintmax_t before = 0;
+    for (int i = 0; i < 10000 && before <= fs::file_size(file); ++i) {  // until the next rotation
+        before = fs::file_size(file);
+        a.LogEvent("spin", {{"filler", filler}, {"n", i}});
+        ASSERT_LE(fs::file_size(file), platform::LocalAnalytics::kMaxBytes);
+    }
+    EXPECT_EQ(first(a.oldPath()), '{');
+    EXPECT_GT(fs::file_size(a.oldPath()), platform::LocalAnalytics::kMaxBytes - 400);
+}
+
 TEST(LocalAnalyticsTest, UnwritableFileDropsEventsWithoutFailing) {
     TempDir dir;
     fs::create_directories(dir.path);

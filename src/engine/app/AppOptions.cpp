@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -135,6 +136,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
                        ? std::string()
                        : "--renderer \"" + s + "\": expected auto, gpu or software";
         }));
+    app.add_option("--log-level", o.logLevel, "Least severe log lines kept: trace, debug, info (default), warn or error")
+        ->check(Check([](const std::string& s) -> std::string {
+            return Log::IsLevelName(s) ? std::string() : "--log-level \"" + s + "\": expected " + Log::kLevelNames;
+        }));
+    app.footer("A window run also writes its log to $XDG_STATE_HOME/vexar-raid/vexar-raid.log (default\n"
+               "~/.local/state/vexar-raid/vexar-raid.log), kept under 1 MB with one older copy beside it.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

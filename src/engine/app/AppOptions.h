@@ -27,6 +27,7 @@ struct AppOptions {
     std::string ads = "fill";
     std::string remoteConfig;
     std::string renderer = "auto";  // auto, gpu or software (window only)
+    std::string logLevel = "info";  // trace, debug, info, warn or error
     std::string argv0;
 
     // Parses argv. On --help/--version or an error, returns the exit status to leave with

@@ -87,6 +87,13 @@ bool Application::SetUp(int& exitCode) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     Log::Init(true);
+    Log::SetLevel(options_.logLevel);
+    // A window run is started from the desktop, where nobody reads standard error.
+    if (!options_.headless) {
+        if (const auto file = Log::DefaultFile(); !file.empty()) {
+            if (std::string err = Log::OpenFile(file); !err.empty()) spdlog::warn("{}", err);
+        }
+    }
     // Assets
     fs::path assets = options_.assets.empty() ? Resources::FindDefaultRoot(options_.argv0.c_str()) : fs::path(options_.assets);
     if (assets.empty() || !fs::is_directory(assets)) {

@@ -1,10 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -134,6 +136,50 @@ void Log::Init(bool toStderr) {
     logger->set_level(spdlog::level::info);
     logger->flush_on(spdlog::level::warn);
     spdlog::set_default_logger(std::move(logger));
+}
+
+namespace {
+constexpr std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
+    {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug}, {"info", spdlog::level::info},
+    {"warn", spdlog::level::warn},   {"error", spdlog::level::err}};
+}
+
+bool Log::IsLevelName(std::string_view name) {
+    return std::any_of(std::begin(kLevels), std::end(kLevels), [name](const auto& l) { return l.first == name; });
+}
+
+bool Log::SetLevel(std::string_view name) {
+    for (const auto& [n, level] : kLevels)
+        if (n == name) {
+            spdlog::default_logger()->set_level(level);
+            return true;
+        }
+    return false;
+}
+
+std::string Log::OpenFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    try {
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), kFileMaxBytes, 1);
+        sink->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        auto logger = spdlog::default_logger();
+        logger->sinks().push_back(std::move(sink));
+        // Each line reaches the file at once, so that the lines before a crash are there.
+        logger->flush_on(spdlog::level::trace);
+    } catch (const spdlog::spdlog_ex& e) {
+        return "log file " + file.string() + ": " + e.what();
+    }
+    return {};
+}
+
+std::filesystem::path Log::DefaultFile() {
+    std::filesystem::path dir;
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/')
+        dir = std::filesystem::path(x) / "vexar-raid";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = std::filesystem::path(home) / ".local" / "state" / "vexar-raid";
+    return dir.empty() ? dir : dir / "vexar-raid.log";
 }
 
 int Log::Subscribe(Listener listener) { return Ring()->Subscribe(std::move(listener)); }

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -22,8 +24,21 @@ public:
     using Listener = std::function<void(LogLevel, const std::string&)>;
     static constexpr std::size_t kRecentCapacity = 200;
 
-    // Installs the default logger. Safe to call again (the ring and subscribers are kept).
+    // Installs the default logger, at info. Safe to call again (the ring and subscribers are kept;
+    // a log file is closed).
     static void Init(bool toStderr = true);
+
+    // The least severe lines kept: "trace", "debug", "info", "warn" or "error"; false for another name.
+    static bool SetLevel(std::string_view name);
+    static bool IsLevelName(std::string_view name);
+    static constexpr const char* kLevelNames = "trace, debug, info, warn or error";
+    // Also writes the log into `file` (its folder made when missing), which is rotated when it
+    // reaches kFileMaxBytes with one old copy ("name.1.log"). Returns why it cannot, or empty.
+    static std::string OpenFile(const std::filesystem::path& file);
+    static constexpr std::size_t kFileMaxBytes = 1024 * 1024;
+    // $XDG_STATE_HOME/vexar-raid/vexar-raid.log, else ~/.local/state/vexar-raid/vexar-raid.log;
+    // empty without either variable.
+    static std::filesystem::path DefaultFile();
 
     // Listeners are called on the thread that logs, after the entry is in the ring. A listener
     // that logs does not hear its own message again.
