@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
+#include "gameplay/Burst.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Layers.h"
@@ -30,6 +31,7 @@
 #include "gameplay/PanelPause.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/ScreenShake.h"
+#include "kit/Widgets.h"
 #include "shell/Extensions.h"
 
 namespace game {
@@ -39,30 +41,37 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr glm::vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
-constexpr glm::vec4 kCyan{0.55f, 0.95f, 1.f, 1.f};
-
-engine::SpritePtr Ui(const char* name) { return engine::Resources::LoadSprite(std::string("Sprites/ui/") + name); }
+using kit::UiSprite;
+using kit::colour::kCyan;
+using kit::colour::kGold;
+using kit::colour::kWhite;
 
 using UB = engine::UiBuilder;
 
 // Where an element goes, by its top-left corner (x, y from the parent's top-left, y down) and size.
 engine::UiRect Box(float x, float y, float w, float h) { return engine::UiRect::At(x + w * 0.5f, y + h * 0.5f, w, h); }
 
+// The ui sheet's sprite (also without a renderer, as the stand-in).
+engine::SpritePtr Ui(const char* name) { return engine::Resources::LoadSprite(UiSprite(name)); }
+
 // A wide button 100 px tall with its caption and icon.
-engine::Button* Pill(Transform* parent, const std::string& name, float x, float y, float w, const char* sprite,
-                     const std::string& caption, const char* icon) {
-    return UB::MakePillButton(parent, name, Box(x, y, w, 100.f), Ui(sprite), caption, Ui(icon));
+kit::PillDef Pill(std::string name, engine::UiRect rect, const char* sprite, std::string caption, const char* icon) {
+    return {.name = std::move(name),
+            .rect = rect,
+            .sprite = UiSprite(sprite),
+            .icon = UiSprite(icon),
+            .label = std::move(caption),
+            .layout = kit::PillLayout::Panel};
 }
 
 // A round button with its icon (child "icon", 56 % of the button).
-engine::Button* Round(Transform* parent, const std::string& name, const engine::UiRect& rect, const char* icon,
-                      engine::Image** iconOut = nullptr) {
-    engine::Button* b = UB::MakeIconButton(parent, name, Ui("btn_round"), Ui(icon), rect, {}, 0.56f, "icon");
-    if (iconOut)
-        if (Transform* t = b->transform().Find("icon")) *iconOut = t->gameObject().GetComponent<engine::Image>();
-    return b;
+kit::RoundButtonDef Round(std::string name, engine::UiRect rect, const char* icon) {
+    return {.name = std::move(name), .rect = rect, .icon = UiSprite(icon), .iconScale = 0.56f, .iconName = "icon"};
+}
+
+engine::Image* IconOf(engine::Button* b) {
+    Transform* t = b->transform().Find("icon");
+    return t ? t->gameObject().GetComponent<engine::Image>() : nullptr;
 }
 
 template <class T>
@@ -118,78 +127,78 @@ engine::ParticleSystem* EngineTrail(engine::Scene& scene, Transform* parent) {
     return ps;
 }
 
-engine::ParticleSystem* Burst(engine::Scene& scene, const char* name, Transform* parent, const char* sprite, int count,
-                              glm::vec2 speed, glm::vec2 size, glm::vec4 from, glm::vec4 to) {
-    GameObject* go = scene.CreateObject(name, parent);
-    auto* ps = go->AddComponent<engine::ParticleSystem>();
-    ps->sprite = engine::Resources::LoadSprite(sprite);
-    ps->SetMaxParticles(count);
-    ps->looping = false;
-    ps->playOnAwake = false;
-    ps->duration = 1.f;
-    ps->rateOverTime = 0.f;
-    ps->bursts = {{0.f, count}};
-    ps->shape = engine::ParticleSystem::Shape::Circle;
-    ps->radius = 0.15f;
-    ps->startLifetime = {0.35f, 0.9f};
-    ps->startSpeed = speed;
-    ps->startSize = size;
-    ps->rotationSpeed = {-180.f, 180.f};
-    ps->simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-    ps->sizeOverLifetime = {1.f, 0.4f};
-    ps->colorOverLifetime = true;
-    ps->colorStart = from;
-    ps->colorEnd = to;
-    ps->sortingOrder = 20;
-    return ps;
+// A burst on its own object under parent.
+engine::ParticleSystem* Burst(engine::Scene& scene, const char* name, Transform* parent, const BurstDef& def) {
+    return AddBurst(scene.CreateObject(name, parent), def);
 }
 
 // The ship's destruction: a white-hot flash, a fireball that swells and darkens, hull debris
 // thrown out and falling, hot sparks and a smoke cloud left behind. The parts play when the
 // effect is switched on.
 engine::ParticleSystem* ShipExplosion(engine::Scene& scene, Transform* parent) {
-    engine::ParticleSystem* fire = Burst(scene, "effDie", parent, "Sprites/fx/glow", 26, {0.6f, 2.4f}, {0.7f, 1.3f},
-                                         {1.f, 0.75f, 0.3f, 1.f}, {0.7f, 0.12f, 0.03f, 0.f});
-    fire->startLifetime = {0.45f, 0.8f};
-    fire->sizeOverLifetime = {0.6f, 1.8f};
-    fire->radius = 0.25f;
-    fire->sortingOrder = 21;
-    fire->playOnAwake = true;
+    engine::ParticleSystem* fire = Burst(scene, "effDie", parent,
+                                         {.sprite = "Sprites/fx/glow",
+                                          .count = 26,
+                                          .speed = {0.6f, 2.4f},
+                                          .size = {0.7f, 1.3f},
+                                          .life = {0.45f, 0.8f},
+                                          .from = {1.f, 0.75f, 0.3f, 1.f},
+                                          .to = {0.7f, 0.12f, 0.03f, 0.f},
+                                          .sizeOverLife = {0.6f, 1.8f},
+                                          .radius = 0.25f,
+                                          .order = 21,
+                                          .playOnAwake = true});
     Transform* at = &fire->transform();
-
-    engine::ParticleSystem* flash = Burst(scene, "Flash", at, "Sprites/fx/flash", 2, {0.f, 0.f}, {2.6f, 3.f},
-                                          {1.f, 1.f, 0.95f, 1.f}, {1.f, 0.6f, 0.2f, 0.f});
-    flash->startLifetime = {0.22f, 0.22f};
-    flash->sizeOverLifetime = {0.5f, 1.4f};
-    flash->bursts = {{0.f, 1}};
-    flash->rotationSpeed = {0.f, 0.f};
-    flash->sortingOrder = 23;
-    flash->playOnAwake = true;
-
-    engine::ParticleSystem* debris = Burst(scene, "Debris", at, "Sprites/fx/debris", 14, {3.f, 6.5f}, {0.18f, 0.34f},
-                                           {0.85f, 0.8f, 0.9f, 1.f}, {0.35f, 0.3f, 0.35f, 0.f});
-    debris->blend = engine::BlendMode::Alpha;
-    debris->startLifetime = {0.6f, 1.f};
-    debris->sizeOverLifetime = {1.f, 0.8f};
-    debris->rotationSpeed = {-540.f, 540.f};
-    debris->gravityModifier = 0.6f;
-    debris->sortingOrder = 22;
-    debris->playOnAwake = true;
-
-    engine::ParticleSystem* sparks = Burst(scene, "Sparks", at, "Sprites/fx/spark", 30, {4.f, 8.f}, {0.08f, 0.18f},
-                                           {1.f, 0.95f, 0.8f, 1.f}, {1.f, 0.35f, 0.05f, 0.f});
-    sparks->startLifetime = {0.2f, 0.45f};
-    sparks->sortingOrder = 22;
-    sparks->playOnAwake = true;
-
-    engine::ParticleSystem* smoke = Burst(scene, "Smoke", at, "Sprites/fx/smoke", 10, {0.3f, 1.1f}, {0.8f, 1.3f},
-                                          {0.35f, 0.3f, 0.32f, 0.75f}, {0.12f, 0.1f, 0.12f, 0.f});
-    smoke->blend = engine::BlendMode::Alpha;
-    smoke->startLifetime = {0.7f, 1.f};
-    smoke->sizeOverLifetime = {0.7f, 1.9f};
-    smoke->rotationSpeed = {-60.f, 60.f};
-    smoke->sortingOrder = 19;
-    smoke->playOnAwake = true;
+    Burst(scene, "Flash", at,
+          {.sprite = "Sprites/fx/flash",
+           .count = 2,
+           .speed = {0.f, 0.f},
+           .size = {2.6f, 3.f},
+           .life = {0.22f, 0.22f},
+           .from = {1.f, 1.f, 0.95f, 1.f},
+           .to = {1.f, 0.6f, 0.2f, 0.f},
+           .sizeOverLife = {0.5f, 1.4f},
+           .spin = {0.f, 0.f},
+           .order = 23,
+           .playOnAwake = true,
+           .emit = 1});
+    Burst(scene, "Debris", at,
+          {.sprite = "Sprites/fx/debris",
+           .count = 14,
+           .speed = {3.f, 6.5f},
+           .size = {0.18f, 0.34f},
+           .life = {0.6f, 1.f},
+           .from = {0.85f, 0.8f, 0.9f, 1.f},
+           .to = {0.35f, 0.3f, 0.35f, 0.f},
+           .sizeOverLife = {1.f, 0.8f},
+           .spin = {-540.f, 540.f},
+           .gravity = 0.6f,
+           .blend = engine::BlendMode::Alpha,
+           .order = 22,
+           .playOnAwake = true});
+    Burst(scene, "Sparks", at,
+          {.sprite = "Sprites/fx/spark",
+           .count = 30,
+           .speed = {4.f, 8.f},
+           .size = {0.08f, 0.18f},
+           .life = {0.2f, 0.45f},
+           .from = {1.f, 0.95f, 0.8f, 1.f},
+           .to = {1.f, 0.35f, 0.05f, 0.f},
+           .order = 22,
+           .playOnAwake = true});
+    Burst(scene, "Smoke", at,
+          {.sprite = "Sprites/fx/smoke",
+           .count = 10,
+           .speed = {0.3f, 1.1f},
+           .size = {0.8f, 1.3f},
+           .life = {0.7f, 1.f},
+           .from = {0.35f, 0.3f, 0.32f, 0.75f},
+           .to = {0.12f, 0.1f, 0.12f, 0.f},
+           .sizeOverLife = {0.7f, 1.9f},
+           .spin = {-60.f, 60.f},
+           .blend = engine::BlendMode::Alpha,
+           .order = 19,
+           .playOnAwake = true});
     return fire;
 }
 
@@ -250,8 +259,13 @@ void BuildShip(engine::Scene& scene, Transform* root) {
     pc->sfxDie->SetClip(engine::AudioClip::FromAssets("Sounds/ship_explode"));
     pc->sfxDie->SetPlayOnAwake(false);
     pc->shake = ship->AddComponent<ScreenShake>();
-    pc->effBullet = Burst(scene, "effBullet", &ship->transform(), "Sprites/fx/glow", 24, {1.f, 3.f}, {0.15f, 0.3f},
-                          {0.6f, 0.95f, 1.f, 1.f}, {0.3f, 0.6f, 1.f, 0.f});
+    pc->effBullet = Burst(scene, "effBullet", &ship->transform(),
+                          {.sprite = "Sprites/fx/glow",
+                           .count = 24,
+                           .speed = {1.f, 3.f},
+                           .size = {0.15f, 0.3f},
+                           .from = {0.6f, 0.95f, 1.f, 1.f},
+                           .to = {0.3f, 0.6f, 1.f, 0.f}});
 
     for (GameObject* part : {hullGo, flame, shield, gun}) pc->AddArt(&part->transform());
     for (auto* e : pc->eff) pc->AddArt(&e->transform());
@@ -319,62 +333,114 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     if (!gpm) gpm = hudGo.AddComponent<GamePlayManager>();
 
     using engine::Text;
-    constexpr Text::FontKind kBody = Text::FontKind::Body, kDisplay = Text::FontKind::Display;
-    constexpr Text::HAlign kLeft = Text::HAlign::Left;
-
     // Wave caption and victory banner, under the bar so they never cover it.
-    UB::MakeLabel(hud, "txtInfo", Box(0.f, 430.f, 720.f, 110.f), "", 72, kGold);
+    kit::Text(hud, {.name = "txtInfo",
+                    .rect = Box(0.f, 430.f, 720.f, 110.f),
+                    .size = 72,
+                    .colour = kGold,
+                    .look = kit::look::kPlay});
     {
-        engine::Image* banner = UB::MakeImage(hud, "objVictory", Box(100.f, 520.f, 520.f, 110.f), Ui("panel_header"));
-        banner->raycastTarget = false;
-        UB::MakeLabel(banner, "txtVictory", Box(70.f, 10.f, 380.f, 70.f), "VICTORY!", 60);
-        banner->gameObject().SetActive(false);
-        gpm->objVictory = &banner->gameObject();
+        engine::Text* title = kit::Ribbon(hud, {.name = "objVictory",
+                                                .rect = Box(100.f, 520.f, 520.f, 110.f),
+                                                .title = "VICTORY!",
+                                                .size = 60,
+                                                .look = kit::look::kPlay,
+                                                .titleRect = Box(70.f, 10.f, 380.f, 70.f),
+                                                .titleName = "txtVictory"});
+        GameObject* banner = &title->transform().parent()->gameObject();
+        banner->SetActive(false);
+        gpm->objVictory = banner;
     }
 
     // Top bar: map and coins on the left, the score in the centre tab, weapon level, rockets and
     // mana on the right.
     engine::Image* bar = UB::MakeImage(hud, "hudBar", Box(0.f, 0.f, 720.f, 110.f), Ui("hud_bar"));
     Transform* b = &bar->transform();
-    gpm->txtScore = UB::MakeLabel(b, "txtScore", Box(190.f, 14.f, 170.f, 60.f), "Score: 0", 34);
-    gpm->txtMap = UB::MakeLabel(b, "txtMap", Box(18.f, 12.f, 168.f, 40.f), "Map: 1", 30, kCyan, kDisplay, kLeft);
-    UB::MakeIcon(b, "imgCoin", Box(18.f, 58.f, 40.f, 40.f), Ui("icon_coin"));
-    gpm->txtCoin = UB::MakeLabel(b, "txtCoin", Box(64.f, 58.f, 122.f, 40.f), "0", 30, kGold, kDisplay, kLeft);
+    gpm->txtScore = kit::Text(b, {.name = "txtScore",
+                                  .rect = Box(190.f, 14.f, 170.f, 60.f),
+                                  .text = "Score: 0",
+                                  .size = 34,
+                                  .look = kit::look::kPlay});
+    gpm->txtMap = kit::Text(b, {.name = "txtMap",
+                                .rect = Box(18.f, 12.f, 168.f, 40.f),
+                                .text = "Map: 1",
+                                .size = 30,
+                                .colour = kCyan,
+                                .align = kit::Align::Left,
+                                .look = kit::look::kPlay});
+    kit::Icon(b, {.name = "imgCoin", .rect = Box(18.f, 58.f, 40.f, 40.f), .sprite = UiSprite("icon_coin")});
+    gpm->txtCoin = kit::Text(b, {.name = "txtCoin",
+                                 .rect = Box(64.f, 58.f, 122.f, 40.f),
+                                 .text = "0",
+                                 .size = 30,
+                                 .colour = kGold,
+                                 .align = kit::Align::Left,
+                                 .look = kit::look::kPlay});
     // Counters keep room for two digits each so they never run into the next icon or the edge.
-    UB::MakeIcon(b, "imgBullet", Box(362.f, 30.f, 40.f, 40.f), Ui("icon_level_up"));
-    gpm->txtBullet = UB::MakeLabel(b, "txtBullet", Box(404.f, 30.f, 42.f, 44.f), "1", 30, kWhite, kDisplay, kLeft);
-    UB::MakeIcon(b, "imgRocket", Box(448.f, 30.f, 40.f, 40.f), Ui("icon_rocket"));
-    gpm->txtRocket = UB::MakeLabel(b, "txtRocket", Box(490.f, 30.f, 42.f, 44.f), "0", 30, kWhite, kDisplay, kLeft);
-    UB::MakeIcon(b, "imgMana", Box(534.f, 30.f, 40.f, 40.f), Ui("icon_mana"));
-    gpm->txtMana = UB::MakeLabel(b, "txtMana", Box(576.f, 30.f, 44.f, 44.f), "0", 30, kWhite, kDisplay, kLeft);
+    kit::Icon(b, {.name = "imgBullet", .rect = Box(362.f, 30.f, 40.f, 40.f), .sprite = UiSprite("icon_level_up")});
+    gpm->txtBullet = kit::Text(b, {.name = "txtBullet",
+                                   .rect = Box(404.f, 30.f, 42.f, 44.f),
+                                   .text = "1",
+                                   .size = 30,
+                                   .align = kit::Align::Left,
+                                   .look = kit::look::kPlay});
+    kit::Icon(b, {.name = "imgRocket", .rect = Box(448.f, 30.f, 40.f, 40.f), .sprite = UiSprite("icon_rocket")});
+    gpm->txtRocket = kit::Text(b, {.name = "txtRocket",
+                                   .rect = Box(490.f, 30.f, 42.f, 44.f),
+                                   .text = "0",
+                                   .size = 30,
+                                   .align = kit::Align::Left,
+                                   .look = kit::look::kPlay});
+    kit::Icon(b, {.name = "imgMana", .rect = Box(534.f, 30.f, 40.f, 40.f), .sprite = UiSprite("icon_mana")});
+    gpm->txtMana = kit::Text(b, {.name = "txtMana",
+                                 .rect = Box(576.f, 30.f, 44.f, 44.f),
+                                 .text = "0",
+                                 .size = 30,
+                                 .align = kit::Align::Left,
+                                 .look = kit::look::kPlay});
 
     // Pause (in the bar, clear of the formation) and rocket buttons, shown while the finger is
     // off the ship.
-    engine::Button* pause = Round(b, "btnPause", Box(624.f, 8.f, 90.f, 90.f), "icon_pause");
+    engine::Button* pause = kit::RoundButton(b, Round("btnPause", Box(624.f, 8.f, 90.f, 90.f), "icon_pause"));
     pause->onClick.AddListener([gpm, pause] { Extensions::Click(pause, [gpm] { gpm->ButtonPause(); }); });
     UB::MakeRect(hud, "trRocket", Box(36.f, 1112.f, 120.f, 120.f));
-    engine::Button* rocketBtn = Round(hud, "btnRocket", Box(36.f, 1112.f, 120.f, 120.f), "icon_rocket");
+    engine::Button* rocketBtn =
+        kit::RoundButton(hud, Round("btnRocket", Box(36.f, 1112.f, 120.f, 120.f), "icon_rocket"));
     rocketBtn->onClick.AddListener([rocketBtn] {
         Extensions::Click(rocketBtn, [] {
             if (auto* pc = PlayerController::Instance()) pc->ClickRocket();
         });
     });
     // The stock, on the button's rim.
-    UB::MakeLabel(rocketBtn, "txtCount", Box(70.f, 74.f, 56.f, 44.f), "0", 32, kGold);
+    kit::Text(rocketBtn, {.name = "txtCount",
+                          .rect = Box(70.f, 74.f, 56.f, 44.f),
+                          .text = "0",
+                          .size = 32,
+                          .colour = kGold,
+                          .look = kit::look::kPlay});
     rocketBtn->gameObject().SetActive(false);
 
     // Pause panel.
     {
-        UB::Dialog d = UB::MakeDialog(hud, "panelPause", 330.f, 650.f, "PAUSED");
+        UB::Dialog d = kit::Card(hud, {.name = "panelPause", .top = 330.f, .height = 650.f, .title = "PAUSED"});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelPause>();
-        p->btnResume = Pill(card, "btnResume", 90.f, 90.f, 400.f, "btn_green", "RESUME", "icon_play");
-        p->btnAgain = Pill(card, "btnAgain", 90.f, 210.f, 400.f, "btn_blue", "RESTART", "icon_restart");
-        p->btnMenu = Pill(card, "btnMenu", 90.f, 330.f, 400.f, "btn_red", "HOME", "icon_home");
+        p->btnResume =
+            kit::IconPill(card, Pill("btnResume", Box(90.f, 90.f, 400.f, 100.f), "btn_green", "RESUME", "icon_play"))
+                .button;
+        p->btnAgain =
+            kit::IconPill(card, Pill("btnAgain", Box(90.f, 210.f, 400.f, 100.f), "btn_blue", "RESTART", "icon_restart"))
+                .button;
+        p->btnMenu =
+            kit::IconPill(card, Pill("btnMenu", Box(90.f, 330.f, 400.f, 100.f), "btn_red", "HOME", "icon_home")).button;
         engine::Image* row = UB::MakePanel(card, "toggles", Box(90.f, 460.f, 400.f, 140.f), Ui("panel_light"));
         row->raycastTarget = false;
-        p->btnSound = Round(&row->transform(), "btnSound", Box(70.f, 14.f, 112.f, 112.f), "icon_sound_on", &p->checkSound);
-        p->btnMusic = Round(&row->transform(), "btnMusic", Box(218.f, 14.f, 112.f, 112.f), "icon_music_on", &p->checkMusic);
+        p->btnSound =
+            kit::RoundButton(&row->transform(), Round("btnSound", Box(70.f, 14.f, 112.f, 112.f), "icon_sound_on"));
+        p->checkSound = IconOf(p->btnSound);
+        p->btnMusic =
+            kit::RoundButton(&row->transform(), Round("btnMusic", Box(218.f, 14.f, 112.f, 112.f), "icon_music_on"));
+        p->checkMusic = IconOf(p->btnMusic);
         p->Bind();
         d.root->gameObject().SetActive(false);
         gpm->panelPause = p;
@@ -382,13 +448,26 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Game-over panel (built before the continue offer, which refers to it).
     {
-        UB::Dialog d = UB::MakeDialog(hud, "panelGameOver", 360.f, 560.f, "GAME OVER");
+        UB::Dialog d = kit::Card(hud, {.name = "panelGameOver", .top = 360.f, .height = 560.f, .title = "GAME OVER"});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelGameOver>();
-        p->txtScore = UB::MakeLabel(card, "txtScore", Box(40.f, 90.f, 500.f, 64.f), "Score: 0", 48);
-        p->txtHighScore = UB::MakeLabel(card, "txtHighScore", Box(40.f, 160.f, 500.f, 48.f), "High Score: 0", 32, kGold);
-        p->btnRestart = Pill(card, "btnRestart", 90.f, 250.f, 400.f, "btn_green", "RESTART", "icon_restart");
-        p->btnHome = Pill(card, "btnHome", 90.f, 380.f, 400.f, "btn_blue", "HOME", "icon_home");
+        p->txtScore = kit::Text(card, {.name = "txtScore",
+                                       .rect = Box(40.f, 90.f, 500.f, 64.f),
+                                       .text = "Score: 0",
+                                       .size = 48,
+                                       .look = kit::look::kPlay});
+        p->txtHighScore = kit::Text(card, {.name = "txtHighScore",
+                                           .rect = Box(40.f, 160.f, 500.f, 48.f),
+                                           .text = "High Score: 0",
+                                           .size = 32,
+                                           .colour = kGold,
+                                           .look = kit::look::kPlay});
+        p->btnRestart = kit::IconPill(card, Pill("btnRestart", Box(90.f, 250.f, 400.f, 100.f), "btn_green", "RESTART",
+                                                 "icon_restart"))
+                            .button;
+        p->btnHome =
+            kit::IconPill(card, Pill("btnHome", Box(90.f, 380.f, 400.f, 100.f), "btn_blue", "HOME", "icon_home"))
+                .button;
         p->Bind();
         d.root->gameObject().SetActive(false);
         gpm->panelGameOver = p;
@@ -396,15 +475,27 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Continue offer. Its background takes taps and does nothing with them: the offer stays.
     {
-        UB::Dialog d = UB::MakeDialog(hud, "panelSaveMe", 290.f, 720.f, "CONTINUE?");
+        UB::Dialog d = kit::Card(hud, {.name = "panelSaveMe", .top = 290.f, .height = 720.f, .title = "CONTINUE?"});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelMoreLive>();
         p->goBg = &d.dim->gameObject();
-        UB::MakeLabel(card, "txtInfo", Box(40.f, 84.f, 500.f, 44.f), "Your ship was destroyed!", 30, kWhite, kBody);
-        p->ButtonSaveMe = Pill(card, "ButtonSaveMe", 70.f, 150.f, 440.f, "btn_orange", "USE TOKEN", "icon_token");
-        p->btnBuyCoin = Pill(card, "btnBuyCoin", 70.f, 270.f, 440.f, "btn_green", "500", "icon_coin");
-        p->btnShowVideo = Pill(card, "btnShowVideo", 70.f, 390.f, 440.f, "btn_purple", "WATCH VIDEO", "icon_video");
-        p->btnClose = Pill(card, "btnClose", 70.f, 540.f, 440.f, "btn_red", "NO THANKS", "icon_close");
+        kit::Text(card, {.name = "txtInfo",
+                         .rect = Box(40.f, 84.f, 500.f, 44.f),
+                         .text = "Your ship was destroyed!",
+                         .size = 30,
+                         .look = kit::look::kPlayBody});
+        p->ButtonSaveMe = kit::IconPill(card, Pill("ButtonSaveMe", Box(70.f, 150.f, 440.f, 100.f), "btn_orange",
+                                                   "USE TOKEN", "icon_token"))
+                              .button;
+        p->btnBuyCoin =
+            kit::IconPill(card, Pill("btnBuyCoin", Box(70.f, 270.f, 440.f, 100.f), "btn_green", "500", "icon_coin"))
+                .button;
+        p->btnShowVideo = kit::IconPill(card, Pill("btnShowVideo", Box(70.f, 390.f, 440.f, 100.f), "btn_purple",
+                                                   "WATCH VIDEO", "icon_video"))
+                              .button;
+        p->btnClose =
+            kit::IconPill(card, Pill("btnClose", Box(70.f, 540.f, 440.f, 100.f), "btn_red", "NO THANKS", "icon_close"))
+                .button;
         p->panelGameOver = gpm->panelGameOver;
         p->Bind();
         d.root->gameObject().SetActive(false);
@@ -413,7 +504,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Victory panel.
     {
-        UB::Dialog d = UB::MakeDialog(hud, "panelComplete", 300.f, 720.f, "VICTORY");
+        UB::Dialog d = kit::Card(hud, {.name = "panelComplete", .top = 300.f, .height = 720.f, .title = "VICTORY"});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelComplete>();
         p->starOn = Ui("icon_star");
@@ -421,13 +512,33 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         for (int i = 0; i < 3; ++i)
             p->imgStars.push_back(
                 UB::MakeIcon(card, "imgStar" + std::to_string(i), Box(150.f + 100.f * i, 70.f, 80.f, 80.f), p->starOn));
-        p->txtScore = UB::MakeLabel(card, "txtScore", Box(40.f, 160.f, 500.f, 60.f), "Score: 0", 46);
-        p->txtHighScore = UB::MakeLabel(card, "txtHighScore", Box(40.f, 222.f, 500.f, 44.f), "High Score: 0", 30, kCyan);
-        UB::MakeIcon(card, "imgCoin", Box(150.f, 274.f, 52.f, 52.f), Ui("icon_coin"));
-        p->txtCoin = UB::MakeLabel(card, "txtCoin", Box(210.f, 274.f, 240.f, 52.f), "Coin: 0", 36, kGold, kDisplay, kLeft);
-        p->btnNext = Pill(card, "btnNext", 90.f, 360.f, 400.f, "btn_orange", "NEXT", "icon_play");
-        p->btnRestart = Pill(card, "btnRestart", 90.f, 480.f, 400.f, "btn_blue", "REPLAY", "icon_restart");
-        p->btnHome = Pill(card, "btnHome", 90.f, 600.f, 400.f, "btn_red", "HOME", "icon_home");
+        p->txtScore = kit::Text(card, {.name = "txtScore",
+                                       .rect = Box(40.f, 160.f, 500.f, 60.f),
+                                       .text = "Score: 0",
+                                       .size = 46,
+                                       .look = kit::look::kPlay});
+        p->txtHighScore = kit::Text(card, {.name = "txtHighScore",
+                                           .rect = Box(40.f, 222.f, 500.f, 44.f),
+                                           .text = "High Score: 0",
+                                           .size = 30,
+                                           .colour = kCyan,
+                                           .look = kit::look::kPlay});
+        kit::Icon(card, {.name = "imgCoin", .rect = Box(150.f, 274.f, 52.f, 52.f), .sprite = UiSprite("icon_coin")});
+        p->txtCoin = kit::Text(card, {.name = "txtCoin",
+                                      .rect = Box(210.f, 274.f, 240.f, 52.f),
+                                      .text = "Coin: 0",
+                                      .size = 36,
+                                      .colour = kGold,
+                                      .align = kit::Align::Left,
+                                      .look = kit::look::kPlay});
+        p->btnNext =
+            kit::IconPill(card, Pill("btnNext", Box(90.f, 360.f, 400.f, 100.f), "btn_orange", "NEXT", "icon_play"))
+                .button;
+        p->btnRestart = kit::IconPill(card, Pill("btnRestart", Box(90.f, 480.f, 400.f, 100.f), "btn_blue", "REPLAY",
+                                                 "icon_restart"))
+                            .button;
+        p->btnHome =
+            kit::IconPill(card, Pill("btnHome", Box(90.f, 600.f, 400.f, 100.f), "btn_red", "HOME", "icon_home")).button;
         p->Bind();
         d.root->gameObject().SetActive(false);
         gpm->panelComplete = p;

@@ -23,6 +23,7 @@
 #include "gameplay/BulletLaser.h"
 #include "gameplay/BulletManager.h"
 #include "gameplay/BulletPet.h"
+#include "gameplay/Burst.h"
 #include "gameplay/Item.h"
 #include "gameplay/Layers.h"
 #include "gameplay/Pet.h"
@@ -66,31 +67,6 @@ engine::CircleCollider2D* AddCircle(GameObject* go, float radius, bool trigger) 
     c->SetRadius(radius);
     c->SetIsTrigger(trigger);
     return c;
-}
-
-// A one-shot spray of particles in world space.
-engine::ParticleSystem* AddBurst(GameObject* go, const char* sprite, int count, glm::vec2 speed, glm::vec2 size,
-                                 glm::vec2 life, glm::vec4 from, glm::vec4 to, int order) {
-    auto* ps = go->AddComponent<engine::ParticleSystem>();
-    ps->sprite = Art(sprite);
-    ps->SetMaxParticles(count);
-    ps->looping = false;
-    ps->duration = 1.f;
-    ps->rateOverTime = 0.f;
-    ps->bursts = {{0.f, count}};
-    ps->shape = engine::ParticleSystem::Shape::Circle;
-    ps->radius = 0.1f;
-    ps->startLifetime = life;
-    ps->startSpeed = speed;
-    ps->startSize = size;
-    ps->rotationSpeed = {-200.f, 200.f};
-    ps->simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-    ps->sizeOverLifetime = {1.f, 0.3f};
-    ps->colorOverLifetime = true;
-    ps->colorStart = from;
-    ps->colorEnd = to;
-    ps->sortingOrder = order;
-    return ps;
 }
 
 // ---- Shots ----
@@ -141,8 +117,18 @@ GameObject* MakeRocketBlast(engine::Scene& s, Transform* parent) {
     auto* flash = AddSprite(go, "Sprites/fx/flash", kOrderBlast);
     flash->blend = engine::BlendMode::Additive;
     go->transform().SetLocalScale(glm::vec3(0.7f));
-    AddBurst(go, "Sprites/fx/spark", 16, {1.5f, 4.f}, {0.1f, 0.25f}, {0.25f, 0.6f}, {1.f, 0.95f, 0.6f, 1.f},
-             {1.f, 0.4f, 0.1f, 0.f}, kOrderBlast);
+    AddBurst(go, {.sprite = "Sprites/fx/spark",
+                  .count = 16,
+                  .speed = {1.5f, 4.f},
+                  .size = {0.1f, 0.25f},
+                  .life = {0.25f, 0.6f},
+                  .from = {1.f, 0.95f, 0.6f, 1.f},
+                  .to = {1.f, 0.4f, 0.1f, 0.f},
+                  .sizeOverLife = {1.f, 0.3f},
+                  .spin = {-200.f, 200.f},
+                  .radius = 0.1f,
+                  .order = kOrderBlast,
+                  .playOnAwake = true});
     return go;
 }
 
@@ -176,11 +162,18 @@ GameObject* MakeRocket(engine::Scene& s, Transform* parent) {
 
     // The detonation: a ring of fire over the whole field, and a white flash.
     GameObject* eff = s.CreateObject("goEff", &go->transform());
-    auto* ps = AddBurst(eff, "Sprites/fx/flash", 48, {3.f, 9.f}, {0.5f, 1.2f}, {0.5f, 1.2f}, {1.f, 0.95f, 0.7f, 1.f},
-                        {1.f, 0.3f, 0.05f, 0.f}, kOrderBlast);
-    ps->playOnAwake = false;
+    auto* ps = AddBurst(eff, {.sprite = "Sprites/fx/flash",
+                              .count = 48,
+                              .speed = {3.f, 9.f},
+                              .size = {0.5f, 1.2f},
+                              .life = {0.5f, 1.2f},
+                              .from = {1.f, 0.95f, 0.7f, 1.f},
+                              .to = {1.f, 0.3f, 0.05f, 0.f},
+                              .sizeOverLife = {1.f, 0.3f},
+                              .spin = {-200.f, 200.f},
+                              .radius = 0.1f,
+                              .order = kOrderBlast});
     ps->useUnscaledTime = true;
-    ps->SetMaxParticles(48);
     eff->SetActive(false);
     rocket->goEff = ps;
 

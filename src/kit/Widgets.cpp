@@ -121,7 +121,7 @@ engine::Text* Ribbon(Parent parent, RibbonDef d) {
                        .text = std::move(d.title),
                        .size = d.size,
                        .colour = d.colour,
-                       .look = look::kTitle});
+                       .look = d.look});
 }
 
 engine::Image* Dialog(Parent parent, DialogDef d) {

@@ -97,6 +97,7 @@ struct RibbonDef {
     std::string title;
     int size = 42;
     glm::vec4 colour = colour::kWhite;
+    TextLook look = look::kTitle;
     // Where the title sits on the band; by default the band's 320 px middle at the height of
     // its lettering (y 43 of 100).
     std::optional<UiRect> titleRect = {};
