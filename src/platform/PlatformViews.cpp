@@ -11,17 +11,23 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/Modal.h"
+#include "kit/Widgets.h"
 #include "platform/HouseAds.h"
 #include "platform/LocalGamesService.h"
-#include "platform/SimulatedStore.h"
 #include "platform/Platform.h"
+#include "platform/SimulatedStore.h"
 
 namespace platform {
+
+namespace kit = game::kit;
 
 using engine::UiBuilder;
 using engine::UiRect;
 
 namespace {
+
+// The platform dialogs' ribbon titles keep a little more room than the game's.
+const UiRect kTitleBand = UiRect::At(240.f, 43.f, 340.f, 56.f);
 
 HouseAds* House() { return dynamic_cast<HouseAds*>(&Platform::ads()); }
 SimulatedStore* Store() { return dynamic_cast<SimulatedStore*>(&Platform::store()); }
@@ -39,16 +45,19 @@ HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void(
     view->clickSound = std::move(clickSound);
 
     // Banner: a tappable strip of our own promo along the bottom edge.
-    engine::Button* strip = UiBuilder::MakeIconButton(root, "Banner", UiBuilder::LoadSprite("Sprites/ui/ad_banner"),
+    engine::Button* strip = UiBuilder::MakeIconButton(root, "Banner", UiBuilder::LoadSprite(kit::UiSprite("ad_banner")),
                                                       nullptr, UiRect::Bottom(32.f, 720.f, 64.f));
     if (auto* art = strip->gameObject().GetComponent<engine::Image>()) art->preserveAspect = false;
-    engine::Text* line1 = UiBuilder::MakeText(strip, "txtPromo", UiRect::At(330.f, 21.f, 420.f, 32.f),
-                                              "VEXAR RAID: ENDLESS MODE", 28, engine::Text::FontKind::Display);
-    line1->color = {1.f, 0.92f, 0.55f, 1.f};
-    line1->outline = true;
-    engine::Text* line2 = UiBuilder::MakeText(strip, "txtPromo2", UiRect::At(330.f, 46.f, 420.f, 24.f),
-                                              "How long can you hold the line?", 21);
-    line2->outline = true;
+    kit::Text(strip, {.name = "txtPromo",
+                      .rect = UiRect::At(330.f, 21.f, 420.f, 32.f),
+                      .text = "VEXAR RAID: ENDLESS MODE",
+                      .size = 28,
+                      .colour = kit::colour::kTitle});
+    kit::Text(strip, {.name = "txtPromo2",
+                      .rect = UiRect::At(330.f, 46.f, 420.f, 24.f),
+                      .text = "How long can you hold the line?",
+                      .size = 21,
+                      .look = kit::look::kBody});
     strip->onClick.AddListener([view] {
         if (view->clickSound) view->clickSound();
         if (HouseAds* ads = House()) ads->TapBanner();
@@ -60,22 +69,30 @@ HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void(
     engine::RectTransform* ov = UiBuilder::MakeRect(root, "AdOverlay", UiRect::Fill());
     ov->gameObject().AddComponent<engine::Modal>();
     UiBuilder::MakeOverlay(ov, "Dim", {0.01f, 0.0f, 0.05f, 0.94f});
-    engine::Image* art = UiBuilder::MakeImage(ov, "Art", UiRect::Centered(600.f, 760.f, 0.f, -10.f),
-                                              "Sprites/ui/ad_promo");
+    engine::Image* art =
+        UiBuilder::MakeImage(ov, "Art", UiRect::Centered(600.f, 760.f, 0.f, -10.f), kit::UiSprite("ad_promo"));
     art->raycastTarget = false;
-    view->txtHeadline = UiBuilder::MakeTitle(ov, "txtHeadline", UiRect::Top(150.f, 620.f, 80.f), "VEXAR RAID", 58);
-    engine::Text* tagline = UiBuilder::MakeText(ov, "txtTagline", UiRect::Top(215.f, 620.f, 40.f),
-                                                "Seven bosses. One pilot. Can you beat them all?", 27);
-    tagline->outline = true;
-    tagline->color = {0.55f, 0.9f, 1.f, 1.f};
-    view->txtCountdown = UiBuilder::MakeText(ov, "txtCountdown", UiRect::Bottom(180.f, 620.f, 50.f), "", 34,
-                                             engine::Text::FontKind::Display);
-    view->txtCountdown->outline = true;
-    view->btnClose = UiBuilder::MakeIconButton(ov, "btnClose", UiBuilder::LoadSprite("Sprites/ui/btn_round"),
-                                               UiBuilder::LoadSprite("Sprites/ui/icon_close"),
-                                               UiRect::TopRight(70.f, 70.f, 96.f, 96.f));
-    view->btnCollect = UiBuilder::MakeButton(ov, "btnCollect", "COLLECT", UiBuilder::LoadSprite("Sprites/ui/btn_green"),
-                                             UiRect::Bottom(90.f, 360.f, 104.f));
+    view->txtHeadline = kit::Text(ov, {.name = "txtHeadline",
+                                       .rect = UiRect::Top(150.f, 620.f, 80.f),
+                                       .text = "VEXAR RAID",
+                                       .size = 58,
+                                       .colour = kit::colour::kTitle,
+                                       .look = kit::look::kTitle});
+    kit::Text(ov, {.name = "txtTagline",
+                   .rect = UiRect::Top(215.f, 620.f, 40.f),
+                   .text = "Seven bosses. One pilot. Can you beat them all?",
+                   .size = 27,
+                   .colour = kit::colour::kSky,
+                   .look = kit::look::kBody});
+    view->txtCountdown =
+        kit::Text(ov, {.name = "txtCountdown", .rect = UiRect::Bottom(180.f, 620.f, 50.f), .size = 34});
+    view->btnClose = kit::RoundButton(
+        ov,
+        {.name = "btnClose", .rect = UiRect::TopRight(70.f, 70.f, 96.f, 96.f), .icon = kit::UiSprite("icon_close")});
+    view->btnCollect = kit::Button(ov, {.name = "btnCollect",
+                                        .rect = UiRect::Bottom(90.f, 360.f, 104.f),
+                                        .label = "COLLECT",
+                                        .sprite = kit::UiSprite("btn_green")});
     auto close = [view] {
         if (view->clickSound) view->clickSound();
         if (HouseAds* ads = House()) ads->Close();
@@ -141,27 +158,35 @@ StoreView* StoreView::Build(engine::Transform* parent, std::function<void()> cli
     dialog->gameObject().AddComponent<engine::Modal>();
     UiBuilder::MakeOverlay(dialog, "Dim", {0.f, 0.f, 0.02f, 0.75f});
     engine::Image* panel = UiBuilder::MakePanel(dialog, "Panel", UiRect::Centered(600.f, 560.f));
-    engine::Image* ribbon =
-        UiBuilder::MakeImage(panel, "Header", UiRect::Top(0.f, 480.f, 100.f), "Sprites/ui/panel_header");
-    ribbon->raycastTarget = false;
-    engine::Text* title = UiBuilder::MakeTitle(ribbon, "Title", UiRect::At(240.f, 43.f, 340.f, 56.f), "CONFIRM", 42);
-    title->color = {1.f, 1.f, 1.f, 1.f};
-    engine::Text* ask = UiBuilder::MakeText(panel, "txtAsk", UiRect::Top(110.f, 520.f, 40.f), "Buy this item?", 30);
-    ask->outline = true;
-    view->txtProduct = UiBuilder::MakeTitle(panel, "txtProduct", UiRect::Top(175.f, 520.f, 64.f), "", 50);
+    kit::Ribbon(panel, {.title = "CONFIRM", .titleRect = kTitleBand});
+    kit::Text(panel, {.name = "txtAsk",
+                      .rect = UiRect::Top(110.f, 520.f, 40.f),
+                      .text = "Buy this item?",
+                      .size = 30,
+                      .look = kit::look::kBody});
+    view->txtProduct = kit::Text(panel, {.name = "txtProduct",
+                                         .rect = UiRect::Top(175.f, 520.f, 64.f),
+                                         .size = 50,
+                                         .colour = kit::colour::kTitle,
+                                         .look = kit::look::kTitle});
     engine::Image* box = UiBuilder::MakePanel(panel, "PriceBox", UiRect::Top(265.f, 300.f, 84.f),
-                                              UiBuilder::LoadSprite("Sprites/ui/panel_light"));
+                                              UiBuilder::LoadSprite(kit::UiSprite("panel_light")));
     box->raycastTarget = false;
-    view->txtPrice = UiBuilder::MakeText(box, "txtPrice", UiRect::Fill(), "", 46, engine::Text::FontKind::Display);
-    view->txtPrice->outline = true;
-    engine::Text* note = UiBuilder::MakeText(panel, "txtNote", UiRect::Top(335.f, 520.f, 30.f),
-                                             "Simulated store: no real money is charged.", 22);
-    note->color = {0.7f, 0.85f, 1.f, 1.f};
-    engine::Button* buy = UiBuilder::MakeButton(panel, "btnBuy", "BUY", UiBuilder::LoadSprite("Sprites/ui/btn_green"),
-                                                UiRect::Bottom(80.f, 240.f, 100.f, 130.f));
-    engine::Button* cancel = UiBuilder::MakeButton(panel, "btnCancel", "CANCEL",
-                                                   UiBuilder::LoadSprite("Sprites/ui/btn_red"),
-                                                   UiRect::Bottom(80.f, 240.f, 100.f, -130.f));
+    view->txtPrice = kit::Text(box, {.name = "txtPrice", .rect = UiRect::Fill(), .size = 46});
+    kit::Text(panel, {.name = "txtNote",
+                      .rect = UiRect::Top(335.f, 520.f, 30.f),
+                      .text = "Simulated store: no real money is charged.",
+                      .size = 22,
+                      .colour = kit::colour::kNote,
+                      .look = kit::look::kBare});
+    engine::Button* buy = kit::Button(panel, {.name = "btnBuy",
+                                              .rect = UiRect::Bottom(80.f, 240.f, 100.f, 130.f),
+                                              .label = "BUY",
+                                              .sprite = kit::UiSprite("btn_green")});
+    engine::Button* cancel = kit::Button(panel, {.name = "btnCancel",
+                                                 .rect = UiRect::Bottom(80.f, 240.f, 100.f, -130.f),
+                                                 .label = "CANCEL",
+                                                 .sprite = kit::UiSprite("btn_red")});
     buy->onClick.AddListener([view] {
         if (view->clickSound) view->clickSound();
         if (SimulatedStore* st = Store()) st->Confirm();
@@ -209,35 +234,27 @@ LeaderboardView* LeaderboardView::Build(engine::Transform* parent, std::function
     screen->gameObject().AddComponent<engine::Modal>();
     UiBuilder::MakeOverlay(screen, "Dim", {0.f, 0.f, 0.02f, 0.78f});
     engine::Image* panel = UiBuilder::MakePanel(screen, "Panel", UiRect::Centered(640.f, 1020.f, 0.f, 10.f));
-    engine::Image* ribbon =
-        UiBuilder::MakeImage(panel, "Header", UiRect::Top(0.f, 480.f, 100.f), "Sprites/ui/panel_header");
-    ribbon->raycastTarget = false;
-    engine::Text* title = UiBuilder::MakeTitle(ribbon, "Title", UiRect::At(240.f, 43.f, 340.f, 56.f), "TOP SCORES", 42);
-    title->color = {1.f, 1.f, 1.f, 1.f};
-    engine::Image* trophy =
-        UiBuilder::MakeImage(panel, "imgTrophy", UiRect::Top(120.f, 90.f, 90.f), "Sprites/ui/icon_trophy");
-    trophy->preserveAspect = true;
-    trophy->raycastTarget = false;
+    kit::Ribbon(panel, {.title = "TOP SCORES", .titleRect = kTitleBand});
+    kit::Icon(panel,
+              {.name = "imgTrophy", .rect = UiRect::Top(120.f, 90.f, 90.f), .sprite = kit::UiSprite("icon_trophy")});
     for (int i = 0; i < kRows; ++i) {
         const float y = 215.f + 72.f * static_cast<float>(i);
         engine::Image* row = UiBuilder::MakeImage(panel, "Row" + std::to_string(i + 1), UiRect::Top(y, 560.f, 64.f),
-                                                  "Sprites/ui/panel_light");
+                                                  kit::UiSprite("panel_light"));
         row->type = engine::Image::Type::Sliced;
         row->raycastTarget = false;
-        engine::Text* rank = UiBuilder::MakeText(row, "txtRank", UiRect::At(44.f, 32.f, 60.f, 44.f), "", 32,
-                                                 engine::Text::FontKind::Display);
-        rank->outline = true;
-        engine::Text* score = UiBuilder::MakeText(row, "txtScore", UiRect::At(200.f, 32.f, 220.f, 44.f), "", 34,
-                                                  engine::Text::FontKind::Display, engine::Text::HAlign::Left);
-        score->outline = true;
-        score->color = {1.f, 1.f, 1.f, 1.f};
-        engine::Text* date = UiBuilder::MakeText(row, "txtDate", UiRect::At(420.f, 32.f, 230.f, 40.f), "", 24,
-                                                 engine::Text::FontKind::Body, engine::Text::HAlign::Right);
-        date->outline = true;
-        engine::Image* mark =
-            UiBuilder::MakeImage(row, "imgNew", UiRect::At(548.f, 14.f, 44.f, 44.f), "Sprites/ui/icon_star");
-        mark->preserveAspect = true;
-        mark->raycastTarget = false;
+        engine::Text* rank =
+            kit::Text(row, {.name = "txtRank", .rect = UiRect::At(44.f, 32.f, 60.f, 44.f), .size = 32});
+        engine::Text* score = kit::Text(
+            row,
+            {.name = "txtScore", .rect = UiRect::At(200.f, 32.f, 220.f, 44.f), .size = 34, .align = kit::Align::Left});
+        engine::Text* date = kit::Text(row, {.name = "txtDate",
+                                             .rect = UiRect::At(420.f, 32.f, 230.f, 40.f),
+                                             .size = 24,
+                                             .align = kit::Align::Right,
+                                             .look = kit::look::kBody});
+        engine::Image* mark = kit::Icon(
+            row, {.name = "imgNew", .rect = UiRect::At(548.f, 14.f, 44.f, 44.f), .sprite = kit::UiSprite("icon_star")});
         view->rows.push_back(&row->gameObject());
         view->rowImages.push_back(row);
         view->txtRank.push_back(rank);
@@ -245,11 +262,15 @@ LeaderboardView* LeaderboardView::Build(engine::Transform* parent, std::function
         view->txtDate.push_back(date);
         view->newMarks.push_back(&mark->gameObject());
     }
-    view->txtEmpty = UiBuilder::MakeText(panel, "txtEmpty", UiRect::Top(420.f, 520.f, 120.f),
-                                         "No scores yet.\nWin a level to get on the board!", 32);
-    view->txtEmpty->outline = true;
-    engine::Button* close = UiBuilder::MakeButton(panel, "btnClose", "CLOSE", UiBuilder::LoadSprite("Sprites/ui/btn_red"),
-                                                  UiRect::Bottom(70.f, 300.f, 96.f));
+    view->txtEmpty = kit::Text(panel, {.name = "txtEmpty",
+                                       .rect = UiRect::Top(420.f, 520.f, 120.f),
+                                       .text = "No scores yet.\nWin a level to get on the board!",
+                                       .size = 32,
+                                       .look = kit::look::kBody});
+    engine::Button* close = kit::Button(panel, {.name = "btnClose",
+                                                .rect = UiRect::Bottom(70.f, 300.f, 96.f),
+                                                .label = "CLOSE",
+                                                .sprite = kit::UiSprite("btn_red")});
     close->onClick.AddListener([view] {
         if (view->clickSound) view->clickSound();
         view->Close();
