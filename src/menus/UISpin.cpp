@@ -2,6 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
 #include "data/DataManager.h"
 #include "data/Strs.h"
 #include "engine/core/Clock.h"
@@ -11,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "menus/CountdownController.h"
@@ -172,7 +179,43 @@ void UISpin::ShowUI() {
             imgIcon[i]->SetNativeSize();
         }
         if (txtName[i]) txtName[i]->SetText(dm->spinReward[i].name);
+        LayOutSegment(i);
     }
+}
+
+void UISpin::LayOutSegment(size_t index) {
+    engine::Text* label = txtName[index];
+    engine::Image* icon = imgIcon[index];
+    if (!label || !icon) return;
+    auto* lrt = label->gameObject().GetComponent<engine::RectTransform>();
+    auto* irt = icon->gameObject().GetComponent<engine::RectTransform>();
+    if (!lrt || !irt) return;
+    // Segment i lies i x 45 degrees clockwise of the top. Labels are drawn upright; an icon turns
+    // with its segment, so a circle round it bounds it at any angle.
+    const float angle = glm::radians(45.f * static_cast<float>(index));
+    const glm::vec2 u{std::sin(angle), std::cos(angle)};
+    const glm::vec2 iconSize = irt->size() * irt->transform().localScale().x;
+    const float iconRadius = 0.5f * std::max(iconSize.x, iconSize.y);
+    float labelR = kLabelRadius, iconR = kIconRadius;
+    for (int px = kLabelSize; px >= kLabelMinSize; px -= 2) {
+        label->fontSize = px;
+        const glm::vec2 half = label->PreferredSize() * 0.5f + glm::vec2(label->outlineWidth);
+        // As far out as kLabelRadius, with the box's farthest corner inside the ring.
+        labelR = kLabelRadius;
+        auto farthest = [&](float r) { return glm::length(glm::abs(u * r) + half); };
+        while (labelR > 0.f && farthest(labelR) > kLabelMax) labelR -= 1.f;
+        // The icon inward until its circle clears the label's box.
+        auto clearance = [&](float r) {
+            const glm::vec2 d = glm::max(glm::abs(u * r - u * labelR) - half, glm::vec2(0.f));
+            return glm::length(d) - iconRadius;
+        };
+        iconR = kIconRadius;
+        while (iconR - iconRadius > kHubClear && clearance(iconR) < kLabelGap) iconR -= 1.f;
+        if (clearance(iconR) >= kLabelGap) break;
+    }
+    // Both are children of the segment, anchored at its top edge, the wheel's rim.
+    lrt->SetAnchoredPosition({0.f, labelR - kWheelHalf});
+    irt->SetAnchoredPosition({0.f, iconR - kWheelHalf});
 }
 
 int UISpin::IndexForDraw(int r) {

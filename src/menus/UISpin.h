@@ -87,6 +87,16 @@ public:
     engine::Text* coinText = nullptr;
     std::array<engine::Image*, 8> imgIcon{};
     std::array<engine::Text*, 8> txtName{};
+    // The wheel's geometry in its own px (centre origin), for laying a segment's label and icon.
+    static constexpr float kWheelHalf = 280.f;
+    static constexpr float kLabelMax = 226.f;  // the label stays inside this radius (the pegs' ring)
+    static constexpr float kHubClear = 66.f;   // and the icon outside this one (the hub)
+    static constexpr float kLabelRadius = 190.f, kIconRadius = 134.f;  // where they sit when there is room
+    static constexpr float kLabelGap = 6.f;                            // px between label and icon
+    static constexpr int kLabelSize = 24, kLabelMinSize = 16;
+    // Puts segment `index`'s label as far out as the ring lets it and its icon inward of the label,
+    // clear of it and of the hub; a label too long for that shrinks.
+    void LayOutSegment(size_t index);
     int rewardIndex = 0;
 
     // Shown while the free spin is used: the time until tomorrow's.

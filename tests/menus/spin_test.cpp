@@ -3,7 +3,11 @@
 #include "RewardsFixture.h"
 #include <set>
 
+#include "engine/ui/Image.h"
 #include "menus/TutManager.h"
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 using game::REWARDSTATE;
 using game::UISpin;
@@ -314,6 +318,37 @@ TEST_F(SpinTest, TheCalendarTheRewardBoxAndTheSpinScreenNameEveryObjectByItsOwnP
         std::vector<std::string> clashes;
         Clashes(Find(group)->transform(), group, clashes);
         EXPECT_TRUE(clashes.empty()) << group << ": " << ::testing::PrintToString(clashes);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every segment's label, drawn upright, clears its icon (which turns with the segment, so a circle
+// bounds it) and stays inside the ring of pegs.
+TEST_F(SpinTest, EachSegmentsLabelClearsItsIconAndThePegs) {
+    Start();
+    Click(std::string(kHome) + "/RightFrame/btnSpin");
+    Run(1.f);
+    UISpin* ui = Spin();
+    ASSERT_NE(ui, nullptr);
+    auto* wheel = Find(At("WheelStage/Wheel"))->GetComponent<engine::RectTransform>();
+    const glm::vec2 centre = wheel->canvasCenter();
+    const float px = wheel->rect().w / 560.f;  // canvas px per wheel px
+    for (size_t i = 0; i < ui->txtName.size(); ++i) {
+        engine::Text* label = ui->txtName[i];
+        SCOPED_TRACE(label->text);
+        const glm::vec2 lc = label->gameObject().GetComponent<engine::RectTransform>()->canvasCenter();
+        const glm::vec2 half = label->PreferredSize() * 0.5f * px;
+        auto* icon = ui->imgIcon[i]->gameObject().GetComponent<engine::RectTransform>();
+        const glm::vec2 size = icon->size() * icon->transform().localScale().x * px;
+        const float radius = 0.5f * std::max(size.x, size.y);
+        const glm::vec2 d = glm::max(glm::abs(icon->canvasCenter() - lc) - half, glm::vec2(0.f));
+        EXPECT_GE(glm::length(d), radius) << "the label runs into its icon";
+        const float far = glm::length(glm::abs(lc - centre) + half);
+        EXPECT_LE(far, UISpin::kLabelMax * px) << "the label reaches the pegs";
+        EXPECT_GE(glm::length(icon->canvasCenter() - centre) - radius, UISpin::kHubClear * px * 0.99f);
     }
 }
 
