@@ -279,7 +279,7 @@ void RegisterAutomation(engine::Application& app) {
                                             "\" (Bullet1, Bullet2, Bullet3, BulletAll, Power, BulletLaser, Bullet4, Bullet5)");
         GamePlayManager* gpm = GamePlayManager::Instance();
         if (!gpm || !gpm->gameObject().activeInHierarchy()) throw engine::Automation::Error("weapon: no level is being played");
-        EventDispatcher::Instance()->PostEvent(EventID::Bullet, *type);
+        EventDispatcher::Post<EventID::Bullet>(*type);
         return nlohmann::json{{"typeBullet", std::string(ToString(gpm->typeBullet))}, {"bullet", gpm->bullet}};
     });
     app.automation().Register("screen", [](const nlohmann::json& c) {

@@ -18,11 +18,7 @@ namespace game {
 void Bullet::Awake() {
     rigid_ = gameObject().GetComponent<engine::Rigidbody2D>();
     render_ = gameObject().GetComponent<engine::SpriteRenderer>();
-    onDisable_ = EventDispatcher::Instance()->RegisterListener(EventID::Disable, [this](const EventParam&) { Disable(); });
-}
-
-void Bullet::OnDestroy() {
-    if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::Disable, onDisable_);
+    onDisable_ = EventDispatcher::Subscribe<EventID::Disable>([this] { Disable(); });
 }
 
 void Bullet::Init(float prDamage, float prSpeed, glm::vec3 pos, float rot, float /*scale*/) {

@@ -3,10 +3,10 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
 #include "engine/render/Sprite.h"
-#include "shell/EventCallback.h"
-#include "common/GameTypes.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -36,14 +36,13 @@ public:
     void Disable();
 
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
 
 private:
     engine::Rigidbody2D* rigid_ = nullptr;
     engine::SpriteRenderer* render_ = nullptr;
-    EventCallback onDisable_;
+    Subscription onDisable_;
 };
 
 }  // namespace game

@@ -16,11 +16,7 @@ namespace game {
 
 void Bullet4::Awake() {
     rigid_ = gameObject().GetComponent<engine::Rigidbody2D>();
-    onDisable_ = EventDispatcher::Instance()->RegisterListener(EventID::Disable, [this](const EventParam&) { Disable(); });
-}
-
-void Bullet4::OnDestroy() {
-    if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::Disable, onDisable_);
+    onDisable_ = EventDispatcher::Subscribe<EventID::Disable>([this] { Disable(); });
 }
 
 void Bullet4::Init(float prDamage, float prSpeed, glm::vec3 pos, float rot, float /*scale*/) {

@@ -2,9 +2,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/core/Behaviour.h"
-#include "shell/EventCallback.h"
 #include "common/GameTypes.h"
+#include "engine/core/Behaviour.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -32,13 +32,12 @@ public:
     void Disable();
 
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
 
 private:
     engine::Rigidbody2D* rigid_ = nullptr;
-    EventCallback onDisable_;
+    Subscription onDisable_;
 };
 
 }  // namespace game

@@ -23,25 +23,12 @@
 
 namespace game {
 
-namespace {
-std::optional<TypeBullet> BulletFromParam(const EventParam& p) {
-    if (const auto* t = std::any_cast<TypeBullet>(&p)) return *t;
-    if (const auto* i = std::any_cast<int>(&p)) return static_cast<TypeBullet>(*i);
-    return std::nullopt;
-}
-}  // namespace
-
 void GamePlayManager::Awake() {
     s_instance = this;
     bullet = 1;
-    bulletListener_ = EventDispatcher::Instance()->RegisterListener(EventID::Bullet, EventCallback([this](const EventParam& p) {
-        if (auto t = BulletFromParam(p))
-            OnBulletEvent(*t);
-        else
-            spdlog::warn("GamePlayManager: Bullet event without a weapon type");
-    }));
+    bulletListener_ = EventDispatcher::Subscribe<EventID::Bullet>([this](TypeBullet t) { OnBulletEvent(t); });
     links::SetBackKeyTaker([this] { return TakeBackKey(); });
-    coinListener_ = EventDispatcher::Instance()->RegisterListener(EventID::Coin, EventCallback([this](const EventParam&) { RefreshCoin(); }));
+    coinListener_ = EventDispatcher::Subscribe<EventID::Coin>([this] { RefreshCoin(); });
 }
 
 bool GamePlayManager::TakeBackKey() {
@@ -64,10 +51,6 @@ bool GamePlayManager::TakeBackKey() {
 }
 
 void GamePlayManager::OnDestroy() {
-    if (EventDispatcher::HasInstance()) {
-        EventDispatcher::Instance()->RemoveListener(EventID::Bullet, bulletListener_);
-        EventDispatcher::Instance()->RemoveListener(EventID::Coin, coinListener_);
-    }
     if (s_instance.get() == this) {
         s_instance.reset();
         links::SetBackKeyTaker(nullptr);
@@ -92,7 +75,7 @@ void GamePlayManager::Update() {
     // Weapons at will are a development aid; a player's keyboard must not hand them out.
     using engine::Input;
     using engine::KeyCode;
-    auto post = [](TypeBullet t) { EventDispatcher::Instance()->PostEvent(EventID::Bullet, t); };
+    auto post = [](TypeBullet t) { EventDispatcher::Post<EventID::Bullet>(t); };
     if (Input::GetKeyDown(KeyCode::Alpha1)) post(TypeBullet::BulletLaser);
     if (Input::GetKeyDown(KeyCode::Alpha2)) post(TypeBullet::Bullet4);
     if (Input::GetKeyDown(KeyCode::Alpha3)) post(TypeBullet::Bullet5);
@@ -164,7 +147,7 @@ void GamePlayManager::SetDefault() {
     Extensions::ShowText(this, txtMap, map, links::Level(), TEXT_MAP);
 
     if (bulletListener_)
-        EventDispatcher::Instance()->PostEvent(EventID::Bullet, TypeBullet::Bullet1);
+        EventDispatcher::Post<EventID::Bullet>(TypeBullet::Bullet1);
     else
         OnBulletEvent(TypeBullet::Bullet1);  // not awake yet: apply the weapon reset directly
     bullet = 1;

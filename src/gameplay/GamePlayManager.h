@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "shell/EventCallback.h"
-#include "common/GameTypes.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class GameObject;
@@ -89,8 +89,8 @@ private:
     void FinishWin(unsigned attempt);
     void RefreshCoin();
 
-    EventCallback bulletListener_;
-    EventCallback coinListener_;
+    Subscription bulletListener_;
+    Subscription coinListener_;
     engine::RoutineHandle winRoutine_;
     bool victoryRunning_ = false;
     bool levelWon_ = false;

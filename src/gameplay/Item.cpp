@@ -75,21 +75,13 @@ void Item::Awake() {
 }
 
 void Item::Start() {
-    if (registered_) return;
-    registered_ = true;
-    EventDispatcher* bus = EventDispatcher::Instance();
-    onBulletEnemy_ = bus->RegisterListener(EventID::BulletEnemy, [this](const EventParam&) {
+    if (onDisable_) return;
+    onBulletEnemy_ = EventDispatcher::Subscribe<EventID::BulletEnemy>([this] {
         if (!IsEnemyShot(typeItem) || !gameObject().activeSelf()) return;
         const glm::vec3 p = transform().position();
         if (std::abs(p.x) <= kFieldHalfWidth && std::abs(p.y) <= kFieldHalfHeight) gameObject().SetActive(false);
     });
-    onDisable_ = bus->RegisterListener(EventID::Disable, [this](const EventParam&) { gameObject().SetActive(false); });
-}
-
-void Item::OnDestroy() {
-    if (!registered_ || !EventDispatcher::HasInstance()) return;
-    EventDispatcher::Instance()->RemoveListener(EventID::BulletEnemy, onBulletEnemy_);
-    EventDispatcher::Instance()->RemoveListener(EventID::Disable, onDisable_);
+    onDisable_ = EventDispatcher::Subscribe<EventID::Disable>([this] { gameObject().SetActive(false); });
 }
 
 void Item::OnDisable() { resting_ = false; }
@@ -203,7 +195,7 @@ void Item::CollectBonus(bool withEffect) {
             pc->effBullet->Stop(true);
             pc->effBullet->Play();
         }
-    EventDispatcher::Instance()->PostEvent(EventID::Bullet, typeBullet);
+    EventDispatcher::Post<EventID::Bullet>(typeBullet);
 }
 
 void Item::Ground(bool solid) {

@@ -3,10 +3,10 @@
 #include <glm/vec3.hpp>
 #include <span>
 
+#include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
 #include "engine/render/Sprite.h"
-#include "shell/EventCallback.h"
-#include "common/GameTypes.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class GameObject;
@@ -80,7 +80,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void Update() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
@@ -91,9 +90,8 @@ private:
     void Ground(bool solid);
     engine::Routine RestWatch();
 
-    EventCallback onBulletEnemy_;
-    EventCallback onDisable_;
-    bool registered_ = false;
+    Subscription onBulletEnemy_;
+    Subscription onDisable_;
     bool resting_ = false;
 };
 

@@ -26,7 +26,7 @@ void PanelComplete::OnEnable() {
     if (auto* sm = SoundManager::Instance()) sm->PlaySoundVictory();
     auto* gpm = GamePlayManager::Instance();
     const int score = gpm ? gpm->score : 0;
-    EventDispatcher::Instance()->PostEvent(EventID::Disable);
+    EventDispatcher::Post<EventID::Disable>();
     if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->GetText());
     const bool newHigh = score >= links::High();
     const int coins = score / 2;

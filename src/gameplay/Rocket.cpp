@@ -67,7 +67,7 @@ void Rocket::Detonate() {
     engine::Physics2D::OverlapBoxAll({0.f, 0.f}, {kFieldWidth, kFieldHeight}, 0.f, s_found);
     const std::vector<engine::Collider2D*> found = s_found;
 
-    EventDispatcher::Instance()->PostEvent(EventID::BulletEnemy);
+    EventDispatcher::Post<EventID::BulletEnemy>();
     for (engine::Collider2D* c : found) {
         if (!c) continue;
         engine::GameObject& go = c->gameObject();

@@ -12,7 +12,6 @@
 namespace game {
 
 void Boss::Awake() { onDisable_ = bossfight::ListenDisable(*this); }
-void Boss::OnDestroy() { bossfight::Unlisten(onDisable_); }
 
 void Boss::OnMessage(engine::Msg name, const engine::MsgArg& arg) {
     switch (name) {

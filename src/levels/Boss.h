@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "shell/EventCallback.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Collider2D;
@@ -39,12 +39,11 @@ public:
     void CheckBonus();
 
     void Awake() override;
-    void OnDestroy() override;
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
     void StopShot();
-    EventCallback onDisable_;
+    Subscription onDisable_;
 };
 
 }  // namespace game

@@ -23,15 +23,11 @@
 
 namespace game::bossfight {
 
-EventCallback ListenDisable(engine::Behaviour& boss) {
+Subscription ListenDisable(engine::Behaviour& boss) {
     engine::Behaviour* b = &boss;
-    return EventDispatcher::Instance()->RegisterListener(EventID::Disable, [b](const EventParam&) {
+    return EventDispatcher::Subscribe<EventID::Disable>([b] {
         if (b->gameObject().activeSelf()) Extensions::HideObject(&b->transform());
     });
-}
-
-void Unlisten(const EventCallback& callback) {
-    if (callback && EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::Disable, callback);
 }
 
 float DamageOf(const engine::MsgArg& arg) {

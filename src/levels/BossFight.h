@@ -2,15 +2,15 @@
 // their common steps (the Disable subscription, the health bar, pattern switches, the death with
 // its loot and the death routine on the game manager) are these functions.
 #pragma once
-#include <span>
 #include <glm/vec3.hpp>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
+#include "common/GameTypes.h"
 #include "engine/core/Message.h"
 #include "engine/routine/Routine.h"
-#include "shell/EventCallback.h"
-#include "common/GameTypes.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Behaviour;
@@ -28,8 +28,8 @@ class PatternController;
 namespace bossfight {
 
 // Subscribes `boss` to the Disable event (it hides itself then).
-EventCallback ListenDisable(engine::Behaviour& boss);
-void Unlisten(const EventCallback& callback);
+// Keep the subscription in the boss: it ends with it.
+Subscription ListenDisable(engine::Behaviour& boss);
 
 // The damage carried by an "OnHit" message (a float, or a whole number from older senders).
 float DamageOf(const engine::MsgArg& arg);

@@ -7,12 +7,7 @@
 namespace game {
 
 void BulletBoss::Awake() {
-    onBulletEnemy_ = EventDispatcher::Instance()->RegisterListener(
-        EventID::BulletEnemy, [this](const EventParam&) { gameObject().SetActive(false); });
-}
-
-void BulletBoss::OnDestroy() {
-    if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::BulletEnemy, onBulletEnemy_);
+    onBulletEnemy_ = EventDispatcher::Subscribe<EventID::BulletEnemy>([this] { gameObject().SetActive(false); });
 }
 
 void BulletBoss::OnEnable() { StartRoutine(DisableItem()); }

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "shell/EventCallback.h"
+#include "shell/Subscription.h"
 
 namespace game {
 
@@ -14,12 +14,11 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
 
 private:
     engine::Routine DisableItem();
-    EventCallback onBulletEnemy_;
+    Subscription onBulletEnemy_;
 };
 
 }  // namespace game

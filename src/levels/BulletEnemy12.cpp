@@ -15,17 +15,11 @@ namespace game {
 
 void BulletEnemy12::Awake() {
     if (!rocketRigidbody) rocketRigidbody = gameObject().GetComponent<engine::Rigidbody2D>();
-    onDisable_ = EventDispatcher::Instance()->RegisterListener(EventID::Disable, [this](const EventParam&) {
+    onDisable_ = EventDispatcher::Subscribe<EventID::Disable>([this] {
         isMove = false;
         CancelInvoke("Explode");
         if (gameObject().activeSelf()) Extensions::HideObject(&transform());
     });
-    listening_ = true;
-}
-
-void BulletEnemy12::OnDestroy() {
-    if (listening_ && EventDispatcher::HasInstance())
-        EventDispatcher::Instance()->RemoveListener(EventID::Disable, onDisable_);
 }
 
 void BulletEnemy12::Init(glm::vec3 position) {

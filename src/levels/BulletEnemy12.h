@@ -3,7 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
-#include "shell/EventCallback.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -32,13 +32,11 @@ public:
     void Step(float dt);
 
     void Awake() override;
-    void OnDestroy() override;
     void FixedUpdate() override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
 
 private:
-    EventCallback onDisable_;
-    bool listening_ = false;
+    Subscription onDisable_;
 };
 
 }  // namespace game

@@ -28,15 +28,9 @@ float Damage(const engine::MsgArg& arg) {
 }  // namespace
 
 void Enemy::Awake() {
-    onDisable_ = EventDispatcher::Instance()->RegisterListener(EventID::Disable, [this](const EventParam&) {
+    onDisable_ = EventDispatcher::Subscribe<EventID::Disable>([this] {
         if (gameObject().activeSelf()) Extensions::HideObject(&transform());
     });
-    listening_ = true;
-}
-
-void Enemy::OnDestroy() {
-    if (listening_ && EventDispatcher::HasInstance())
-        EventDispatcher::Instance()->RemoveListener(EventID::Disable, onDisable_);
 }
 
 void Enemy::OnEnable() {

@@ -2,11 +2,11 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
 #include "levels/InfoEnemy.h"
 #include "levels/LevelHost.h"
-#include "shell/EventCallback.h"
-#include "common/GameTypes.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class GameObject;
@@ -50,7 +50,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 protected:
@@ -66,8 +65,7 @@ private:
     engine::Routine Disable();
     void Show();
 
-    EventCallback onDisable_;
-    bool listening_ = false;
+    Subscription onDisable_;
 };
 
 }  // namespace game

@@ -54,7 +54,7 @@ bool GameLevelHost::ResetPlayerSide() {
     if (!gm) return false;
     gm->SetBullet(-gm->bullet);
     gm->typeBullet = TypeBullet::Bullet1;
-    EventDispatcher::Instance()->PostEvent(EventID::Disable);
+    EventDispatcher::Post<EventID::Disable>();
     gm->SetDefault();
     return true;
 }

@@ -10,7 +10,6 @@
 namespace game {
 
 void NwayBoss::Awake() { onDisable_ = bossfight::ListenDisable(*this); }
-void NwayBoss::OnDestroy() { bossfight::Unlisten(onDisable_); }
 
 void NwayBoss::OnMessage(engine::Msg name, const engine::MsgArg& arg) {
     switch (name) {

@@ -2,9 +2,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
-#include "shell/EventCallback.h"
 #include "common/GameTypes.h"
+#include "engine/core/Behaviour.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Collider2D;
@@ -50,11 +50,10 @@ public:
     void ShotControl(int index);
 
     void Awake() override;
-    void OnDestroy() override;
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
-    EventCallback onDisable_;
+    Subscription onDisable_;
 };
 
 }  // namespace game

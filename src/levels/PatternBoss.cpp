@@ -17,7 +17,6 @@ PatternController* Controller(const std::vector<engine::GameObject*>& list, std:
 }  // namespace
 
 void PatternBoss::Awake() { onDisable_ = bossfight::ListenDisable(*this); }
-void PatternBoss::OnDestroy() { bossfight::Unlisten(onDisable_); }
 
 void PatternBoss::OnMessage(engine::Msg name, const engine::MsgArg& arg) {
     switch (name) {

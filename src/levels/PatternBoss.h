@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Behaviour.h"
-#include "shell/EventCallback.h"
 #include "common/GameTypes.h"
+#include "engine/core/Behaviour.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Collider2D;
@@ -54,12 +54,11 @@ public:
     void ShotControl(int index);
 
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
-    EventCallback onDisable_;
+    Subscription onDisable_;
 };
 
 }  // namespace game

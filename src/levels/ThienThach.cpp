@@ -21,16 +21,10 @@ glm::vec3 ThienThach::Direction(int k) {
 }
 
 void ThienThach::Awake() {
-    onDisable_ = EventDispatcher::Instance()->RegisterListener(EventID::Disable, [this](const EventParam&) {
+    onDisable_ = EventDispatcher::Subscribe<EventID::Disable>([this] {
         CancelInvoke("Move");
         if (gameObject().activeSelf()) Extensions::HideObject(&transform());
     });
-    listening_ = true;
-}
-
-void ThienThach::OnDestroy() {
-    if (listening_ && EventDispatcher::HasInstance())
-        EventDispatcher::Instance()->RemoveListener(EventID::Disable, onDisable_);
 }
 
 void ThienThach::OnMessage(engine::Msg name, const engine::MsgArg& arg) {

@@ -1,10 +1,10 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
 #include "levels/InfoEnemy.h"
-#include "shell/EventCallback.h"
-#include "common/GameTypes.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class GameObject;
@@ -39,13 +39,11 @@ public:
     bool removing() const { return removing_; }
 
     void Awake() override;
-    void OnDestroy() override;
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
     engine::Routine DisableEnemy(bool isVaCham);
-    EventCallback onDisable_;
-    bool listening_ = false;
+    Subscription onDisable_;
     bool removing_ = false;
 };
 

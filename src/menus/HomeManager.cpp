@@ -57,17 +57,15 @@ void ShowOverlay(const char* name) {
 
 void HomeManager::Awake() {
     s_instance = this;
-    onCoin_ = EventCallback([this](const EventParam&) { Extensions::ShowCoin(this, txtCoin); });
-    if (auto* ed = EventDispatcher::Instance()) ed->RegisterListener(EventID::Coin, onCoin_);
+    onCoin_ = EventDispatcher::Subscribe<EventID::Coin>([this] { Extensions::ShowCoin(this, txtCoin); });
 }
 
 void HomeManager::OnDestroy() {
-    if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::Coin, onCoin_);
     if (s_instance.raw() == this) s_instance.reset();
 }
 
 void HomeManager::OnEnable() {
-    if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin, EventParam(0));
+    EventDispatcher::Post<EventID::Coin>();
     if (auto* gpm = GamePlayManager::Instance()) gpm->gameObject().SetActive(false);
     auto* dm = DataManager::Instance();
     if (dm) {

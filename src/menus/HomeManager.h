@@ -3,7 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
-#include "shell/EventCallback.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Button;
@@ -61,7 +61,7 @@ public:
 private:
     engine::Routine RefreshBadgesNextFrame();
 
-    EventCallback onCoin_;
+    Subscription onCoin_;
     static inline engine::Ref<HomeManager> s_instance;
 };
 

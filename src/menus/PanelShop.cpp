@@ -92,9 +92,7 @@ const char* PanelShop::Description(TypeBonus type) {
 
 void PanelShop::Awake() {
     s_instance = this;
-    if (auto* ed = EventDispatcher::Instance())
-        onCoin_ =
-            ed->RegisterListener(EventID::Coin, [this](const EventParam&) { Extensions::ShowCoin(this, txtCoin); });
+    onCoin_ = EventDispatcher::Subscribe<EventID::Coin>([this] { Extensions::ShowCoin(this, txtCoin); });
     if (items.empty()) {
         std::vector<ItemShop*> found;
         gameObject().GetComponentsInChildren(found, true);
@@ -105,7 +103,6 @@ void PanelShop::Awake() {
 void PanelShop::Start() { tut::PointAt(objItemRocket); }
 
 void PanelShop::OnDestroy() {
-    if (onCoin_ && EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::Coin, onCoin_);
     if (s_instance.raw() == this) s_instance.reset();
 }
 
@@ -113,7 +110,7 @@ void PanelShop::OnEnable() {
     // Over whatever the level map put beside it.
     transform().SetAsLastSibling();
     if (goBg) goBg->SetActive(false);
-    if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin, EventParam{0});
+    EventDispatcher::Post<EventID::Coin>();
     Extensions::ShowCoin(this, txtCoin);
     if (auto* dm = DataManager::Instance()) dm->ShowCoin(txtCoin);
     // The last level start may have used up what was bought.

@@ -3,11 +3,11 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/PointerHandler.h"
-#include "shell/EventCallback.h"
-#include "common/GameTypes.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Button;
@@ -74,7 +74,7 @@ public:
     static const char* Description(TypeBonus type);
 
 private:
-    EventCallback onCoin_;
+    Subscription onCoin_;
     static inline engine::Ref<PanelShop> s_instance;
 };
 

@@ -92,7 +92,7 @@ engine::GameObject* SelectLevelManager::PanelShop() {
 }
 
 void SelectLevelManager::OnEnable() {
-    if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin, EventParam(0));
+    EventDispatcher::Post<EventID::Coin>();
     // The map's coin label follows the published balance; play may have spent coins without
     // publishing, so publish what is stored.
     if (auto* dm = DataManager::Instance()) {

@@ -12,18 +12,15 @@ namespace game {
 
 void ShopManager::Awake() {
     s_instance = this;
-    if (auto* ed = EventDispatcher::Instance())
-        onCoin_ =
-            ed->RegisterListener(EventID::Coin, [this](const EventParam&) { Extensions::ShowCoin(this, txtCoin); });
+    onCoin_ = EventDispatcher::Subscribe<EventID::Coin>([this] { Extensions::ShowCoin(this, txtCoin); });
 }
 
 void ShopManager::OnDestroy() {
-    if (onCoin_ && EventDispatcher::HasInstance()) EventDispatcher::Instance()->RemoveListener(EventID::Coin, onCoin_);
     if (s_instance.raw() == this) s_instance.reset();
 }
 
 void ShopManager::OnEnable() {
-    if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin, EventParam{0});
+    EventDispatcher::Post<EventID::Coin>();
     Extensions::ShowCoin(this, txtCoin);
     if (auto* dm = DataManager::Instance()) dm->ShowCoin(txtCoin);
 }

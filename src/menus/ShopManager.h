@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "shell/EventCallback.h"
+#include "shell/Subscription.h"
 
 namespace engine {
 class Text;
@@ -34,7 +34,7 @@ public:
     void RefuseCoin();
 
 private:
-    EventCallback onCoin_;
+    Subscription onCoin_;
     static inline engine::Ref<ShopManager> s_instance;
 };
 

@@ -172,7 +172,7 @@ engine::Routine TutManager::ShowStep() {
         // Stored at once: the screens ahead re-read the stored balance.
         if (DataManager* dm = DataManager::Instance()) {
             dm->AddCoin(kTutorialCoins - dm->coin);
-            if (EventDispatcher::HasInstance()) EventDispatcher::Instance()->PostEvent(EventID::Coin, EventParam(0));
+            if (EventDispatcher::HasInstance()) EventDispatcher::Post<EventID::Coin>();
         }
     }
     // The control asked for last: an earlier request's display shows the later target too.

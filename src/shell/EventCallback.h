@@ -18,7 +18,7 @@ public:
     using Fn = std::function<void(const EventParam&)>;
 
     EventCallback() = default;
-    // Implicit, so a lambda can be handed straight to RegisterListener.
+    // Implicit, so a lambda can be handed straight over.
     template <class F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, EventCallback> && std::is_invocable_v<F&, const EventParam&>)
     EventCallback(F&& fn) : fn_(std::forward<F>(fn)), id_(fn_ ? ++lastId_ : 0) {}

@@ -40,9 +40,37 @@ void EventDispatcher::OnDestroy() {
     }
 }
 
-EventCallback EventDispatcher::RegisterListener(EventID eventID, EventCallback callback) {
-    _listeners[eventID].push_back(callback);
-    return callback;
+void EventDispatcher::RegisterListener(EventID eventID, EventCallback callback) {
+    _listeners[eventID].push_back(std::move(callback));
+}
+
+Subscription::Subscription(EventDispatcher* bus, EventID id, EventCallback callback)
+    : bus_(bus), id_(id), callback_(std::move(callback)) {
+    bus->RegisterListener(id_, callback_);
+}
+
+Subscription::Subscription(Subscription&& other) noexcept
+    : bus_(std::move(other.bus_)), id_(other.id_), callback_(std::move(other.callback_)) {
+    other.bus_.reset();
+    other.callback_ = {};
+}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        bus_ = std::move(other.bus_);
+        id_ = other.id_;
+        callback_ = std::move(other.callback_);
+        other.bus_.reset();
+        other.callback_ = {};
+    }
+    return *this;
+}
+
+void Subscription::Reset() {
+    if (EventDispatcher* bus = bus_.get(); bus && callback_) bus->RemoveListener(id_, callback_);
+    bus_.reset();
+    callback_ = {};
 }
 
 void EventDispatcher::RemoveListener(EventID eventID, const EventCallback& callback) {

@@ -91,7 +91,7 @@ void GameManager::ChangeCoin(int delta) {
         prefs.SetInt(kCoin, coin);
         Money::SetGold(coin);
     }
-    if (auto* ed = EventDispatcher::Instance()) ed->PostEvent(EventID::Coin);
+    EventDispatcher::Post<EventID::Coin>();
 }
 
 void GameManager::ChangeSound(engine::Image* check) {

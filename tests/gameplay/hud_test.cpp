@@ -68,7 +68,7 @@ TEST_F(HudTest, WeaponPickupsRaiseOrSwitchTheWeapon) {
     for (const Case& c : cases) {
         gpm->typeBullet = c.held;
         gpm->bullet = c.level;
-        game::EventDispatcher::Instance()->PostEvent(game::EventID::Bullet, c.picked);
+        game::EventDispatcher::Post<game::EventID::Bullet>(c.picked);
         EXPECT_EQ(gpm->typeBullet, c.type) << game::ToString(c.picked);
         EXPECT_EQ(gpm->bullet, c.newLevel) << game::ToString(c.picked);
         EXPECT_EQ(gpm->txtBullet->GetText(), std::to_string(c.newLevel));

@@ -203,7 +203,7 @@ TEST_F(PickupTest, TheRocketSignalRemovesEnemyShotsInsideTheFieldOnly) {
     Item* burger = Spawn(TypeItem::Hamberger, {0.f, 0.f, 0.f});
     Item* coin = Spawn(TypeItem::Gold, {-1.f, 2.f, 0.f});
     Step();
-    game::EventDispatcher::Instance()->PostEvent(game::EventID::BulletEnemy);
+    game::EventDispatcher::Post<game::EventID::BulletEnemy>();
     EXPECT_FALSE(inside->gameObject().activeSelf());
     EXPECT_FALSE(bolt->gameObject().activeSelf());
     EXPECT_TRUE(above->gameObject().activeSelf());
@@ -215,7 +215,7 @@ TEST_F(PickupTest, TheDisableEventClearsEveryPickup) {
     Item* coin = Spawn(TypeItem::Gold, {-1.f, 2.f, 0.f});
     Item* egg = Spawn(TypeItem::Trung, {1.f, 2.f, 0.f});
     Step();
-    game::EventDispatcher::Instance()->PostEvent(game::EventID::Disable);
+    game::EventDispatcher::Post<game::EventID::Disable>();
     EXPECT_FALSE(coin->gameObject().activeSelf());
     EXPECT_FALSE(egg->gameObject().activeSelf());
 }

@@ -247,7 +247,7 @@ TEST_F(VolleyTest, TheDisableEventReturnsEveryBulletToItsPool) {
     Fire(TypeBullet::Bullet1, 12);
     Fire(TypeBullet::Bullet4, 5);
     ASSERT_EQ(Bullets().size(), 12u);
-    game::EventDispatcher::Instance()->PostEvent(game::EventID::Disable);
+    game::EventDispatcher::Post<game::EventID::Disable>();
     EXPECT_TRUE(Bullets().empty());
     EXPECT_TRUE(Bullets4().empty());
 }

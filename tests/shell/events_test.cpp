@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "ShellFixture.h"
+#include "common/GameTypes.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "shell/EventDispatcher.h"
-#include "common/GameTypes.h"
-#include "ShellFixture.h"
 
-using game::EventCallback;
 using game::EventDispatcher;
 using game::EventID;
+using game::Subscription;
 
 struct EventsTest : ShellFixture {
     EventDispatcher* bus = nullptr;
@@ -21,8 +22,18 @@ struct EventsTest : ShellFixture {
         scene->Begin();
         bus = EventDispatcher::Instance();
     }
-    EventCallback Recorder(std::string name) {
-        return EventCallback([this, name](const game::EventParam&) { calls.push_back(name); });
+    template <EventID E>
+    Subscription Recorder(std::string name) {
+        return EventDispatcher::Subscribe<E>([this, name] { calls.push_back(name); });
+    }
+};
+
+// A component that listens for as long as it lives.
+struct CoinListener : engine::Behaviour {
+    int heard = 0;
+    Subscription onCoin;
+    void Awake() override {
+        onCoin = EventDispatcher::Subscribe<EventID::Coin>([this] { ++heard; });
     }
 };
 
@@ -33,44 +44,73 @@ TEST_F(EventsTest, InstanceIsCreatedOnceWithItsName) {
     EXPECT_TRUE(EventDispatcher::HasInstance());
 }
 
-TEST_F(EventsTest, PostBeforeAnyRegistrationCreatesNoEntry) {
-    bus->PostEvent(EventID::Coin);
+TEST_F(EventsTest, PostBeforeAnySubscriptionCreatesNoEntry) {
+    EventDispatcher::Post<EventID::Coin>();
     EXPECT_FALSE(bus->HasEntry(EventID::Coin));
 }
 
-TEST_F(EventsTest, ListenersRunInRegistrationOrderWithTheParameter) {
-    int seen = -1;
-    bus->RegisterListener(EventID::Bullet, Recorder("A"));
-    bus->RegisterListener(EventID::Bullet, EventCallback([&](const game::EventParam& p) {
-                              calls.push_back("B");
-                              seen = static_cast<int>(std::any_cast<game::TypeBullet>(p));
-                          }));
-    bus->PostEvent(EventID::Bullet, game::TypeBullet::BulletLaser);
+TEST_F(EventsTest, ListenersRunInSubscriptionOrderWithTheTypedPayload) {
+    game::TypeBullet seen = game::TypeBullet::None;
+    Subscription a = EventDispatcher::Subscribe<EventID::Bullet>([&](game::TypeBullet) { calls.push_back("A"); });
+    Subscription b = EventDispatcher::Subscribe<EventID::Bullet>([&](game::TypeBullet t) {
+        calls.push_back("B");
+        seen = t;
+    });
+    EventDispatcher::Post<EventID::Bullet>(game::TypeBullet::BulletLaser);
     EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(seen, game::TypeBullet::BulletLaser);
 }
 
-TEST_F(EventsTest, DuplicatesRunTwiceAndRemoveTakesOneOccurrence) {
-    EventCallback a = Recorder("A");
-    bus->RegisterListener(EventID::Coin, a);
-    bus->RegisterListener(EventID::Coin, a);
-    bus->PostEvent(EventID::Coin);
-    EXPECT_EQ(calls.size(), 2u);
-    calls.clear();
-    bus->RemoveListener(EventID::Coin, a);
-    bus->PostEvent(EventID::Coin);
-    EXPECT_EQ(calls.size(), 1u);
-    // A callback made separately is not the same callback, even with the same body.
-    bus->RemoveListener(EventID::Coin, Recorder("A"));
+TEST_F(EventsTest, EndingASubscriptionRemovesOnlyItsListener) {
+    Subscription a = Recorder<EventID::Coin>("A");
+    Subscription b = Recorder<EventID::Coin>("B");
+    a.Reset();
+    EXPECT_FALSE(a);
+    a.Reset();  // twice is harmless
+    EventDispatcher::Post<EventID::Coin>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"B"}));
     EXPECT_EQ(bus->ListenerCount(EventID::Coin), 1);
+    {
+        // Going out of scope ends it too; a moved-from subscription owns nothing.
+        Subscription moved = std::move(b);
+        EXPECT_FALSE(b);
+        EXPECT_EQ(bus->ListenerCount(EventID::Coin), 1);
+    }
+    EXPECT_EQ(bus->ListenerCount(EventID::Coin), 0);
+    // Assigning over a live subscription ends the old one.
+    Subscription c = Recorder<EventID::Coin>("C");
+    c = Recorder<EventID::Coin>("D");
+    calls.clear();
+    EventDispatcher::Post<EventID::Coin>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"D"}));
+}
+
+TEST_F(EventsTest, ASubscriptionEndsWithTheComponentThatHoldsIt) {
+    engine::GameObject* go = scene->CreateObject("listener");
+    auto* listener = go->AddComponent<CoinListener>();
+    EventDispatcher::Post<EventID::Coin>();
+    EXPECT_EQ(listener->heard, 1);
+    engine::Destroy(go);
+    scene->Step(1 / 60.f);
+    EXPECT_EQ(bus->ListenerCount(EventID::Coin), 0);
+    EventDispatcher::Post<EventID::Coin>();  // nothing left to call
+}
+
+TEST_F(EventsTest, ASubscriptionOutlivingItsBusLeavesTheNextBusAlone) {
+    Subscription old = Recorder<EventID::Coin>("old");
+    engine::Destroy(&bus->gameObject());
+    scene->Step(1 / 60.f);
+    EXPECT_FALSE(EventDispatcher::HasInstance());
+    Subscription fresh = Recorder<EventID::Coin>("fresh");
+    old.Reset();
+    EventDispatcher::Post<EventID::Coin>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"fresh"}));
 }
 
 TEST_F(EventsTest, EmptiedEntryStaysUntilThePostThatDeletesIt) {
-    EventCallback a = Recorder("A");
-    bus->RegisterListener(EventID::Disable, a);
-    bus->RemoveListener(EventID::Disable, a);
+    Recorder<EventID::Disable>("A").Reset();
     EXPECT_TRUE(bus->HasEntry(EventID::Disable));
-    bus->PostEvent(EventID::Disable);
+    EventDispatcher::Post<EventID::Disable>();
     EXPECT_FALSE(bus->HasEntry(EventID::Disable));
     EXPECT_TRUE(calls.empty());
 }
@@ -79,23 +119,25 @@ TEST_F(EventsTest, FailingListenerAbortsThePostAndReachesThePoster) {
     // Disable listeners deactivate their object; the one after the failure keeps its state.
     engine::GameObject* before = scene->CreateObject("before");
     engine::GameObject* after = scene->CreateObject("after");
-    bus->RegisterListener(EventID::Disable, EventCallback([&](const game::EventParam&) { before->SetActive(false); }));
-    bus->RegisterListener(EventID::Disable, EventCallback([](const game::EventParam&) { throw std::runtime_error("boom"); }));
-    bus->RegisterListener(EventID::Disable, EventCallback([&](const game::EventParam&) { after->SetActive(false); }));
-    EXPECT_THROW(bus->PostEvent(EventID::Disable), std::runtime_error);
+    Subscription a = EventDispatcher::Subscribe<EventID::Disable>([&] { before->SetActive(false); });
+    Subscription b = EventDispatcher::Subscribe<EventID::Disable>([] { throw std::runtime_error("boom"); });
+    Subscription c = EventDispatcher::Subscribe<EventID::Disable>([&] { after->SetActive(false); });
+    EXPECT_THROW(EventDispatcher::Post<EventID::Disable>(), std::runtime_error);
     EXPECT_FALSE(before->activeSelf());
     EXPECT_TRUE(after->activeSelf());
     EXPECT_EQ(bus->ListenerCount(EventID::Disable), 3);
 }
 
-TEST_F(EventsTest, RegistrationDuringAPostCountsFromTheNextPost) {
-    EventCallback late = Recorder("late");
-    bus->RegisterListener(EventID::Coin, EventCallback([&](const game::EventParam&) {
-                              calls.push_back("first");
-                              bus->RegisterListener(EventID::Coin, late);
-                          }));
-    bus->PostEvent(EventID::Coin);
+TEST_F(EventsTest, SubscriptionDuringAPostCountsFromTheNextPost) {
+    Subscription late;
+    Subscription first = EventDispatcher::Subscribe<EventID::Coin>([&] {
+        calls.push_back("first");
+        if (!late) late = Recorder<EventID::Coin>("late");
+    });
+    EventDispatcher::Post<EventID::Coin>();
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EventDispatcher::Post<EventID::Coin>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "late"}));
 }
 
 TEST_F(EventsTest, GamePlayChannelRunsInOrderAndRejectsChangesDuringTheWalk) {
@@ -110,10 +152,10 @@ TEST_F(EventsTest, GamePlayChannelRunsInOrderAndRejectsChangesDuringTheWalk) {
 
 TEST_F(EventsTest, ClearAllListenerLeavesTheGamePlayChannel) {
     int exits = 0;
-    bus->RegisterListener(EventID::Coin, Recorder("A"));
+    Subscription a = Recorder<EventID::Coin>("A");
     bus->RegisterGamePlay([&] { ++exits; });
     bus->ClearAllListener();
-    bus->PostEvent(EventID::Coin);
+    EventDispatcher::Post<EventID::Coin>();
     bus->PostEventGamePlay();
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(exits, 1);

@@ -56,14 +56,14 @@ struct CountingHost : game::LevelHost {
 struct GameManagerTest : ShellFixture {
     GameManager* gm = nullptr;
     int coinPosts = 0;
+    game::Subscription onCoin;
     void Start() {
         gm = scene->CreateObject("GameManager")->AddComponent<GameManager>();
         scene->CreateObject("EventDispatcher")->AddComponent<game::EventDispatcher>();
         auto* sm = scene->CreateObject("SoundManager")->AddComponent<game::SoundManager>();
         sm->SoundBG = scene->CreateObject("SoundBG")->AddComponent<engine::AudioSource>();
         scene->Begin();
-        game::EventDispatcher::Instance()->RegisterListener(EventID::Coin,
-                                                            game::EventCallback([this](const game::EventParam&) { ++coinPosts; }));
+        onCoin = game::EventDispatcher::Subscribe<EventID::Coin>([this] { ++coinPosts; });
         scene->Step(1 / 60.f);  // Start -> Init
     }
 };
