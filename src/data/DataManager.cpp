@@ -116,10 +116,12 @@ void DataManager::UpdateSaveBanner() {
     if (!saveBanner_) {
         // Its own canvas above every screen, popup and overlay.
         engine::Canvas* canvas = engine::UiBuilder::MakeCanvas(gameObject().scene(), kSaveBanner, 1000);
-        engine::Image* panel = engine::UiBuilder::MakePanel(canvas, "Banner", engine::UiRect::Bottom(46.f, 690.f, 76.f));
+        // A strip between the screens' top bars and what lies under them (the booster panel's
+        // coins); the bottom holds the ad banner and the buttons that start play.
+        engine::Image* panel = engine::UiBuilder::MakePanel(canvas, "Banner", engine::UiRect::Top(130.f, 690.f, 34.f));
         panel->raycastTarget = false;  // the game stays playable under it
-        engine::Text* text = engine::UiBuilder::MakeText(panel, "Text", engine::UiRect::Fill(22.f, 6.f, 22.f, 6.f), "",
-                                                         26);
+        engine::Text* text = engine::UiBuilder::MakeText(panel, "Text", engine::UiRect::Fill(22.f, 3.f, 22.f, 3.f), "",
+                                                         24);
         text->wrap = true;
         text->bestFit = true;
         text->color = {1.f, 0.86f, 0.45f, 1.f};

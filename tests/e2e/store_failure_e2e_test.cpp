@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "E2eSupport.h"
 
@@ -73,4 +75,45 @@ TEST(StoreFailure, LockedStoreReportsEverySaveAndShowsTheBanner) {
     EXPECT_TRUE(again.answers[0]["ok"].get<bool>()) << again.answers[0];
     for (const json& e : again.answers[2]["elements"])
         EXPECT_EQ(e.value("text", "").find("Progress cannot be saved"), std::string::npos);
+}
+
+// The banner of a store that cannot save covers none of the controls a player needs: the ad
+// banner, the booster panel's START button and coins, the level map's header.
+TEST(StoreFailure, TheSaveBannerClearsStartTheAdBannerAndTheHeaders) {
+    fs::path dir = e2e::TutorialDone(e2e::TempDir("store-banner"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    e2e::Result r = e2e::Run("--automation --data-dir " + dir.string(),
+                             {Step(10), R"({"op":"set_pref","key":"sound","int":1})", Step(5), R"({"op":"ui"})",
+                              R"({"op":"screen","name":"SELECTLEVEL"})", Step(30),
+                              R"({"op":"click","path":"Canvas/SelectLevel/Map/Content/Level1"})", Step(40),
+                              R"({"op":"ui"})"});
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(r.answers.size(), 9u) << r.out;
+    auto rects = [](const json& ui) {
+        std::map<std::string, json> byPath;
+        for (const json& e : ui["elements"]) byPath[e["path"]] = e["rect"];
+        return byPath;
+    };
+    auto overlap = [](const json& a, const json& b) {
+        return a["x"].get<double>() < b["x"].get<double>() + b["w"].get<double>() &&
+               b["x"].get<double>() < a["x"].get<double>() + a["w"].get<double>() &&
+               a["y"].get<double>() < b["y"].get<double>() + b["h"].get<double>() &&
+               b["y"].get<double>() < a["y"].get<double>() + a["h"].get<double>();
+    };
+    for (size_t at : {3u, 8u}) {
+        const auto byPath = rects(r.answers[at]);
+        ASSERT_TRUE(byPath.count("SaveBanner/Banner")) << r.answers[at].dump().substr(0, 600);
+        const json& banner = byPath.at("SaveBanner/Banner");
+        for (const char* other : {"Canvas/HouseAds/Banner", "Canvas/SelectLevel/PanelShop/objStart",
+                                  "Canvas/SelectLevel/PanelShop/Coin", "Canvas/SelectLevel/Header",
+                                  "Canvas/SelectLevel/Coin", "Canvas/Home/Coin", "Canvas/Home/btnSetting"}) {
+            if (byPath.count(other)) {
+                EXPECT_FALSE(overlap(banner, byPath.at(other))) << other;
+            }
+        }
+    }
+    EXPECT_TRUE(rects(r.answers[8]).count("Canvas/SelectLevel/PanelShop/objStart"));
 }
