@@ -179,7 +179,8 @@ TEST(Package, ManualPage) {
     const fs::path page = pkg.root / "usr/share/man/man6/vexar-raid.6.gz";
     const auto text = Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '" + page.string() + "' | col -b");
     ASSERT_EQ(text.status, 0) << text.out;
-    for (const char* part : {"OPTIONS", "CONTROLS", "FILES", "EXIT STATUS", "--data-dir", "Launch a rocket"})
+    for (const char* part : {"OPTIONS", "CONTROLS", "FILES", "EXIT STATUS", "--fullscreen", "--windowed", "--mute",
+                             "--data-dir", "Launch a rocket", "$XDG_STATE_HOME/vexar-raid/"})
         EXPECT_TRUE(Has(text.out, part)) << part << " missing from the manual page:\n" << text.out;
     EXPECT_FALSE(Has(text.out, "warning")) << text.out;
 }

@@ -277,3 +277,31 @@ TEST(Window, CarriesTheGamesIcon) {
     // xprop draws the icon in block characters: a blank picture would be spaces only.
     EXPECT_NE(icon.find("\u2593"), std::string::npos) << "the icon is blank";
 }
+
+// --fullscreen starts full screen and is kept as the window's choice; --windowed brings the window
+// back; --mute opens no sound device for its run only.
+TEST(Window, FullscreenWindowedAndMuteOptions) {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb, xdotool or xprop not installed";
+    const fs::path dir = e2e::TempDirTutorialDone("window-options");
+    struct Case {
+        const char* args;
+        bool fullscreen, device;
+    };
+    ::signal(SIGPIPE, SIG_IGN);  // a game that died fails the checks below instead
+    int run = 0;
+    for (Case c : {Case{"--fullscreen --mute", true, false}, Case{"", true, true}, Case{"--windowed", false, true}}) {
+        SCOPED_TRACE(c.args);
+        const fs::path session = dir / ("run" + std::to_string(++run));
+        fs::create_directories(session);
+        WindowSession s(session);
+        ASSERT_TRUE(s.StartDisplay());
+        ASSERT_TRUE(s.StartGame(std::string(c.args) + " --data-dir '" + dir.string() + "'"));
+        const std::string game = s.WaitForWindow();
+        ASSERT_FALSE(game.empty()) << "the game's window did not appear";
+        json st = s.Settle();
+        EXPECT_EQ(st["window"]["fullscreen"], c.fullscreen) << st["window"];
+        EXPECT_EQ(st["audioDevice"], c.device);
+    }  // each game quits (and stores its window settings) before the next starts
+    EXPECT_NE(e2e::Slurp(dir / "window.json").find("\"fullscreen\": false"), std::string::npos);
+}

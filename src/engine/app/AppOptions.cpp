@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -83,6 +86,40 @@ bool AppOptions::CheckRemoteConfigFile(const std::string& file, std::string* err
     return true;
 }
 
+std::string AppOptions::DefaultDataDir() {
+    // As SDL_GetPrefPath builds it: XDG_DATA_HOME when set at all, else HOME's .local/share.
+    if (const char* data = std::getenv("XDG_DATA_HOME")) return std::string(data) + "/Vexar/VexarRaid/";
+    if (const char* home = std::getenv("HOME")) return std::string(home) + "/.local/share/Vexar/VexarRaid/";
+    return "./vexar-data/";
+}
+
+std::string AppOptions::HelpFooter(const std::string& argv0) {
+    const std::filesystem::path assets = Resources::FindDefaultRoot(argv0.c_str());
+    const std::filesystem::path log = Log::DefaultFile();
+    std::string out = "Defaults:\n";
+    out += "  Data folder    " + DefaultDataDir() + " ($XDG_DATA_HOME/Vexar/VexarRaid/; --data-dir)\n";
+    out += "  Log file       " +
+           (log.empty() ? std::string("none (neither XDG_STATE_HOME nor HOME is set)") : log.string()) +
+           "\n                 ($XDG_STATE_HOME/vexar-raid/vexar-raid.log, else "
+           "~/.local/state/vexar-raid/vexar-raid.log;\n"
+           "                 window runs; kept under 1 MB with one older copy beside it)\n";
+    out += "  Assets         " + (assets.empty() ? std::string("not found next to the program") : assets.string()) +
+           " (--assets)\n";
+    return out +
+           "  Window         as it was left (window.json in the data folder; --fullscreen, --windowed)\n"
+           "  Sound          as set in the game's settings (--mute: none this run)\n"
+           "\n"
+           "Controls (mouse, keyboard, game controller):\n"
+           "  Steer the ship            drag; arrows or WASD; left stick or d-pad\n"
+           "  Launch a rocket           rocket button; Space; A\n"
+           "  Pause                     pause button; P or Escape; Start\n"
+           "  Back                      back buttons; Escape; B\n"
+           "  Move between buttons      arrows; d-pad or left stick\n"
+           "  Press the focused button  click; Enter or Space; A\n"
+           "  Full screen               F11 or Alt+Enter\n"
+           "Holding the ship moves it at full speed; letting go of it slows the game down.\n";
+}
+
 std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
     o.argv0 = argc > 0 ? argv[0] : "vexar-raid";
     CLI::App app{"Vexar Raid: a vertical space shooter", "vexar-raid"};
@@ -140,12 +177,14 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
         ->check(Check([](const std::string& s) -> std::string {
             return Log::IsLevelName(s) ? std::string() : "--log-level \"" + s + "\": expected " + Log::kLevelNames;
         }));
-    app.footer("A window run also writes its log to $XDG_STATE_HOME/vexar-raid/vexar-raid.log (default\n"
-               "~/.local/state/vexar-raid/vexar-raid.log), kept under 1 MB with one older copy beside it.");
+    bool full = false, windowed = false;
+    app.add_flag("--fullscreen", full, "Start full screen (kept as the window's choice)");
+    app.add_flag("--windowed", windowed, "Start in a window (kept as the window's choice)");
+    app.add_flag("--mute", o.mute, "No music or sound effects this run (no sound device is opened)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        std::cout << app.help();
+        std::cout << app.help() << HelpFooter(o.argv0);
         return 0;
     } catch (const CLI::CallForVersion& e) {
         std::cout << app.version() << "\n";
@@ -159,6 +198,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
     if (seconds >= 0) o.seconds = seconds;
     if (seed >= 0) o.seed = static_cast<unsigned>(seed);
     if (level->count() > 0) o.playLevel = playLevel;
+    if (full && windowed) {
+        std::cerr << "vexar-raid: --fullscreen and --windowed: give one of them, not both\n";
+        return 2;
+    }
+    if (full) o.fullscreen = true;
+    if (windowed) o.fullscreen = false;
     return std::nullopt;
 }
 

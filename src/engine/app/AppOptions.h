@@ -28,11 +28,20 @@ struct AppOptions {
     std::string remoteConfig;
     std::string renderer = "auto";  // auto, gpu or software (window only)
     std::string logLevel = "info";  // trace, debug, info, warn or error
+    std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: as the window was left
+    bool mute = false;               // no sound device opened for this run
     std::string argv0;
 
     // Parses argv. On --help/--version or an error, returns the exit status to leave with
     // (after printing the message); otherwise nullopt.
     static std::optional<int> Parse(int argc, char** argv, AppOptions& out);
+
+    // What --help adds after the options: the folders used when no option names them (from the
+    // environment as it is now) and a summary of the controls.
+    static std::string HelpFooter(const std::string& argv0);
+    // The user's data folder the game uses without --data-dir: $XDG_DATA_HOME/Vexar/VexarRaid/,
+    // else ~/.local/share/Vexar/VexarRaid/ (where SDL's preference path puts it).
+    static std::string DefaultDataDir();
 
     // Limits of the options (the README lists them).
     static constexpr long long kMaxFrames = 1'000'000'000LL;

@@ -18,6 +18,7 @@
 #include "engine/app/EngineServices.h"
 #include "engine/app/ScreenshotTarget.h"
 #include "engine/app/StartErrors.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -143,7 +144,8 @@ bool Application::SetUp(int& exitCode) {
         // parsed twice while the display opens) would only slow the start. A user's own stays.
         SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     }
-    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER | (options_.headless ? 0u : (SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER));
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER | (options_.headless ? 0u : SDL_INIT_GAMECONTROLLER) |
+                   (options_.headless || options_.mute ? 0u : SDL_INIT_AUDIO);
     if (SDL_Init(flags) != 0) {
         ReportStartError(options_, std::string("cannot start SDL: ") + SDL_GetError());
         exitCode = 1;
@@ -202,6 +204,8 @@ bool Application::SetUp(int& exitCode) {
         std::string warning;
         window_ = windowSaved_ = WindowSettings::Load((fs::path(dataDir_) / WindowSettings::kFileName).string(), &warning);
         if (!warning.empty()) spdlog::warn("{}", warning);
+        // --fullscreen / --windowed choose as F11 would: kept for the next start.
+        if (options_.fullscreen) window_.fullscreen = *options_.fullscreen;
     }
     if (options_.headless) {
         renderer_ = Renderer::CreateOffscreen();
@@ -245,7 +249,8 @@ bool Application::SetUp(int& exitCode) {
     }
     Resources::SetRasterScale(raster);
     Resources::SetSpriteCacheDir(Resources::DefaultSpriteCacheDir());
-    services::InitAudio(options_.headless);
+    if (options_.mute && !options_.headless) spdlog::info("audio: muted (--mute): no sound device opened");
+    services::InitAudio(options_.headless || options_.mute);
     RegisterOps();
     return true;
 }
@@ -451,6 +456,7 @@ nlohmann::json Application::State() const {
                    {"gamepads", Input::gamepadCount()},
                    {"renderer", renderer_ ? renderer_->backendName() : std::string()}};
     s["audioSuspended"] = AudioListener::suspended();
+    s["audioDevice"] = Audio::deviceOpen();
     const UiNavigator* nav = scene_ ? scene_->GetSystem<UiNavigator>() : nullptr;
     s["focus"] = nav && nav->ringVisible() ? nlohmann::json(nav->focused()->path()) : nlohmann::json(nullptr);
     for (auto& w : stateWriters_) w(s);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <SDL2/SDL.h>
+
 #include "engine/app/AppOptions.h"
 
 using engine::AppOptions;
@@ -81,4 +83,55 @@ TEST(Options, PlayLevelIsKeptOnlyWhenGiven) {
     AppOptions two;
     ASSERT_FALSE(ParseArgs({"--play-level", "2"}, two).has_value());
     EXPECT_EQ(two.playLevel, 2);
+}
+
+TEST(Options, WindowModeAndMute) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<bool> fullscreen;
+        bool mute;
+    };
+    for (const Case& c : std::vector<Case>{{{}, std::nullopt, false},
+                                           {{"--fullscreen"}, true, false},
+                                           {{"--windowed", "--mute"}, false, true},
+                                           {{"--mute"}, std::nullopt, true}}) {
+        AppOptions o;
+        ASSERT_FALSE(ParseArgs(c.args, o).has_value());
+        EXPECT_EQ(o.fullscreen, c.fullscreen) << testing::PrintToString(c.args);
+        EXPECT_EQ(o.mute, c.mute) << testing::PrintToString(c.args);
+    }
+    AppOptions both;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ParseArgs({"--fullscreen", "--windowed"}, both), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--fullscreen and --windowed"), std::string::npos);
+}
+
+// --help names the folders the game would use with the environment as it is, the data folder
+// exactly where SDL puts it, and summarises the controls.
+TEST(Options, HelpShowsTheDefaultFoldersAndTheControls) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vexar-help-" + std::to_string(::getpid()));
+    const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string oldState = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    char* sdl = SDL_GetPrefPath("Vexar", "VexarRaid");
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_EQ(AppOptions::DefaultDataDir(), std::string(sdl));
+    SDL_free(sdl);
+
+    AppOptions o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ParseArgs({"--help"}, o), 0);
+    const std::string help = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> parts{"--fullscreen", "--windowed", "--mute",
+                                         "Data folder    " + (dir / "data").string() + "/Vexar/VexarRaid/",
+                                         "Log file       " + (dir / "state").string() + "/vexar-raid/vexar-raid.log",
+                                         "Launch a rocket", "Pause", "F11"};
+    for (const std::string& part : parts)
+        EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
+
+    for (auto [name, old] : {std::pair{"XDG_DATA_HOME", oldData}, std::pair{"XDG_STATE_HOME", oldState}})
+        old.empty() ? ::unsetenv(name) : ::setenv(name, old.c_str(), 1);
+    fs::remove_all(dir);
 }
