@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -274,6 +275,10 @@ void Application::Restart() { StartScene(); }
 
 void Application::StepFrame(float dt, bool draw) {
     if (!options_.headless) PumpEvents();
+    Step(dt, draw);
+}
+
+void Application::Step(float dt, bool draw) {
     services::BeginInputFrame();
     scene_->Frame(dt);
     WindowFrame();  // reads the frame's input edges, so after the frame has claimed them
@@ -372,23 +377,12 @@ int Application::RunLoop() {
     if (!options_.headless) return RunWindowLoop();
     const long long maxFrames = options_.frames ? *options_.frames : -1;
     const double maxSeconds = options_.seconds ? *options_.seconds : -1.0;
-    auto last = std::chrono::steady_clock::now();
     long long frames = 0;
-    double simulated = 0.0;
     while (!quit_ && !g_stopRequested) {
         if (maxFrames >= 0 && frames >= maxFrames) break;
-        if (maxSeconds >= 0 && simulated >= maxSeconds - 1e-9) break;
-        float dt = kFrame;
-        if (!options_.headless) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            if (dt <= 0.f) dt = kFrame;
-        }
+        if (maxSeconds >= 0 && frames * static_cast<double>(kFrame) >= maxSeconds - 1e-9) break;
         // Headless frames are drawn only when something will look at them.
-        bool draw = !options_.headless;
-        StepFrame(dt, draw);
-        simulated += static_cast<double>(dt);
+        StepFrame(kFrame, false);
         ++frames;
     }
     return 0;
@@ -403,30 +397,49 @@ int Application::RunWindowLoop() {
     constexpr int kRestWakeMs = 100;
     constexpr int kRestAfterFrames = 15;
     constexpr int kMaxFps = 60;  // also when the driver does not wait for the display
+    // The game advances in steps of exactly kFrame, as many as the time since the last display
+    // frame holds; a machine too slow for that runs at most this many a frame (more than a rest
+    // wake needs) and the game slows down instead of taking longer steps.
+    constexpr int kMaxStepsPerFrame = 8;
+    constexpr double kSnap = 0.001;
     auto last = Clock::now();
-    long long frames = 0;
-    double simulated = 0.0;
+    long long steps = 0;
+    double owed = 0.0;  // real time not yet simulated
     int unchanged = 0;
     while (!quit_) {
-        if (maxFrames >= 0 && frames >= maxFrames) break;
-        if (maxSeconds >= 0 && simulated >= maxSeconds - 1e-9) break;
+        if (maxFrames >= 0 && steps >= maxFrames) break;
+        if (maxSeconds >= 0 && steps * static_cast<double>(kFrame) >= maxSeconds - 1e-9) break;
         const auto start = Clock::now();
-        float dt = std::chrono::duration<float>(start - last).count();
+        double elapsed = std::chrono::duration<double>(start - last).count();
         last = start;
-        if (dt <= 0.f) dt = kFrame;
+        // A frame time within a hair of a whole number of steps counts as that: the timer's jitter
+        // around the display's refresh would otherwise alternate frames of no step and two.
+        const double whole = std::round(elapsed / kFrame);
+        if (whole >= 1.0 && std::abs(elapsed - whole * kFrame) < kSnap) elapsed = whole * kFrame;
+        owed += elapsed;
+        owed = std::min(owed, kMaxStepsPerFrame * static_cast<double>(kFrame));
+        // The first frame (and --frames runs) step at once rather than wait for time to pass.
+        if (steps == 0 || maxFrames >= 0) owed = std::max(owed, static_cast<double>(kFrame));
         const Uint32 flags = renderer_->window() ? SDL_GetWindowFlags(renderer_->window()) : 0u;
         const bool hidden = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-        StepFrame(dt, !hidden);
-        simulated += static_cast<double>(dt);
-        ++frames;
-
-        unchanged = (hidden || !drewChange_) ? unchanged + 1 : 0;
+        PumpEvents();
+        int n = 0;
+        while (owed >= kFrame - 1e-6 && !quit_ && (maxFrames < 0 || steps < maxFrames)) {
+            owed -= kFrame;
+            ++n;
+            ++steps;
+            // Only the last step of a display frame is drawn.
+            const bool lastStep = owed < kFrame - 1e-6 || (maxFrames >= 0 && steps >= maxFrames);
+            Step(kFrame, lastStep && !hidden);
+        }
+        if (n > 0) unchanged = (hidden || !drewChange_) ? unchanged + 1 : 0;
         int fps = frameRateCap_ ? frameRateCap_() : 0;
         if (fps <= 0 || fps > kMaxFps) fps = kMaxFps;
         double period = 1.0 / fps;
         if (unchanged > kRestAfterFrames) period = kRestWakeMs / 1000.0;
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-        const int waitMs = static_cast<int>((period - spent) * 1000.0);
+        // Rounded up, so that a frame's wait reaches the next step rather than stop just short of it.
+        const int waitMs = static_cast<int>(std::ceil((period - spent) * 1000.0));
         // Input ends the wait at once (the event stays queued for the next frame).
         if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
         if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) unchanged = 0;

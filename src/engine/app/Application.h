@@ -74,6 +74,8 @@ private:
     // The --screenshot picture of the last frame; false (said on stderr) when it cannot be written.
     bool WriteScreenshot(const std::string& file);
     int RunWindowLoop();
+    // One step of the game without pumping window events.
+    void Step(float dt, bool draw);
 
     // First, so released last: after the scene, the store and every service file are closed.
     std::unique_ptr<DataDirLock> dataLock_;
