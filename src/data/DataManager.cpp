@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
+#include "kit/Widgets.h"
 #include "services/AnalyticsManager.h"
 
 #if __has_include("menus/RateApp.h")
@@ -120,11 +121,12 @@ void DataManager::UpdateSaveBanner() {
         // coins); the bottom holds the ad banner and the buttons that start play.
         engine::Image* panel = engine::UiBuilder::MakePanel(canvas, "Banner", engine::UiRect::Top(130.f, 690.f, 34.f));
         panel->raycastTarget = false;  // the game stays playable under it
-        engine::Text* text = engine::UiBuilder::MakeText(panel, "Text", engine::UiRect::Fill(22.f, 3.f, 22.f, 3.f), "",
-                                                         24);
-        text->wrap = true;
-        text->bestFit = true;
-        text->color = {1.f, 0.86f, 0.45f, 1.f};
+        engine::Text* text = kit::Text(panel, {.name = "Text",
+                                               .rect = engine::UiRect::Fill(22.f, 3.f, 22.f, 3.f),
+                                               .size = 24,
+                                               .colour = kit::colour::kWarning,
+                                               .look = kit::look::kBare,
+                                               .wrap = true});
         saveBanner_ = canvas;
         saveBannerText_ = text;
     }

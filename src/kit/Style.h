@@ -31,6 +31,8 @@ inline constexpr glm::vec4 kPale{0.78f, 0.86f, 1.f, 1.f};
 inline constexpr glm::vec4 kCyan{0.55f, 0.95f, 1.f, 1.f};
 // The tagline and countdowns.
 inline constexpr glm::vec4 kSky{0.55f, 0.9f, 1.f, 1.f};
+// A warning the player must read.
+inline constexpr glm::vec4 kWarning{1.f, 0.86f, 0.45f, 1.f};
 // Small print.
 inline constexpr glm::vec4 kNote{0.7f, 0.85f, 1.f, 1.f};
 // The dark rim round display lettering.

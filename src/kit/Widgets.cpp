@@ -25,6 +25,7 @@ engine::Text* Text(Parent parent, TextDef d) {
     t->outlineWidth = d.look.outlineWidth;
     t->outlineColor = d.look.outlineColour;
     t->shadow = d.look.shadow;
+    t->wrap = d.wrap;
     if (d.minSize > 0)
         t->minFontSize = d.minSize;
     else if (d.look.shrink)

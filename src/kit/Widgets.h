@@ -31,6 +31,7 @@ struct TextDef {
     Align align = Align::Center;
     TextLook look = look::kPlain;
     int minSize = 0;  // the smallest size it shrinks to; 0: the look's
+    bool wrap = false;  // breaks into lines at the box's width
 };
 engine::Text* Text(Parent parent, TextDef def);
 

@@ -12,10 +12,11 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "engine/ui/Modal.h"
 #include "gameplay/GameplayLinks.h"
+#include "kit/Widgets.h"
 
 namespace game {
 
@@ -55,18 +56,25 @@ void CampaignFinale::OnVictory(engine::Component& victoryPanel) {
     if (!banner) {
         engine::Image* plate = UiBuilder::MakePanel(&root, kBannerName, UiRect::Top(138.f, 660.f, 200.f), nullptr);
         plate->raycastTarget = false;
-        engine::Image* glow = UiBuilder::MakeImage(plate, "Glow", UiRect::Centered(720.f, 260.f), "Sprites/ui/title_glow");
+        engine::Image* glow =
+            UiBuilder::MakeImage(plate, "Glow", UiRect::Centered(720.f, 260.f), kit::UiSprite("title_glow"));
         glow->raycastTarget = false;
         for (int i = 0; i < 5; ++i) {
-            engine::Image* star = UiBuilder::MakeImage(plate, "Star" + std::to_string(i + 1),
-                                                       UiRect::Top(14.f + (i % 2) * 12.f, 48.f, 48.f, -200.f + 100.f * i),
-                                                       "Sprites/ui/icon_star");
-            star->raycastTarget = false;
-            star->preserveAspect = true;
+            kit::Icon(plate, {.name = "Star" + std::to_string(i + 1),
+                              .rect = UiRect::Top(14.f + (i % 2) * 12.f, 48.f, 48.f, -200.f + 100.f * i),
+                              .sprite = kit::UiSprite("icon_star")});
         }
-        UiBuilder::MakeTitle(plate, "txtFinale", UiRect::Top(70.f, 620.f, 70.f), "CAMPAIGN COMPLETE!", 54);
-        UiBuilder::MakeText(plate, "txtFinaleSub", UiRect::Top(140.f, 620.f, 44.f),
-                            "All " + std::to_string(links::MapCount()) + " sectors freed from the Vexar flock", 28);
+        kit::Text(plate, {.name = "txtFinale",
+                          .rect = UiRect::Top(70.f, 620.f, 70.f),
+                          .text = "CAMPAIGN COMPLETE!",
+                          .size = 54,
+                          .colour = kit::colour::kTitle,
+                          .look = kit::look::kTitle});
+        kit::Text(plate, {.name = "txtFinaleSub",
+                          .rect = UiRect::Top(140.f, 620.f, 44.f),
+                          .text = "All " + std::to_string(links::MapCount()) + " sectors freed from the Vexar flock",
+                          .size = 28,
+                          .look = kit::look::kBare});
         banner = &plate->transform();
     }
     banner->SetAsLastSibling();
@@ -84,10 +92,15 @@ void CampaignFinale::ShowCredits(engine::Component& victoryPanel) {
         engine::GameObject* root = &dim->gameObject();
         root->AddComponent<engine::Modal>();
         engine::Image* card = UiBuilder::MakePanel(dim, "card", UiRect::Centered(620.f, 900.f));
-        UiBuilder::MakeTitle(card, "txtThanks", UiRect::Top(40.f, 560.f, 80.f), "THANK YOU, PILOT!", 52);
-        engine::Image* badge = UiBuilder::MakeImage(card, "imgTrophy", UiRect::Top(130.f, 150.f, 150.f), "Sprites/ui/icon_trophy");
-        badge->raycastTarget = false;
-        badge->preserveAspect = true;
+        kit::Text(card, {.name = "txtThanks",
+                         .rect = UiRect::Top(40.f, 560.f, 80.f),
+                         .text = "THANK YOU, PILOT!",
+                         .size = 52,
+                         .colour = kit::colour::kTitle,
+                         .look = kit::look::kTitle});
+        kit::Icon(
+            card,
+            {.name = "imgTrophy", .rect = UiRect::Top(130.f, 150.f, 150.f), .sprite = kit::UiSprite("icon_trophy")});
         const std::array<const char*, 8> lines{
             "The seven war birds are grounded",
             "and the Vexar flock has left the sky.",
@@ -98,9 +111,15 @@ void CampaignFinale::ShowCredits(engine::Component& victoryPanel) {
             "",
             "Every level stays open: beat your best score!"};
         for (size_t i = 0; i < lines.size(); ++i)
-            UiBuilder::MakeText(card, "txtLine" + std::to_string(i + 1),
-                                UiRect::Top(310.f + 52.f * static_cast<float>(i), 580.f, 46.f), lines[i], i == 3 ? 40 : 28);
-        engine::Button* close = UiBuilder::MakeButton(card, "btnFinaleClose", "LEVEL MAP", engine::Resources::LoadSprite("Sprites/ui/btn_orange"), UiRect::Bottom(40.f, 420.f, 104.f));
+            kit::Text(card, {.name = "txtLine" + std::to_string(i + 1),
+                             .rect = UiRect::Top(310.f + 52.f * static_cast<float>(i), 580.f, 46.f),
+                             .text = lines[i],
+                             .size = i == 3 ? 40 : 28,
+                             .look = kit::look::kBare});
+        engine::Button* close = kit::Button(card, {.name = "btnFinaleClose",
+                                                   .rect = UiRect::Bottom(40.f, 420.f, 104.f),
+                                                   .label = "LEVEL MAP",
+                                                   .sprite = kit::UiSprite("btn_orange")});
         close->onClick.AddListener([] { CampaignFinale::HideCredits(); });
         credits_ = root;
     }

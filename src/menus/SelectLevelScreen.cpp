@@ -196,8 +196,10 @@ SelectLevelManager* BuildSelectLevelScreen(engine::Scene& scene, engine::GameObj
     for (int i = 0; i < count; ++i) {
         const glm::vec2 at = NodeAt(i, height);
         const std::string number = std::to_string(i + 1);
-        engine::Button* btn = UiBuilder::MakeButton(content, "Level" + number, "", manager->nodeSprites[0],
-                                                    UiRect::At(at.x, at.y, kNode, kNode));
+        // Drawn locked until the manager knows the progress.
+        engine::Button* btn = kit::Button(content, {.name = "Level" + number,
+                                                    .rect = UiRect::At(at.x, at.y, kNode, kNode),
+                                                    .sprite = kit::UiSprite("level_node_locked")});
         auto* img = btn->gameObject().GetComponent<engine::Image>();
         img->type = engine::Image::Type::Simple;
         img->preserveAspect = true;

@@ -237,7 +237,7 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
     engine::RectTransform* buttons = UiBuilder::MakeRect(shopRoot, "parentButton", UiRect::Top(818.f, 440.f, 110.f));
     control->parentButton = &buttons->gameObject();
     engine::Button* buy =
-        UiBuilder::MakeButton(buttons, "btnBuyObj", "", UiSprite("btn_green"), UiRect::Centered(400.f, 104.f));
+        kit::Button(buttons, {.name = "btnBuyObj", .rect = UiRect::Centered(400.f, 104.f), .sprite = Ui("btn_green")});
     kit::Text(buy, {.name = "txtBuy",
                     .rect = UiRect::TopLeft(100.f, 44.f, 140.f, 60.f),
                     .text = "BUY",
@@ -252,8 +252,9 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
                                           .look = kit::look::kNumber});
     control->btnBuyObj = &buy->gameObject();
     control->txtPrice = price;
-    engine::Button* equip =
-        UiBuilder::MakeButton(buttons, "btnEquipObj", "EQUIP", UiSprite("btn_blue"), UiRect::Centered(400.f, 104.f));
+    engine::Button* equip = kit::Button(
+        buttons,
+        {.name = "btnEquipObj", .rect = UiRect::Centered(400.f, 104.f), .label = "EQUIP", .sprite = Ui("btn_blue")});
     control->btnEquipObj = &equip->gameObject();
     engine::Image* active =
         UiBuilder::MakePanel(buttons, "btnActiveObj", UiRect::Centered(400.f, 96.f), UiSprite("panel_light"));

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
+#include "kit/Widgets.h"
 #include "menus/HomeManager.h"
 #include "menus/TutManager.h"
 
@@ -41,11 +42,8 @@ TutManager* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, HomeM
     box->raycastTarget = false;
     auto* group = box->gameObject().AddComponent<engine::CanvasGroup>();
     group->blocksRaycasts = false;
-    engine::Text* des = UiBuilder::MakeText(box, "txtDes", UiRect::Fill(36.f, 20.f, 36.f, 20.f), "", 36,
-                                            engine::Text::FontKind::Display);
-    des->wrap = true;
-    des->outline = true;
-    des->raycastTarget = false;
+    engine::Text* des =
+        kit::Text(box, {.name = "txtDes", .rect = UiRect::Fill(36.f, 20.f, 36.f, 20.f), .size = 36, .wrap = true});
     tut->objBgDes = &box->gameObject();
     tut->txtDes = des;
 

@@ -335,17 +335,18 @@ NotificationToast* NotificationToast::Build(engine::Transform* parent) {
     auto* toast = root->gameObject().AddComponent<NotificationToast>();
     engine::Image* panel = UiBuilder::MakePanel(root, "Panel", UiRect::Top(110.f, 640.f, 130.f));
     panel->raycastTarget = false;
-    engine::Image* bell = UiBuilder::MakeImage(panel, "Icon", UiRect::TopLeft(62.f, 65.f, 84.f, 84.f),
-                                               "Sprites/ui/icon_bell");
-    bell->preserveAspect = true;
-    bell->raycastTarget = false;
-    toast->txtTitle = UiBuilder::MakeText(panel, "txtTitle", UiRect::At(370.f, 42.f, 500.f, 44.f), "", 34,
-                                          engine::Text::FontKind::Display, engine::Text::HAlign::Left);
-    toast->txtTitle->color = UiBuilder::style().titleColor;
-    toast->txtTitle->outline = true;
-    toast->txtBody = UiBuilder::MakeText(panel, "txtBody", UiRect::At(370.f, 90.f, 500.f, 40.f), "", 26,
-                                         engine::Text::FontKind::Body, engine::Text::HAlign::Left);
-    toast->txtBody->outline = true;
+    kit::Icon(panel,
+              {.name = "Icon", .rect = UiRect::TopLeft(62.f, 65.f, 84.f, 84.f), .sprite = kit::UiSprite("icon_bell")});
+    toast->txtTitle = kit::Text(panel, {.name = "txtTitle",
+                                        .rect = UiRect::At(370.f, 42.f, 500.f, 44.f),
+                                        .size = 34,
+                                        .colour = kit::colour::kTitle,
+                                        .align = kit::Align::Left});
+    toast->txtBody = kit::Text(panel, {.name = "txtBody",
+                                       .rect = UiRect::At(370.f, 90.f, 500.f, 40.f),
+                                       .size = 26,
+                                       .align = kit::Align::Left,
+                                       .look = kit::look::kBody});
     toast->panel = &panel->gameObject();
     toast->panel->SetActive(false);
     return toast;
