@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/Economy.h"
 #include "data/Keys.h"
 #include "data/Money.h"
 #include "data/RecordJson.h"
@@ -53,32 +54,10 @@ UpgradeData FallbackUpgradeData() {
 }  // namespace
 
 DataManager::DataManager() {
-    dailyReward = {{
-        {"Day 1", "Sprites/coin", 200, "x100"},
-        {"Day 2", "Sprites/coin", 300, "x200"},
-        {"Day 3", "Sprites/saveme", 1, "x1"},
-        {"Day 4", "Sprites/coin", 500, "x500"},
-        {"Day 5", "Sprites/coin", 1000, "x1000"},
-        {"Day 6", "Sprites/saveme", 5, "x5"},
-    }};
-    spinReward = {{
-        {"x200", "Sprites/coin", 200, 15},
-        {"1 Save me", "Sprites/saveme", 1, 10},
-        {"x100", "Sprites/coin", 100, 25},
-        {"x1000", "Sprites/coin", 1000, 5},
-        {"Good luck", "Sprites/goodluck", 0, 20},
-        {"x500", "Sprites/coin", 500, 10},
-        {"5 Save me", "Sprites/saveme", 5, 5},
-        {"x300", "Sprites/coin", 300, 10},
-    }};
-    iapShopData = {{
-        {"Purse Of Gold", 5000, "x5000", "Sprites/coin", "0.99$"},
-        {"Sack Of Gold", 20000, "x20000", "Sprites/coin", "1.99$"},
-        {"Chest Of Gold", 50000, "x50000", "Sprites/coin", "2.99$"},
-        {"Wagon Of Gold", 100000, "x100000", "Sprites/coin", "4.99$"},
-        {"Mini Save", 50, "x50", "Sprites/saveme", "1.99$"},
-        {"Big Save", 200, "x200", "Sprites/saveme", "4.99$"},
-    }};
+    const Economy& economy = Economy::Get();
+    dailyReward = economy.dailyReward;
+    spinReward = economy.spinReward;
+    iapShopData = economy.store;
 }
 
 void DataManager::Awake() {
@@ -549,7 +528,7 @@ bool DataManager::ClaimDailyReward() {
     const int day = daily.coundDay;
     return Atomically([&] {
         const DailyRewardData& r = dailyReward[static_cast<size_t>(day)];
-        if (day == 2 || day == 5)
+        if (r.saveMe)
             AddSaveMe(r.value);
         else
             AddCoin(r.value);
@@ -561,7 +540,7 @@ bool DataManager::ClaimSpinReward(int index, bool freeSpin) {
     if (index < 0 || index >= static_cast<int>(spinReward.size())) return false;
     return Atomically([&] {
         const SpinReward& r = spinReward[static_cast<size_t>(index)];
-        if (index == 1 || index == 6)
+        if (r.saveMe)
             AddSaveMe(r.value);
         else if (r.value > 0)
             AddCoin(r.value);

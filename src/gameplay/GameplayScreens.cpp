@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 #include <string>
 
+#include "data/Economy.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -487,9 +488,9 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         p->ButtonSaveMe = kit::IconPill(card, Pill("ButtonSaveMe", Box(70.f, 150.f, 440.f, 100.f), "btn_orange",
                                                    "USE TOKEN", "icon_token"))
                               .button;
-        p->btnBuyCoin =
-            kit::IconPill(card, Pill("btnBuyCoin", Box(70.f, 270.f, 440.f, 100.f), "btn_green", "500", "icon_coin"))
-                .button;
+        p->btnBuyCoin = kit::IconPill(card, Pill("btnBuyCoin", Box(70.f, 270.f, 440.f, 100.f), "btn_green",
+                                                 std::to_string(Economy::Get().continuePrice), "icon_coin"))
+                            .button;
         p->btnShowVideo = kit::IconPill(card, Pill("btnShowVideo", Box(70.f, 390.f, 440.f, 100.f), "btn_purple",
                                                    "WATCH VIDEO", "icon_video"))
                               .button;

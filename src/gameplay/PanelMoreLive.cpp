@@ -1,5 +1,6 @@
 #include "gameplay/PanelMoreLive.h"
 
+#include "data/Economy.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "gameplay/GamePlayManager.h"
@@ -21,7 +22,7 @@ void PanelMoreLive::Bind() {
 void PanelMoreLive::OnEnable() { RefreshButtons(); }
 
 void PanelMoreLive::RefreshButtons() {
-    if (btnBuyCoin) btnBuyCoin->SetInteractable(links::Coin() >= kPrice);
+    if (btnBuyCoin) btnBuyCoin->SetInteractable(links::Coin() >= Economy::Get().continuePrice);
     if (ButtonSaveMe) ButtonSaveMe->SetInteractable(links::SaveMe() > 0);
     if (btnShowVideo) btnShowVideo->SetInteractable(links::RewardVideoAvailable());
 }
@@ -35,8 +36,9 @@ void PanelMoreLive::ButtonClickSaveMe() {
 void PanelMoreLive::ClickBuyCoin(engine::Button* btn) {
     Extensions::Click(btn, [this] {
         // The offer was made with enough coins; a spend below zero changes nothing, so check again.
-        if (!gameObject().activeSelf() || links::Coin() < kPrice) return;
-        if (!links::Atomically([] { links::ChangeCoin(-kPrice); })) return;
+        const int price = Economy::Get().continuePrice;
+        if (!gameObject().activeSelf() || links::Coin() < price) return;
+        if (!links::Atomically([price] { links::ChangeCoin(-price); })) return;
         Continues();
     });
 }

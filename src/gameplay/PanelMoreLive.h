@@ -12,12 +12,11 @@ namespace game {
 
 class PanelGameOver;
 
-// The continue offer after the ship is destroyed: a continue token, 500 coins or a rewarded
+// The continue offer after the ship is destroyed: a continue token, coins (the economy table's price) or a rewarded
 // video, or decline for the game over. The offer stays until the player chooses; a tap on the
 // background does nothing.
 class PanelMoreLive : public engine::Behaviour {
 public:
-    static constexpr int kPrice = 500;
     static constexpr int kEndlessLevelCost = 3;
 
     engine::GameObject* goBg = nullptr;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "data/DataManager.h"
+#include "data/Economy.h"
+#include "engine/resources/AssetFields.h"
 #include "engine/resources/Resources.h"
 #include "levels/EnemyTable.h"
 #include "levels/LevelCatalog.h"
@@ -48,7 +50,13 @@ int CheckMediaFolder(const char* folder, bool sounds, AssetFaults& faults) {
 
 }  // namespace
 
-AssetFaults TuningFaults() { return EnemyTable::Load().faults; }
+AssetFaults TuningFaults() {
+    AssetFaults faults = EnemyTable::Load().faults;
+    engine::AssetFields economy(std::string(Economy::kAsset) + ".json");
+    Economy::Load(economy);
+    for (const engine::AssetFields::Fault& f : economy.faults()) faults.push_back({economy.file(), 0, f.field, f.message});
+    return faults;
+}
 
 std::string TuningFaultText() {
     const AssetFaults faults = TuningFaults();

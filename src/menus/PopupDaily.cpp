@@ -103,8 +103,9 @@ bool PopupDaily::Receive(int a_IdDay, int isX2) {
     bool coins = false;
     const bool stored = rewards::Atomically([&] {
         if (a_IdDay >= 0 && a_IdDay < static_cast<int>(dm->dailyReward.size())) {
-            const int amount = dm->dailyReward[static_cast<size_t>(a_IdDay)].value * isX2;
-            if (a_IdDay == 2 || a_IdDay == 5) {
+            const DailyRewardData& day = dm->dailyReward[static_cast<size_t>(a_IdDay)];
+            const int amount = day.value * isX2;
+            if (day.saveMe) {
                 dm->AddSaveMe(amount);
             } else {
                 dm->AddCoin(amount);

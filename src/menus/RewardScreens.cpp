@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "data/Economy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -233,7 +234,7 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
                                                    .rect = UiRect::Top(1040.f, 300.f, 116.f, -160.f),
                                                    .sprite = "Sprites/ui/btn_orange",
                                                    .icon = "Sprites/ui/icon_coin",
-                                                   .label = "300",
+                                                   .label = std::to_string(Economy::Get().spinPrice),
                                                    .textSize = 50})
                                   .button;
     buttons->videoSpinButton = kit::IconPill(root, {.name = "btnVideoSpin",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataManager.h"
+#include "data/Economy.h"
 #include "data/RecordJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -333,19 +334,18 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     struct Offer {
         TypeBonus type;
         const char* sprite;
-        int price;
     };
-    // Coins per unit: a won level pays about 100 to 300, so one or two boosters per win.
+    // Their prices are the economy table's.
     const std::array<Offer, 9> offers{{
-        {TypeBonus::Rocket, "booster_rocket", 120},
-        {TypeBonus::Upgrade, "booster_upgrade", 80},
-        {TypeBonus::BulletAll, "booster_bullet4", 200},
-        {TypeBonus::Bullet1, "booster_bullet1", 100},
-        {TypeBonus::Bullet2, "booster_bullet2", 100},
-        {TypeBonus::Bullet3, "booster_bullet3", 100},
-        {TypeBonus::Bullet5, "booster_bullet5", 150},
-        {TypeBonus::Bullet6, "booster_bullet6", 150},
-        {TypeBonus::Bullet7, "booster_bullet7", 150},
+        {TypeBonus::Rocket, "booster_rocket"},
+        {TypeBonus::Upgrade, "booster_upgrade"},
+        {TypeBonus::BulletAll, "booster_bullet4"},
+        {TypeBonus::Bullet1, "booster_bullet1"},
+        {TypeBonus::Bullet2, "booster_bullet2"},
+        {TypeBonus::Bullet3, "booster_bullet3"},
+        {TypeBonus::Bullet5, "booster_bullet5"},
+        {TypeBonus::Bullet6, "booster_bullet6"},
+        {TypeBonus::Bullet7, "booster_bullet7"},
     }};
     for (size_t i = 0; i < offers.size(); ++i) {
         const Offer& o = offers[i];
@@ -383,7 +383,7 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
                                                .look = kit::look::kNumber});
         auto* item = card->gameObject().AddComponent<ItemShop>();
         item->type = o.type;
-        item->price = o.price;
+        item->price = Economy::Get().ItemPrice(o.type);
         item->txtCoin = cost;
         item->txtCount = count;
         item->imgEff = glow;

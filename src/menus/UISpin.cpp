@@ -9,6 +9,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "data/DataManager.h"
+#include "data/Economy.h"
 #include "data/Strs.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -142,7 +143,7 @@ void SpinRewardController::UpdateButton() {
     };
     // Too few coins: the coin spin shows greyed and a press does nothing.
     const DataManager* dm = DataManager::Instance();
-    const bool affordable = dm && dm->coin >= kSpinPrice;
+    const bool affordable = dm && dm->coin >= Economy::Get().spinPrice;
     show(freeSpinButton, !spinning && free, true);
     show(videoSpinButton, !spinning, true);
     show(coinSpinButton, !spinning && !free, affordable);
@@ -218,12 +219,7 @@ void UISpin::LayOutSegment(size_t index) {
     irt->SetAnchoredPosition({0.f, iconR - kWheelHalf});
 }
 
-int UISpin::IndexForDraw(int r) {
-    static constexpr int kUpper[8] = {150, 250, 500, 550, 750, 850, 900, 1000};
-    for (int i = 0; i < 8; ++i)
-        if (r < kUpper[i]) return i;
-    return 7;
-}
+int UISpin::IndexForDraw(int r) { return Economy::Get().SegmentForDraw(r); }
 
 int UISpin::ReturnRewardIndex() {
     // The walk-through always wins the big prize.
@@ -290,7 +286,7 @@ bool UISpin::RotateBy_Coin() {
     DataManager* dm = DataManager::Instance();
     if (!dm) return false;
     bool paid = false;
-    paid = rewards::Atomically([&] { paid = dm->CheckEnoughCoin(SpinRewardController::kSpinPrice, coinText); }) && paid;
+    paid = rewards::Atomically([&] { paid = dm->CheckEnoughCoin(Economy::Get().spinPrice, coinText); }) && paid;
     if (!paid && coinText) coinText->SetText(std::to_string(dm->coin));
     // Every coin label shows the price taken, not only this screen's.
     if (paid) dm->ShowCoin(coinText);

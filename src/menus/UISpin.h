@@ -59,7 +59,6 @@ public:
     float durationScaleButton = 0.2f;
     bool isWatchVideoSpin = false;
 
-    static constexpr int kSpinPrice = 300;
     static constexpr double kReminderDelay = 86400.0;
     static constexpr const char* kReminderTitle = "Vexar Raid";
     static constexpr const char* kReminderBody = "Combe back game to lucky spin now!!!";

@@ -118,12 +118,13 @@ bool IAPManager::Grant(int index, const std::string& tx) {
         spdlog::error("purchase {}: no player data to grant it to; left for the next start", tx);
         return false;
     }
-    const int amount = dm->iapShopData[static_cast<size_t>(index)].value;
+    const IAPShopData& offer = dm->iapShopData[static_cast<size_t>(index)];
+    const int amount = offer.value;
     return dm->Atomically([&] {
-        if (index < 4)
-            dm->AddCoin(amount);
-        else
+        if (offer.saveMe)
             dm->AddSaveMe(amount);
+        else
+            dm->AddCoin(amount);
         std::vector<std::string> granted = Granted();
         granted.push_back(tx);
         if (granted.size() > kGrantedKept) granted.erase(granted.begin(), granted.end() - kGrantedKept);

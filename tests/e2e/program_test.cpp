@@ -261,6 +261,12 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
         j["kinds"].erase(17);
         j["meteors"][1]["sipn"] = 3;
     });
+    edit("Economy.json", [](nlohmann::json& j) {
+        j["itemShop"].erase("Rocket");
+        j["spinPrice"] = 0;
+        j["spinReward"][2]["rate"] = 30;
+        j["store"][1].erase("price");
+    });
     e2e::Result check = e2e::RunErr("--validate-assets --assets " + (dir / "assets").string());
     EXPECT_EQ(check.status, 1) << check.out;
     const char* faults[] = {"Data/Bosses.json: Boss3.health: expected a number",
@@ -273,7 +279,11 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
                             "Data/Enemies.json: kinds[3].radius: missing",
                             "Data/Enemies.json: kinds[8].shot: expected",
                             "Data/Enemies.json: kinds: no row for \"Enemy18\"",
-                            "Data/Enemies.json: meteors[1].sipn: unknown field"};
+                            "Data/Enemies.json: meteors[1].sipn: unknown field",
+                            "Data/Economy.json: itemShop.Rocket: missing",
+                            "Data/Economy.json: spinPrice: expected a whole number from 1",
+                            "Data/Economy.json: spinReward: the rates add up to 105, not 100",
+                            "Data/Economy.json: store[1].price: missing"};
     for (const char* fault : faults) EXPECT_NE(check.out.find(fault), std::string::npos) << fault << "\n" << check.out;
 
     e2e::Result start = e2e::RunErr("--headless --frames 2 --assets " + (dir / "assets").string() + " --data-dir " +

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "MenuFixture.h"
@@ -54,6 +56,26 @@ TEST_F(ItemShopTest, TwoRocketsBoughtAndOneHandedBackCostOnePriceAndStartTheChos
     EXPECT_EQ(game::GameManager::scene, game::Scene::GAMEPLAY);
     EXPECT_EQ(gm->level, 3);
     EXPECT_EQ(Stored("Rocket"), 1) << "kept for the level start to consume";
+}
+
+// Every booster costs what the economy table says: its card shows that price and one unit takes it.
+TEST_F(ItemShopTest, EveryBoosterCostsTheTablesPrice) {
+    const nlohmann::json table = nlohmann::json::parse(std::ifstream(VEXAR_SOURCE_DIR "/assets/Data/Economy.json"));
+    ASSERT_EQ(table["itemShop"].size(), 9u);
+    for (const auto& [name, price] : table["itemShop"].items()) {
+        SCOPED_TRACE(name);
+        StartWithCoins(5000);
+        Open(1);
+        const std::string card = kPanel + "/Items/objItem" + name;
+        ASSERT_NE(Find(card), nullptr);
+        EXPECT_EQ(Find(card)->GetComponent<game::ItemShop>()->price, price.get<int>());
+        EXPECT_EQ(Find(card + "/txtCoin")->GetComponent<engine::Text>()->text, std::to_string(price.get<int>()));
+        Click(card);
+        Click(kTang);
+        EXPECT_EQ(Stored(name.c_str()), 1);
+        EXPECT_EQ(dm->coin, 5000 - price.get<int>());
+        engine::Prefs::Get().SetInt(name, 0);
+    }
 }
 
 // The + button needs more coins than the price; equal is not enough.

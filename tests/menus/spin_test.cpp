@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/ui/Image.h"
+#include "engine/resources/Resources.h"
 #include "menus/TutManager.h"
 
 #include <glm/common.hpp>
@@ -30,7 +31,9 @@ struct SpinTest : rewards_test::RewardsFixture {
     }
 };
 
-TEST(SpinDraw, ThresholdsFollowTheFixedTable) {
+// The segments take their rates (Data/Economy.json) in tenths of the draw's range, in order.
+TEST(SpinDraw, ThresholdsFollowTheShippedRates) {
+    engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
     struct Case {
         int r, segment;
     };
