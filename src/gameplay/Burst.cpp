@@ -9,13 +9,13 @@ namespace game {
 engine::ParticleSystem* AddBurst(engine::GameObject* go, const BurstDef& d) {
     auto* ps = go->AddComponent<engine::ParticleSystem>();
     ps->sprite = engine::Resources::LoadSprite(d.sprite);
-    ps->SetMaxParticles(d.count);
+    ps->SetMaxParticles(d.capacity > 0 ? d.capacity : d.count);
     ps->looping = false;
     ps->playOnAwake = d.playOnAwake;
-    ps->duration = 1.f;
+    ps->duration = d.duration;
     ps->rateOverTime = 0.f;
     ps->bursts = {{0.f, d.emit > 0 ? d.emit : d.count}};
-    ps->shape = engine::ParticleSystem::Shape::Circle;
+    ps->shape = d.shape;
     ps->radius = d.radius;
     ps->startLifetime = d.life;
     ps->startSpeed = d.speed;

@@ -6,11 +6,10 @@
 #include <glm/vec4.hpp>
 #include <string>
 
-#include "engine/render/Renderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 class GameObject;
-class ParticleSystem;
 }  // namespace engine
 
 namespace game {
@@ -25,12 +24,15 @@ struct BurstDef {
     glm::vec4 to{1.f, 1.f, 1.f, 0.f};
     glm::vec2 sizeOverLife{1.f, 0.4f};
     glm::vec2 spin{-180.f, 180.f};  // degrees per second
-    float radius = 0.15f;           // of the circle they start in
+    engine::ParticleSystem::Shape shape = engine::ParticleSystem::Shape::Circle;
+    float radius = 0.15f;  // of the circle they start in
     float gravity = 0.f;
     engine::BlendMode blend = engine::BlendMode::Additive;
     int order = 20;
     bool playOnAwake = false;
-    int emit = 0;  // particles emitted when fewer than count; 0: count
+    int emit = 0;      // particles emitted when fewer than count; 0: count
+    int capacity = 0;  // particles alive at most, when more than count; 0: count
+    float duration = 1.f;
 };
 
 // Adds the burst to go; it plays in world space, once.

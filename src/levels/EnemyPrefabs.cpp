@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "gameplay/Burst.h"
 #include "gameplay/Layers.h"
 #include "levels/Boss.h"
 #include "levels/BossHealthBar.h"
@@ -55,44 +56,34 @@ engine::SpriteRenderer* Sprite(GameObject* go, const std::string& path, int orde
 // A one-shot burst: hot sparks and a flash, in world space so it stays where the entity died.
 engine::ParticleSystem* Explosion(engine::Scene& s, Transform* parent, const char* name, int count, float scale) {
     GameObject* go = s.CreateObject(name, parent);
-    auto* ps = go->AddComponent<engine::ParticleSystem>();
-    ps->sprite = engine::Resources::LoadSprite("Sprites/fx/spark");
-    ps->SetMaxParticles(count + 4);
-    ps->looping = false;
-    ps->playOnAwake = false;
-    ps->duration = 0.6f;
-    ps->rateOverTime = 0.f;
-    ps->bursts = {{0.f, count}};
-    ps->shape = engine::ParticleSystem::Shape::Circle;
-    ps->radius = 0.1f * scale;
-    ps->startLifetime = {0.2f, 0.45f};
-    ps->startSpeed = {1.5f * scale, 5.f * scale};
-    ps->startSize = {0.1f * scale, 0.3f * scale};
-    ps->rotationSpeed = {-240.f, 240.f};
-    ps->simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-    ps->sizeOverLifetime = {1.2f, 0.3f};
-    ps->colorOverLifetime = true;
-    ps->colorStart = {1.f, 0.95f, 0.6f, 1.f};
-    ps->colorEnd = {1.f, 0.3f, 0.05f, 0.f};
-    ps->sortingOrder = kOrderExplosion;
-
-    GameObject* flash = s.CreateObject("Flash", &go->transform());
-    auto* fl = flash->AddComponent<engine::ParticleSystem>();
-    fl->sprite = engine::Resources::LoadSprite("Sprites/fx/flash");
-    fl->SetMaxParticles(2);
-    fl->looping = false;
-    fl->playOnAwake = true;  // plays whenever the effect is switched on
-    fl->duration = 0.3f;
-    fl->rateOverTime = 0.f;
-    fl->bursts = {{0.f, 1}};
-    fl->startLifetime = {0.25f, 0.25f};
-    fl->startSpeed = {0.f, 0.f};
-    fl->startSize = {0.9f * scale, 1.1f * scale};
-    fl->simulationSpace = engine::ParticleSystem::SimulationSpace::World;
-    fl->sizeOverLifetime = {0.6f, 1.4f};
-    fl->colorOverLifetime = true;
-    fl->colorEnd = {1.f, 0.6f, 0.2f, 0.f};
-    fl->sortingOrder = kOrderExplosion + 1;
+    engine::ParticleSystem* ps = AddBurst(go, {.sprite = "Sprites/fx/spark",
+                                               .count = count,
+                                               .speed = {1.5f * scale, 5.f * scale},
+                                               .size = {0.1f * scale, 0.3f * scale},
+                                               .life = {0.2f, 0.45f},
+                                               .from = {1.f, 0.95f, 0.6f, 1.f},
+                                               .to = {1.f, 0.3f, 0.05f, 0.f},
+                                               .sizeOverLife = {1.2f, 0.3f},
+                                               .spin = {-240.f, 240.f},
+                                               .radius = 0.1f * scale,
+                                               .order = kOrderExplosion,
+                                               .capacity = count + 4,
+                                               .duration = 0.6f});
+    // Plays whenever the effect is switched on.
+    AddBurst(s.CreateObject("Flash", &go->transform()), {.sprite = "Sprites/fx/flash",
+                                                         .count = 2,
+                                                         .speed = {0.f, 0.f},
+                                                         .size = {0.9f * scale, 1.1f * scale},
+                                                         .life = {0.25f, 0.25f},
+                                                         .to = {1.f, 0.6f, 0.2f, 0.f},
+                                                         .sizeOverLife = {0.6f, 1.4f},
+                                                         .spin = {0.f, 0.f},
+                                                         .shape = engine::ParticleSystem::Shape::Cone,
+                                                         .radius = 0.f,
+                                                         .order = kOrderExplosion + 1,
+                                                         .playOnAwake = true,
+                                                         .emit = 1,
+                                                         .duration = 0.3f});
     return ps;
 }
 
