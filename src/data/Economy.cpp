@@ -1,7 +1,5 @@
 #include "data/Economy.h"
 
-#include <spdlog/spdlog.h>
-
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -60,12 +58,8 @@ int Economy::SegmentForDraw(int draw) const {
 
 Economy Economy::Load(AssetFields& f) {
     Economy e;
-    std::string why;
-    const auto root = engine::Resources::LoadJson(kAsset, &why);
-    if (!root || !root->is_object()) {
-        f.Report("", root ? "expected an object at the top" : (why.empty() ? "not loaded" : why));
-        return e;
-    }
+    const auto root = f.Root(kAsset);
+    if (!root) return e;
     f.Only(*root, "", {"itemShop", "spinPrice", "continuePrice", "dailyReward", "spinReward", "store"});
     if (const json* shop = f.Object(*root, "", "itemShop")) {
         for (const auto& [name, value] : shop->items())
@@ -118,8 +112,7 @@ const Economy& Economy::Get() {
         AssetFields fields(std::string(kAsset) + ".json");
         cached = Load(fields);
         cachedRoot = root;
-        for (const AssetFields::Fault& fault : fields.faults())
-            spdlog::error("{}: {}{}", fields.file(), fault.field.empty() ? "" : fault.field + ": ", fault.message);
+        fields.Log();
     }
     return *cached;
 }

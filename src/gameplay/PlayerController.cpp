@@ -22,6 +22,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiNavigator.h"
+#include "gameplay/BulletPatterns.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
@@ -30,15 +31,7 @@
 
 namespace game {
 
-float PlayerController::FireInterval(TypeBullet type) {
-    switch (type) {
-        case TypeBullet::Bullet1: return 0.1f;
-        case TypeBullet::Bullet2: return 0.12f;
-        case TypeBullet::Bullet3: return 0.08f;
-        case TypeBullet::Bullet4: return 0.2f;
-        default: return 0.4f;
-    }
-}
+float PlayerController::FireInterval(TypeBullet type) { return BulletPatterns::FireInterval(type); }
 
 void PlayerController::Awake() {
     s_instance = this;

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/AssetFields.h"
-#include "engine/resources/Resources.h"
 #include "levels/LevelCatalog.h"
 
 namespace game {
@@ -21,20 +20,6 @@ int SlotOf(const std::string& id, int count, PathOf pathOf, const char* folder) 
     for (int t = 0; t < count; ++t)
         if (pathOf(t) == std::string(folder) + "/" + id) return t;
     return -1;
-}
-
-std::optional<json> Root(const char* asset, AssetFields& f) {
-    std::string why;
-    auto j = engine::Resources::LoadJson(asset, &why);
-    if (!j) {
-        f.Report("", why.empty() ? "not loaded" : why);
-        return std::nullopt;
-    }
-    if (!j->is_object()) {
-        f.Report("", "expected an object at the top");
-        return std::nullopt;
-    }
-    return j;
 }
 
 bool Shot(AssetFields& f, const json& obj, const std::string& at, TypeItem& out) {
@@ -81,7 +66,7 @@ void ReadRows(AssetFields& f, const json& root, const char* key, int count, Path
 
 void ReadEnemies(EnemyTable& table) {
     AssetFields f(std::string(EnemyTable::kEnemiesAsset) + ".json");
-    if (auto root = Root(EnemyTable::kEnemiesAsset, f)) {
+    if (auto root = f.Root(EnemyTable::kEnemiesAsset)) {
         f.Only(*root, "", {"kinds", "barrier", "meteors"});
         const int barrierSlot = static_cast<int>(TypeEnemy::ThienThach1);
         auto enemyPath = [barrierSlot](int t) { return t == barrierSlot ? std::string() : LevelCatalog::EnemyTemplatePath(t); };
@@ -207,7 +192,7 @@ void ReadBoss(AssetFields& f, const json& j, const std::string& id, BossRow& r) 
 
 void ReadBosses(EnemyTable& table) {
     AssetFields f(std::string(EnemyTable::kBossesAsset) + ".json");
-    if (auto root = Root(EnemyTable::kBossesAsset, f)) {
+    if (auto root = f.Root(EnemyTable::kBossesAsset)) {
         for (const auto& [id, row] : root->items())
             if (SlotOf(id, LevelCatalog::kBossCount, &LevelCatalog::BossTemplatePath, "Bosses") < 0)
                 f.Report("\"" + id + "\"", "not a boss kind (Boss1 to Boss7)");

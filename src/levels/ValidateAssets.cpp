@@ -9,6 +9,7 @@
 #include "data/DataManager.h"
 #include "data/Economy.h"
 #include "engine/resources/AssetFields.h"
+#include "gameplay/BulletPatterns.h"
 #include "engine/resources/Resources.h"
 #include "levels/EnemyTable.h"
 #include "levels/LevelCatalog.h"
@@ -54,7 +55,10 @@ AssetFaults TuningFaults() {
     AssetFaults faults = EnemyTable::Load().faults;
     engine::AssetFields economy(std::string(Economy::kAsset) + ".json");
     Economy::Load(economy);
-    for (const engine::AssetFields::Fault& f : economy.faults()) faults.push_back({economy.file(), 0, f.field, f.message});
+    engine::AssetFields weapons("Data/Weapons.json");
+    BulletPatterns::Load(weapons);
+    for (const engine::AssetFields* fields : {&economy, &weapons})
+        for (const engine::AssetFields::Fault& f : fields->faults()) faults.push_back({fields->file(), 0, f.field, f.message});
     return faults;
 }
 

@@ -267,6 +267,11 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
         j["spinReward"][2]["rate"] = 30;
         j["store"][1].erase("price");
     });
+    edit("Weapons.json", [](nlohmann::json& j) {
+        j["fireInterval"].erase("Bullet3");
+        j["volleys"]["Bullet2"][4][1] = {0.1, 0, 0, -1, 6};
+        j["volleys"]["Bullet4"].erase(11);
+    });
     e2e::Result check = e2e::RunErr("--validate-assets --assets " + (dir / "assets").string());
     EXPECT_EQ(check.status, 1) << check.out;
     const char* faults[] = {"Data/Bosses.json: Boss3.health: expected a number",
@@ -283,7 +288,10 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
                             "Data/Economy.json: itemShop.Rocket: missing",
                             "Data/Economy.json: spinPrice: expected a whole number from 1",
                             "Data/Economy.json: spinReward: the rates add up to 105, not 100",
-                            "Data/Economy.json: store[1].price: missing"};
+                            "Data/Economy.json: store[1].price: missing",
+                            "Data/Weapons.json: fireInterval.Bullet3: missing",
+                            "Data/Weapons.json: volleys.Bullet2[4][1]: expected [x, y, heading, damage, speed]",
+                            "Data/Weapons.json: volleys.Bullet4: expected 12 rows"};
     for (const char* fault : faults) EXPECT_NE(check.out.find(fault), std::string::npos) << fault << "\n" << check.out;
 
     e2e::Result start = e2e::RunErr("--headless --frames 2 --assets " + (dir / "assets").string() + " --data-dir " +

@@ -2,6 +2,7 @@
 
 #include "GameplayFixture.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "engine/resources/Resources.h"
 #include "gameplay/PlayerWeaponPrefabs.h"
 
 #include <string>
@@ -102,6 +103,7 @@ TEST_F(ShipTest, APressNearTheRocketAnchorIsNotAGrab) {
 }
 
 TEST(FireCadence, SecondsBetweenVolleysByWeapon) {
+    engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");  // the shipped weapon table
     const std::pair<TypeBullet, float> table[] = {
         {TypeBullet::Bullet1, 0.1f},   {TypeBullet::Bullet2, 0.12f}, {TypeBullet::Bullet3, 0.08f},
         {TypeBullet::BulletAll, 0.4f}, {TypeBullet::Power, 0.4f},    {TypeBullet::BulletLaser, 0.4f},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WeaponFixture.h"
+#include "engine/resources/Resources.h"
 #include "gameplay/Bullet.h"
 #include "gameplay/Bullet4.h"
 #include "gameplay/BulletPatterns.h"
@@ -92,7 +93,12 @@ void ExpectShot(const PatternShot& got, const PatternShot& want) {
     EXPECT_FLOAT_EQ(got.v, want.v);
 }
 
-class PatternRows : public ::testing::TestWithParam<RowCase> {};
+// The rows are the shipped weapon table's.
+void ShippedAssets() { engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets"); }
+
+class PatternRows : public ::testing::TestWithParam<RowCase> {
+    void SetUp() override { ShippedAssets(); }
+};
 
 TEST_P(PatternRows, EntriesInOrder) {
     const RowCase& c = GetParam();
@@ -114,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Weapons, PatternRows, ::testing::ValuesIn(kRows),
                          });
 
 TEST(PatternTable, EveryRowOfTheNeedleWeaponsFliesStraightUpAt30) {
+    ShippedAssets();
     for (Table t : {Table::Fire2, Table::Fire3})
         for (int n = 2; n <= 12; ++n)
             for (const PatternShot& s : BulletPatterns::Entries(t, n)) {
@@ -125,6 +132,7 @@ TEST(PatternTable, EveryRowOfTheNeedleWeaponsFliesStraightUpAt30) {
 }
 
 TEST(PatternTable, LevelsFromTwelveUpAndBelowOneShareTheEdgeRows) {
+    ShippedAssets();
     for (Table t : {Table::Fire0, Table::Fire1, Table::Fire2, Table::Fire3}) {
         EXPECT_EQ(&BulletPatterns::Row(t, 12), &BulletPatterns::Row(t, 40)) << Name(t);
         EXPECT_EQ(&BulletPatterns::Row(t, 0), &BulletPatterns::Row(t, 1)) << Name(t);

@@ -1,13 +1,33 @@
 #include "engine/resources/AssetFields.h"
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonInt.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
+
+void AssetFields::Log() const {
+    for (const Fault& f : faults_) spdlog::error("{}: {}{}", file_, f.field.empty() ? "" : f.field + ": ", f.message);
+}
+
+std::optional<nlohmann::json> AssetFields::Root(const char* asset) {
+    std::string why;
+    auto j = Resources::LoadJson(asset, &why);
+    if (!j) {
+        Report("", why.empty() ? "not loaded" : why);
+        return std::nullopt;
+    }
+    if (!j->is_object()) {
+        Report("", "expected an object at the top");
+        return std::nullopt;
+    }
+    return j;
+}
 
 std::string AssetFields::Path(std::string_view at, std::string_view key) {
     if (at.empty()) return std::string(key);

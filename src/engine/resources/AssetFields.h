@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ public:
     bool ok() const { return faults_.empty(); }
 
     void Report(std::string field, std::string message) { faults_.push_back({std::move(field), std::move(message)}); }
+    // Each fault as an error in the log.
+    void Log() const;
+
+    // The asset's top-level object ("Data/Weapons", from the resources root), or nullopt with a fault.
+    std::optional<nlohmann::json> Root(const char* asset);
 
     // "at.key", or "key" at the top.
     static std::string Path(std::string_view at, std::string_view key);
