@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
+#include <vector>
 
 #include "data/DataManager.h"
 #include "engine/core/GameObject.h"
@@ -36,6 +38,7 @@ constexpr float kBobHeight = 16.f;  // px
 constexpr float kBobPerSecond = 1.6f;
 constexpr float kCaptionGap = 18.f;
 constexpr float kCaptionMargin = 10.f;
+constexpr float kCaptionWayCost = 8.f;  // per px from the caption's first place, against px² of labels covered
 constexpr float kShipHalf = 0.8f;  // world units around the ship kept clear of the caption
 constexpr float kCanvasW = 720.f, kCanvasH = 1280.f;
 
@@ -299,57 +302,114 @@ void TutManager::LateUpdate() {
     if (objArrow && objArrow->activeInHierarchy()) PlaceArrowAndCaption();
 }
 
+namespace {
+
+float OverlapArea(const engine::CanvasRect& a, const engine::CanvasRect& b) {
+    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0.f && h > 0.f ? w * h : 0.f;
+}
+
+// The boxes of every title and label on screen, but the control's own and the walk-through's.
+std::vector<engine::CanvasRect> LabelsAround(engine::Scene& scene, const engine::Transform* target,
+                                             const engine::Transform* own) {
+    std::vector<engine::CanvasRect> boxes;
+    std::vector<engine::Text*> texts;
+    for (engine::Transform* root : scene.roots()) root->gameObject().GetComponentsInChildren<engine::Text>(texts);
+    for (engine::Text* t : texts) {
+        if (t->text.empty() || t->color.a < 0.05f || !t->enabled()) continue;
+        const engine::Transform& tt = t->transform();
+        if (&tt == target || tt.IsChildOf(target) || &tt == own || tt.IsChildOf(own)) continue;
+        if (auto* rt = t->gameObject().GetComponent<engine::RectTransform>()) boxes.push_back(rt->rect());
+    }
+    return boxes;
+}
+
+// What covering `r` costs: labels much more than the screen's edge, which costs more than nothing.
+float Cover(const engine::CanvasRect& r, const std::vector<engine::CanvasRect>& labels) {
+    float cost = 0.f;
+    for (const auto& l : labels) cost += 10.f * OverlapArea(r, l);
+    const float inside = OverlapArea(r, {0.f, 0.f, kCanvasW, kCanvasH});
+    return cost + 20.f * (r.w * r.h - inside);
+}
+
+}  // namespace
+
 void TutManager::PlaceArrowAndCaption() {
     engine::GameObject* target = tempObjParent_.get();
     auto* trt = target ? target->GetComponent<engine::RectTransform>() : nullptr;
     if (!trt) return;
     const engine::CanvasRect r = trt->rect();
-    const Side side = ArrowSide(r);
+    const std::vector<engine::CanvasRect> labels = LabelsAround(gameObject().scene(), &target->transform(), &transform());
 
-    // The arrow: its tip a little off the control's edge, bobbing towards it.
+    // The arrow: its tip a little off the control's edge, bobbing towards it; on the side the
+    // control's place suggests unless that covers a title or a label and another side does not.
     engine::CanvasRect arrow{r.x, r.y, 0.f, 0.f};
     if (imgArrow && objArrow && objArrow->activeSelf()) {
         const glm::vec2 size = trt->size();
         const float phase = static_cast<float>(std::sin(engine::Time::unscaledTime * kBobPerSecond * 6.2831853));
         const float bob = kBobHeight * (0.5f + 0.5f * phase);
         const float half = kArrowSize * 0.5f;
-        glm::vec2 at{0.f, 0.f};  // local px from the control's centre, y up
-        switch (side) {
-            case Side::Above:
-                at = {0.f, size.y * 0.5f + kArrowGap + half + bob};
-                break;
-            case Side::Below:
-                at = {0.f, -(size.y * 0.5f + kArrowGap + half + bob)};
-                break;
-            case Side::Left:
-                at = {-(size.x * 0.5f + kArrowGap + half + bob), 0.f};
-                break;
-            case Side::Right:
-                at = {size.x * 0.5f + kArrowGap + half + bob, 0.f};
-                break;
+        const glm::vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+        // Local px from the control's centre (y up) with the arrow at its farthest from it.
+        auto offset = [&](Side side, float b) -> glm::vec2 {
+            switch (side) {
+                case Side::Above: return {0.f, size.y * 0.5f + kArrowGap + half + b};
+                case Side::Below: return {0.f, -(size.y * 0.5f + kArrowGap + half + b)};
+                case Side::Left: return {-(size.x * 0.5f + kArrowGap + half + b), 0.f};
+                case Side::Right: return {size.x * 0.5f + kArrowGap + half + b, 0.f};
+            }
+            return {0.f, 0.f};
+        };
+        // The box the arrow sweeps while it bobs.
+        auto sweep = [&](Side side) {
+            const glm::vec2 a = offset(side, 0.f), b = offset(side, kBobHeight);
+            const glm::vec2 lo = glm::min(a, b) - glm::vec2(half), hi = glm::max(a, b) + glm::vec2(half);
+            return engine::CanvasRect{centre.x + lo.x, centre.y - hi.y, hi.x - lo.x, hi.y - lo.y};
+        };
+        const Side preferred = ArrowSide(r);
+        Side side = preferred;
+        float best = Cover(sweep(preferred), labels);
+        for (Side s : {Side::Above, Side::Below, Side::Left, Side::Right}) {
+            const float cost = Cover(sweep(s), labels);
+            if (cost < best) best = cost, side = s;
         }
         engine::RectTransform& art = imgArrow->rectTransform();
-        art.SetAnchoredPosition(at);
+        art.SetAnchoredPosition(offset(side, bob));
         if (const char* path = ArrowSprite(side); arrowSpritePath_ != path) {
             arrowSpritePath_ = path;
             imgArrow->SetSprite(engine::UiBuilder::LoadSprite(path));
         }
-        arrow = art.rect();
+        arrow = sweep(side);
     }
 
     // The caption: below the control and its arrow (what a popup offers is above its button),
-    // above them when there is no room below; never over either.
+    // above them when there is no room below or when that covers fewer labels; never over either.
     if (!objBgDes || !objBgDes->activeSelf()) return;
     auto* crt = objBgDes->GetComponent<engine::RectTransform>();
     if (!crt) return;
-    const float h = crt->size().y;
+    const glm::vec2 box = crt->size();
+    const float h = box.y;
     float top = r.y, bottom = r.y + r.h;
     if (arrow.w > 0.f) {
         top = std::min(top, arrow.y);
         bottom = std::max(bottom, arrow.y + arrow.h);
     }
-    float y = bottom + kCaptionGap + h * 0.5f;
-    if (y + h * 0.5f > kCanvasH - kCaptionMargin) y = top - kCaptionGap - h * 0.5f;
+    const float below = bottom + kCaptionGap + h * 0.5f, above = top - kCaptionGap - h * 0.5f;
+    auto at = [&](float cy) { return engine::CanvasRect{(kCanvasW - box.x) * 0.5f, cy - h * 0.5f, box.x, h}; };
+    float y = below;
+    if (y + h * 0.5f > kCanvasH - kCaptionMargin) y = above;
+    // Elsewhere on the screen when that covers enough fewer titles and labels to be worth the way
+    // from the control (never over the control or its arrow).
+    const float first = y;
+    auto cost = [&](float cy) {
+        const engine::CanvasRect c = at(cy);
+        if (OverlapArea(c, r) > 0.f || (arrow.w > 0.f && OverlapArea(c, arrow) > 0.f)) return 1e12f;
+        return Cover(c, labels) * 0.1f + kCaptionWayCost * std::abs(cy - first);
+    };
+    float bestCost = cost(y);
+    for (float cy = h * 0.5f + kCaptionMargin; cy <= kCanvasH - h * 0.5f - kCaptionMargin; cy += 4.f)
+        if (const float c = cost(cy); c < bestCost) bestCost = c, y = cy;
     // In battle the ship the step is about stays in sight too.
     if (auto* pc = PlayerController::Instance();
         pc && pc->gameObject().activeInHierarchy() && GameManager::scene == Scene::GAMEPLAY) {

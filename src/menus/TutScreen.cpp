@@ -38,12 +38,13 @@ TutManager* BuildTutorial(engine::Scene& scene, engine::Transform* canvas, HomeM
     tut->objBgTut = &bg->gameObject();
 
     // The caption never takes a press: what is under it is the overlay's.
-    engine::Image* box = UiBuilder::MakePanel(root, "objBgDes", UiRect::Top(200.f, 640.f, 150.f));
+    // Narrower than the home screen's side columns leave, so it can lie between them.
+    engine::Image* box = UiBuilder::MakePanel(root, "objBgDes", UiRect::Top(200.f, 500.f, 150.f));
     box->raycastTarget = false;
     auto* group = box->gameObject().AddComponent<engine::CanvasGroup>();
     group->blocksRaycasts = false;
     engine::Text* des =
-        kit::Text(box, {.name = "txtDes", .rect = UiRect::Fill(36.f, 20.f, 36.f, 20.f), .size = 36, .wrap = true});
+        kit::Text(box, {.name = "txtDes", .rect = UiRect::Fill(30.f, 18.f, 30.f, 18.f), .size = 34, .wrap = true});
     tut->objBgDes = &box->gameObject();
     tut->txtDes = des;
 

@@ -229,6 +229,52 @@ TEST_F(TutorialTest, AControlWithACanvasOfItsOwnGetsItBack) {
     EXPECT_EQ(own->sortingOrder, 7);
 }
 
+// The arrow, wherever it bobs, covers no title or label of the screen, and the caption leaves
+// the nearest ones readable: ENDLESS below PLAY, the booster's description over its + button.
+TEST_F(TutorialTest, ArrowAndCaptionCoverNoTitleOrLabel) {
+    StartAt(10);
+    Run(0.7f);
+    // The labels of the screen or panel `within` (what lies under a panel's dim is not read).
+    auto labelsBut = [&](engine::GameObject* target, const std::string& within) {
+        std::vector<std::pair<std::string, engine::CanvasRect>> out;
+        std::vector<engine::Text*> texts;
+        for (engine::Transform* root : scene->roots()) root->gameObject().GetComponentsInChildren<engine::Text>(texts);
+        for (engine::Text* t : texts) {
+            if (t->text.empty() || t->color.a < 0.05f) continue;
+            if (t->transform().IsChildOf(&target->transform()) || t->transform().IsChildOf(&tut->transform())) continue;
+            if (t->gameObject().path().rfind(within, 0) != 0) continue;
+            out.emplace_back(t->gameObject().path(), Rect(&t->gameObject()));
+        }
+        return out;
+    };
+    // `named`: labels the caption must leave readable too (it may lie over others far from them).
+    auto check = [&](const char* path, int step, const std::string& within, std::vector<std::string> named) {
+        SCOPED_TRACE(path);
+        engine::GameObject* go = Go(path);
+        ASSERT_NE(go, nullptr);
+        tut->countTut = step;
+        tut->SetTut(go);
+        Run(0.9f);
+        const auto labels = labelsBut(go, within);
+        const engine::CanvasRect caption = Rect(tut->objBgDes);
+        for (int f = 0; f < 40; ++f) {
+            const engine::CanvasRect arrow = tut->imgArrow->rectTransform().rect();
+            for (const auto& [name, box] : labels) EXPECT_FALSE(Overlap(arrow, box)) << "the arrow covers " << name;
+            Frame();
+        }
+        for (const std::string& name : named) EXPECT_FALSE(Overlap(caption, Rect(Go(name.c_str())))) << name;
+    };
+    check(kPlay, 10, "Canvas/Home", {"Canvas/Home/btnEndless/Text"});
+    check(kSpin, 3, "Canvas/Home", {});
+    OpenSelectLevel();
+    game::PanelShop::Open(1);
+    Run(0.3f);
+    Click("Canvas/SelectLevel/PanelShop/Items/objItemRocket");
+    Run(0.3f);
+    check("Canvas/SelectLevel/PanelShop/trnSelect/btnTang", 13, "Canvas/SelectLevel/PanelShop",
+          {"Canvas/SelectLevel/PanelShop/txtHint"});
+}
+
 TEST_F(TutorialTest, ArrowAndCaptionStayClearOfTheControlAndBob) {
     StartAt(10);
     Run(0.7f);
