@@ -2,16 +2,6 @@
 set(VEXAR_LAYER_EXCEPTIONS
   src/data/DataManager.cpp>services/AnalyticsManager.h
   src/data/DataManager.cpp>menus/RateApp.h
-  src/shell/GameManager.cpp>gameplay/GamePlay.h
-  src/shell/GameManager.cpp>gameplay/GamePlayManager.h
-  src/shell/GameManager.cpp>levels/LoadMap.h
-  src/shell/GameManager.cpp>menus/HomeManager.h
-  src/shell/GameManager.cpp>menus/SelectLevelManager.h
-  src/shell/GameManager.cpp>menus/ShopManager.h
-  src/shell/LoadingManager.cpp>gameplay/GamePlayManager.h
-  src/shell/LoadingManager.cpp>gameplay/PlayerController.h
-  src/shell/LoadingManager.cpp>levels/LoadMap.h
-  src/shell/LoadingManager.cpp>menus/TutManager.h
   src/services/GPGSManager.cpp>menus/TutHooks.h
   src/services/ServicesSetup.cpp>menus/UIShopIAP.h
   src/gameplay/GameplayLinks.cpp>menus/RateApp.h

@@ -39,6 +39,7 @@
 #include "menus/SelectLevelScreen.h"
 #include "menus/ShopManager.h"
 #include "menus/ShopScreens.h"
+#include "menus/TutManager.h"
 #include "menus/TutScreen.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
@@ -178,7 +179,8 @@ void BuildGameScene(engine::Scene& scene) {
     Transform* ct = &canvasGo->transform();
 
     GameObject* home = Stretched(scene, "Home", ct);
-    gm->homeManager = BuildHomeScreen(scene, home);
+    HomeManager* homeManager = BuildHomeScreen(scene, home);
+    gm->homeManager = homeManager;
 
     GameObject* select = Stretched(scene, "SelectLevel", ct);
     gm->selectLevelManager = BuildSelectLevelScreen(scene, select);
@@ -196,7 +198,15 @@ void BuildGameScene(engine::Scene& scene) {
     auto* backdrop = loading->AddComponent<engine::Image>();
     backdrop->color = {0.03f, 0.03f, 0.1f, 0.92f};
     auto* loader = loading->AddComponent<LoadingManager>();
-    loader->loadMap = loadMap;
+    if (loadMap) {
+        loader->startLevel = [loadMap] { loadMap->Init(); };
+        loader->resetLevel = [loadMap] { loadMap->ResetData(); };
+    }
+    loader->onShown = [] {
+        if (auto* tut = TutManager::instance(); tut && tut->IsTut()) tut->HideDes();
+    };
+    loader->onBegin = [] { GamePlayManager::state = StateGame::LOADING; };
+    loader->onRelease = [] { PlayerController::isDie = false; };
     Heading(scene, &loading->transform(), "LOADING");
     GameObject* tips = scene.CreateObject("txtTips", &loading->transform());
     auto* txtTips = tips->AddComponent<engine::Text>();
@@ -222,7 +232,7 @@ void BuildGameScene(engine::Scene& scene) {
     // Above everything: the back key may ask from any screen.
     BuildRateApp(scene, ct);
     // The first-run walk-through's overlay lies over every screen and popup.
-    BuildTutorial(scene, ct, gm->homeManager);
+    BuildTutorial(scene, ct, homeManager);
     // Ads, store dialogs and toasts cover even that.
     BuildServiceViews(scene, ct);
 }

@@ -57,6 +57,8 @@ void GamePlayManager::OnDestroy() {
     }
 }
 
+void GamePlayManager::BeforeEnter() { Extensions::Show(gamePlay, 1.f); }
+
 void GamePlayManager::OnEnable() {
     SetDefault();
     if (gamePlay) gamePlay->gameObject().SetActive(true);

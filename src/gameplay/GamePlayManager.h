@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/GameTypes.h"
-#include "engine/core/Behaviour.h"
+#include "shell/ScreenRoot.h"
 #include "engine/core/Ref.h"
 #include "shell/Subscription.h"
 
@@ -20,7 +20,7 @@ class PanelMoreLive;
 
 // The level being played, on the gameplay HUD root: the gameplay state every gameplay object
 // reads, the HUD counters, the weapon in use, the victory sequence and the in-game panels.
-class GamePlayManager : public engine::Behaviour {
+class GamePlayManager : public ScreenRoot {
 public:
     static constexpr const char* TEXT_SCORE = "Score: ";
     static constexpr const char* TEXT_MAP = "Map: ";
@@ -76,6 +76,9 @@ public:
     const char* OpenPanel() const;
     // The device's back key during play opens the pause panel; false when not in play.
     bool TakeBackKey();
+
+    // Entering the gameplay screen shows the world first.
+    void BeforeEnter() override;
 
     void Awake() override;
     void OnEnable() override;

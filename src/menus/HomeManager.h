@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
+#include "shell/ScreenRoot.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "shell/Subscription.h"
@@ -20,7 +20,7 @@ class PanelSetting;
 // The home screen: the hub from which the campaign, endless play, the hangar, the lucky spin, the
 // daily reward, the purchase shop, the leaderboard, the store page and the settings are reached.
 // Each time it is shown it refreshes the coins and the badges and slides its right-hand column in.
-class HomeManager : public engine::Behaviour {
+class HomeManager : public ScreenRoot {
 public:
     static HomeManager* Instance() { return s_instance.get(); }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include "shell/ScreenRoot.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
@@ -25,7 +25,7 @@ class Lines;
 // The level map: one button per level, unlocked strictly in order up to the stored "max". The
 // newest level pulses under the highlight and an arrow glides to it from the previous level.
 // Choosing a level stores it and opens the item shop panel (or, without one, starts the level).
-class SelectLevelManager : public engine::Behaviour {
+class SelectLevelManager : public ScreenRoot {
 public:
     static constexpr const char* kMax = "max";
     static constexpr const char* kLevel = "level";
@@ -57,6 +57,8 @@ public:
     std::array<engine::SpritePtr, 3> nodeSprites;
 
     void Init();
+    // Entering the screen rebuilds the map.
+    void AfterEnter() override { Init(); }
     void OnClickButton(engine::Button* btn);
     void ClickBack(engine::Button* btn);
     // After a win: "max" becomes the level after the one won when that is not below it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
+#include "shell/ScreenRoot.h"
 #include "engine/core/Ref.h"
 #include "shell/Subscription.h"
 
@@ -15,7 +15,7 @@ class SpaceShopControl;
 class UpgradeManager;
 
 // The hangar screen root: keeps its coin label current and leads back home.
-class ShopManager : public engine::Behaviour {
+class ShopManager : public ScreenRoot {
 public:
     static ShopManager* Instance() { return s_instance.get(); }
 

@@ -12,15 +12,10 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
-#include "gameplay/GamePlay.h"
-#include "gameplay/GamePlayManager.h"
-#include "levels/LoadMap.h"
-#include "menus/HomeManager.h"
-#include "menus/SelectLevelManager.h"
-#include "menus/ShopManager.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/LoadingManager.h"
+#include "shell/ScreenRoot.h"
 #include "shell/SoundManager.h"
 
 namespace game {
@@ -110,7 +105,7 @@ void GameManager::ChangeMusic(engine::Image* check) {
 
 void GameManager::ChangeState(Scene next) {
     if (scene == Scene::GAMEPLAY && next != Scene::GAMEPLAY) {
-        if (loadManager && loadManager->loadMap) loadManager->loadMap->ResetData();
+        if (loadManager && loadManager->resetLevel) loadManager->resetLevel();
     }
     scene = next;
     Extensions::Hide(homeManager);
@@ -121,7 +116,7 @@ void GameManager::ChangeState(Scene next) {
 
     if (next == Scene::GAMEPLAY) {
         if (sm) sm->PlaySoundBg(Scene::GAMEPLAY);
-        if (gamePlayManager) Extensions::Show(gamePlayManager->gamePlay, 1.f);
+        if (gamePlayManager) gamePlayManager->BeforeEnter();
         Extensions::Show(gamePlayManager, 1.f);
         if (loadManager) loadManager->Init();
         return;
@@ -135,7 +130,7 @@ void GameManager::ChangeState(Scene next) {
         case Scene::SELECTLEVEL:
             if (sm) sm->PlaySoundBg(Scene::SELECTLEVEL);
             Extensions::Show(selectLevelManager, 1.f);
-            if (selectLevelManager) selectLevelManager->Init();
+            if (selectLevelManager) selectLevelManager->AfterEnter();
             break;
         case Scene::SHOP:
             Extensions::Show(shopManager, 1.f);

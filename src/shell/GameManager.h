@@ -15,11 +15,8 @@ class Image;
 
 namespace game {
 
-class HomeManager;
-class SelectLevelManager;
-class GamePlayManager;
-class ShopManager;
 class LoadingManager;
+class ScreenRoot;
 
 // Switches among the four screen roots and owns the settings the whole program reads (coin
 // balance as the shell sees it, sound, music). The first manager to wake is the instance; a later
@@ -31,10 +28,10 @@ public:
     static bool HasInstance();
 
     // Scene references.
-    HomeManager* homeManager = nullptr;
-    SelectLevelManager* selectLevelManager = nullptr;
-    GamePlayManager* gamePlayManager = nullptr;
-    ShopManager* shopManager = nullptr;
+    ScreenRoot* homeManager = nullptr;
+    ScreenRoot* selectLevelManager = nullptr;
+    ScreenRoot* gamePlayManager = nullptr;
+    ScreenRoot* shopManager = nullptr;
     LoadingManager* loadManager = nullptr;
     std::array<engine::SpritePtr, 2> checksMusic;  // 0 off, 1 on
     std::array<engine::SpritePtr, 2> checksSound;

@@ -9,10 +9,6 @@
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
-#include "gameplay/GamePlayManager.h"
-#include "gameplay/PlayerController.h"
-#include "levels/LoadMap.h"
-#include "menus/TutManager.h"
 
 namespace game {
 
@@ -51,7 +47,7 @@ void LoadingManager::Init() {
     gameObject().SetActive(true);
     engine::Time::timeScale = 1.f;
     StartRoutine(RunProgress());
-    if (auto* tut = TutManager::instance(); tut && tut->IsTut()) tut->HideDes();
+    if (onShown) onShown();
 }
 
 engine::Routine LoadingManager::RunProgress() {
@@ -67,11 +63,11 @@ engine::Routine LoadingManager::RunProgress() {
         const int index = engine::Random::Tips().Range(0, static_cast<int>(tips.size()));
         if (txtTips) txtTips->SetText(FormatTip(tips[static_cast<std::size_t>(index)]));
     }
-    GamePlayManager::state = StateGame::LOADING;
+    if (onBegin) onBegin();
     co_await engine::WaitForSeconds{kLoadSeconds};
-    PlayerController::isDie = false;
+    if (onRelease) onRelease();
     gameObject().SetActive(false);
-    if (loadMap) loadMap->Init();
+    if (startLevel) startLevel();
 }
 
 }  // namespace game

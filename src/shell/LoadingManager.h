@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +14,17 @@ class Transform;
 
 namespace game {
 
-class LoadMap;
-
 // The loading overlay of the gameplay screen: shows a random tip for 2 s of game time, then
 // releases the ship and has the wave loader build the level.
 class LoadingManager : public engine::Behaviour {
 public:
-    LoadMap* loadMap = nullptr;
+    // What the overlay has the level side do; src/app wires them to the wave loader, the
+    // gameplay state and the walk-through. Unset ones do nothing.
+    std::function<void()> onShown;       // the overlay went up
+    std::function<void()> onBegin;       // the tip is showing: the level reads as loading
+    std::function<void()> onRelease;     // the wait is over: the ship may live again
+    std::function<void()> startLevel;    // the overlay is down: build the level
+    std::function<void()> resetLevel;    // leaving gameplay: clear the level
     engine::Text* txtTips = nullptr;
     float value = 0.f;
     float maxDx = 520.f;
