@@ -99,10 +99,10 @@ bool RateApp::BackLeavesScreen() {
     GameManager* gm = GameManager::Instance();
     switch (GameManager::scene) {
         case Scene::SELECTLEVEL:
-            if (gm->selectLevelManager) gm->selectLevelManager->ClickBack(nullptr);
+            if (auto* select = dynamic_cast<SelectLevelManager*>(gm->selectLevelManager)) select->ClickBack(nullptr);
             return true;
         case Scene::SHOP:
-            if (gm->shopManager) gm->shopManager->ClickBack(nullptr);
+            if (auto* shop = dynamic_cast<ShopManager*>(gm->shopManager)) shop->ClickBack(nullptr);
             return true;
         case Scene::GAMEPLAY:
             return true;  // the level's own panels and buttons lead out of it
