@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "app/Wiring.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -190,4 +191,12 @@ BENCHMARK(BM_EnemyShotsWithStandInShip)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(b
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The game's upward calls are wired as the program wires them at start.
+int main(int argc, char** argv) {
+    game::WireUpwardCalls();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

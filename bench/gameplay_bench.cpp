@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Wiring.h"
 #include "engine/app/EngineServices.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
@@ -273,4 +274,12 @@ BENCHMARK(BM_Render2000Sprites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicros
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The game's upward calls are wired as the program wires them at start.
+int main(int argc, char** argv) {
+    game::WireUpwardCalls();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

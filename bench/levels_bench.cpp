@@ -1,6 +1,7 @@
 // Loading and checking every shipped level and path, as a level start and --validate-assets do.
 #include <benchmark/benchmark.h>
 
+#include "app/Wiring.h"
 #include "engine/resources/Resources.h"
 #include "levels/AssetFault.h"
 #include "levels/MapLoader.h"
@@ -23,4 +24,12 @@ static void BM_LoadAndValidateAllLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndValidateAllLevels)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The game's upward calls are wired as the program wires them at start.
+int main(int argc, char** argv) {
+    game::WireUpwardCalls();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

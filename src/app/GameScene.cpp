@@ -1,5 +1,7 @@
 #include "app/GameScene.h"
 
+#include "app/Wiring.h"
+
 #include <spdlog/spdlog.h>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +34,7 @@
 #include "data/DataState.h"
 #include "services/AnalyticsManager.h"
 #include "services/ServicesSetup.h"
+#include "menus/UIShopIAP.h"
 #include "menus/HomeManager.h"
 #include "menus/HomeScreen.h"
 #include "menus/RewardScreens.h"
@@ -110,6 +113,7 @@ std::string OverlayName() {
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene) {
+    WireUpwardCalls();
     RegisterShellTemplates();
     RegisterRewardTemplates();
     GameManager::scene = Scene::HOME;
@@ -144,6 +148,7 @@ void BuildGameScene(engine::Scene& scene) {
     sound->SoundBulletPlayer = Source(scene, "SoundBulletPlayer", &sources->transform(), false);
     scene.CreateObject("AnalyticsManager", mt)->AddComponent<AnalyticsManager>();
     BuildServices(scene, mt);
+    UIShopIAP::RegisterTemplate();
     auto* screens = scene.CreateObject("ScreenManager", mt)->AddComponent<ScreenManager>();
     auto* popups = scene.CreateObject("PopupManager", mt)->AddComponent<PopupManager>();
 

@@ -4,6 +4,7 @@
 
 #include "app/AppIcon.h"
 #include "app/GameScene.h"
+#include "app/Wiring.h"
 #include "engine/app/AppOptions.h"
 #include "engine/app/Application.h"
 #include "engine/app/DemoScene.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     const bool demo = options.demo;
     const std::optional<int> playLevel = options.playLevel;
     engine::Application app(std::move(options));
+    game::WireUpwardCalls();
     app.SetValidator([] { return game::ValidateAssets(); });
     app.AddStartCheck([] { return game::TuningFaultText(); });
     app.SetWindowIcon(std::string(game::AppIconSvg()));

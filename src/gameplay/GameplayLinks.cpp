@@ -7,9 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
-#include "menus/RateApp.h"
-#include "menus/SelectLevelManager.h"
-#include "menus/TutManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
 #include "data/DataManager.h"
@@ -17,11 +14,7 @@
 #include "gameplay/BulletManager.h"
 #include "gameplay/Item.h"
 #include "gameplay/Rocket.h"
-#include "levels/EnemyManager.h"
-#include "levels/patterns/BossBulletPool.h"
 #include "engine/core/Scene.h"
-#include "levels/LoadMap.h"
-#include "levels/MapLoader.h"
 #include "services/AnalyticsManager.h"
 #include "services/GPGSManager.h"
 #include "services/ToolManager.h"
@@ -44,7 +37,21 @@ LocalSettings& Local() {
 constexpr const char* kMaxKey = "max";
 
 GameManager* Gm() { return GameManager::HasInstance() ? GameManager::Instance() : nullptr; }
+
+template <class R, class... A>
+R Call(const std::function<R(A...)>& fn, R fallback, A... args) {
+    return fn ? fn(args...) : fallback;
+}
+template <class... A>
+void Call(const std::function<void(A...)>& fn, A... args) {
+    if (fn) fn(args...);
+}
 }  // namespace
+
+Upward& Up() {
+    static Upward up;
+    return up;
+}
 
 // ---- Game manager ----
 
@@ -132,25 +139,14 @@ engine::SpritePtr MusicCheck(bool on) {
 
 // ---- Wave loader ----
 
-void ResetLevel() {
-    if (auto* lm = LoadMap::Instance()) lm->ResetData();
-}
-void InitLevel() {
-    if (auto* lm = LoadMap::Instance()) lm->Init();
-}
-void NextMap() {
-    if (auto* lm = LoadMap::Instance()) lm->NextMap();
-}
-int IdMap() { return LoadMap::idMap; }
-int IdBoss() { return LoadMap::idBoss; }
-int CountWave() { return LoadMap::countWave; }
-bool IsWaveBoss() { return LoadMap::isWaveBoss(); }
-
-int MapCount() {
-    static int count = -1;
-    if (count < 0) count = static_cast<int>(MapLoader::ListLevels().size());
-    return count;
-}
+void ResetLevel() { Call(Up().resetLevel); }
+void InitLevel() { Call(Up().initLevel); }
+void NextMap() { Call(Up().nextMap); }
+int IdMap() { return Call(Up().idMap, 0); }
+int IdBoss() { return Call(Up().idBoss, 0); }
+int CountWave() { return Call(Up().countWave, 0); }
+bool IsWaveBoss() { return Call(Up().isWaveBoss, false); }
+int MapCount() { return Call(Up().mapCount, 0); }
 
 bool LoadingActive() {
     auto* gm = Gm();
@@ -204,13 +200,12 @@ bool LaunchRocket(const engine::Prefab& templ, engine::Transform* parent, const 
     rocket->Init();
     return true;
 }
-engine::Transform* EnemyManagerRoot() {
-    auto* em = EnemyManager::Instance();
-    return em ? &em->transform() : nullptr;
-}
-engine::Transform* BossBulletPool() {
-    auto* pool = game::BossBulletPool::Instance();
-    return pool ? &pool->transform() : nullptr;
+engine::Transform* EnemyManagerRoot() { return Call<engine::Transform*>(Up().enemyManagerRoot, nullptr); }
+engine::Transform* BossBulletPool() { return Call<engine::Transform*>(Up().bossBulletPool, nullptr); }
+engine::SpritePtr BonusSprite(TypeBullet type) { return Call<engine::SpritePtr>(Up().bonusSprite, nullptr, type); }
+engine::SpritePtr EggSprite() { return Call<engine::SpritePtr>(Up().eggSprite, nullptr); }
+bool RocketDestroysShot(const engine::GameObject& go) {
+    return Up().rocketDestroysShot && Up().rocketDestroysShot(go);
 }
 int ItemType(const engine::GameObject& go) {
     auto* item = go.GetComponent<Item>();
@@ -259,36 +254,34 @@ void SendScore(int score) {
     if (auto* g = GPGSManager::instance()) g->SendScore(score);
 }
 
-void SetNextLevel() { SelectLevelManager::SetNextLevel(); }
-void KeepLevelStars(int level, int stars) { SelectLevelManager::KeepStars(level, stars); }
+void SetNextLevel() { Call(Up().setNextLevel); }
+void KeepLevelStars(int level, int stars) { Call(Up().keepLevelStars, level, stars); }
 
 void ShowRateApp(std::function<void()> action) {
-    if (RateApp* rate = RateApp::Instance())
-        rate->Show(std::move(action));
+    if (Up().showRateApp)
+        Up().showRateApp(std::move(action));
     else if (action)
         action();
 }
 
-void SetBackKeyTaker(std::function<bool()> taker) { RateApp::takeBack = std::move(taker); }
+void SetBackKeyTaker(std::function<bool()> taker) {
+    if (Up().setBackKeyTaker) Up().setBackKeyTaker(std::move(taker));
+}
+
+void OnVictory(engine::Component& victoryPanel) {
+    if (Up().onVictory) Up().onVictory(victoryPanel);
+}
+bool IsFinale() { return Call(Up().isFinale, false); }
+void ShowCredits(engine::Component& victoryPanel) {
+    if (Up().showCredits) Up().showCredits(victoryPanel);
+}
 
 // ---- Tutorial ----
 
-bool TutIsRunning() {
-    TutManager* t = TutManager::instance();
-    return t && t->IsTut();
-}
-bool TutNotMoveTut() {
-    TutManager* t = TutManager::instance();
-    return t && t->notMoveTut;
-}
-void SetTutNotMoveTut(bool value) {
-    if (TutManager* t = TutManager::instance()) t->notMoveTut = value;
-}
-void TutPointAt(engine::GameObject* target) {
-    if (TutManager* t = TutManager::instance(); t && t->IsTut()) t->SetTut(target);
-}
-void TutSitOut() {
-    if (TutManager* t = TutManager::instance()) t->SitOut();
-}
+bool TutIsRunning() { return Call(Up().tutRunning, false); }
+bool TutNotMoveTut() { return Call(Up().tutNotMoveTut, false); }
+void SetTutNotMoveTut(bool value) { Call(Up().setTutNotMoveTut, value); }
+void TutPointAt(engine::GameObject* target) { Call(Up().tutPointAt, target); }
+void TutSitOut() { Call(Up().tutSitOut); }
 
 }  // namespace game::links

@@ -12,6 +12,7 @@
 #include "common/GameTypes.h"
 
 namespace engine {
+class Component;
 class GameObject;
 class Image;
 struct Prefab;
@@ -19,6 +20,30 @@ class Transform;
 }  // namespace engine
 
 namespace game::links {
+
+// The calls that go above gameplay: the wave loader, the level map, the rate prompt, the campaign
+// finale, the walk-through and the enemy side's art and shots. src/app fills them in when it
+// assembles the program; an unset one does the fallback its function below documents.
+struct Upward {
+    std::function<void()> resetLevel, initLevel, nextMap;
+    std::function<int()> idMap, idBoss, countWave, mapCount;
+    std::function<bool()> isWaveBoss;
+    std::function<engine::Transform*()> enemyManagerRoot, bossBulletPool;
+    std::function<engine::SpritePtr(TypeBullet)> bonusSprite;
+    std::function<engine::SpritePtr()> eggSprite;
+    std::function<bool(const engine::GameObject&)> rocketDestroysShot;
+    std::function<void()> setNextLevel;
+    std::function<void(int level, int stars)> keepLevelStars;
+    std::function<void(std::function<void()>)> showRateApp;
+    std::function<void(std::function<bool()>)> setBackKeyTaker;
+    std::function<void(engine::Component&)> onVictory, showCredits;
+    std::function<bool()> isFinale;
+    std::function<bool()> tutRunning, tutNotMoveTut;
+    std::function<void(bool)> setTutNotMoveTut;
+    std::function<void(engine::GameObject*)> tutPointAt;
+    std::function<void()> tutSitOut;
+};
+Upward& Up();
 
 // Stores every change of the player's data made by `change` together, or none of it.
 bool Atomically(const std::function<void()>& change);
@@ -40,7 +65,7 @@ void ToggleMusic(engine::Image* check);
 engine::SpritePtr SoundCheck(bool on);
 engine::SpritePtr MusicCheck(bool on);
 
-// Wave loader and loading overlay
+// Wave loader and loading overlay (nothing happens and 0 reads without a wave loader)
 void ResetLevel();
 void InitLevel();
 void NextMap();
@@ -66,6 +91,11 @@ bool LaunchRocket(const engine::Prefab& templ, engine::Transform* parent, const 
 // The pickups' container and the boss shot pool (null when absent).
 engine::Transform* EnemyManagerRoot();
 engine::Transform* BossBulletPool();
+// The enemy side's picture for a bonus capsule, and for the egg (null: the pickup's own).
+engine::SpritePtr BonusSprite(TypeBullet type);
+engine::SpritePtr EggSprite();
+// An enemy shot that a rocket destroys on contact.
+bool RocketDestroysShot(const engine::GameObject& go);
 // TypeItem of a pickup object, or -1 when the object is not a pickup.
 int ItemType(const engine::GameObject& go);
 
@@ -86,7 +116,12 @@ void SendScore(int score);
 void SetNextLevel();
 // Keeps `stars` as level `level`'s best result when it beats the stored one.
 void KeepLevelStars(int level, int stars);
+// Asks to rate the game, then runs `action` (at once without a rate prompt).
 void ShowRateApp(std::function<void()> action);
+// The campaign finale: a victory panel's extra on the last level, and its credits.
+void OnVictory(engine::Component& victoryPanel);
+bool IsFinale();
+void ShowCredits(engine::Component& victoryPanel);
 // Who takes the device's back key before the rate prompt (null: nobody).
 void SetBackKeyTaker(std::function<bool()> taker);
 

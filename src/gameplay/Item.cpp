@@ -7,6 +7,7 @@
 #include <glm/gtx/norm.hpp>
 #include <string>
 
+#include "gameplay/GameplayLinks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -19,7 +20,6 @@
 #include "engine/resources/Resources.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/PlayerController.h"
-#include "levels/EnemyManager.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/SoundManager.h"
@@ -47,8 +47,7 @@ const char* CapsuleArt(TypeBullet t) {
 
 engine::SpritePtr Item::BonusSprite(TypeBullet t) {
     const auto i = static_cast<std::size_t>(t);
-    if (const EnemyManager* em = EnemyManager::Instance(); em && i < em->spriteBullets.size() && em->spriteBullets[i])
-        return em->spriteBullets[i];
+    if (engine::SpritePtr own = links::BonusSprite(t)) return own;
     // Kept per renderer: a pickup is started many times a second.
     static unsigned generation = 0;
     static std::array<engine::SpritePtr, 9> cache;
@@ -64,9 +63,7 @@ engine::SpritePtr Item::BonusSprite(TypeBullet t) {
 }
 
 engine::SpritePtr Item::EggSprite() {
-    if (const EnemyManager* em = EnemyManager::Instance(); em && !em->spriteItems.empty() && em->spriteItems[0])
-        return em->spriteItems[0];
-    return nullptr;  // the egg template's own picture
+    return links::EggSprite();  // null: the egg template's own picture
 }
 
 void Item::Awake() {

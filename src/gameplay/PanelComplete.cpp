@@ -10,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayLinks.h"
-#include "levels/CampaignFinale.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 
@@ -45,7 +44,7 @@ void PanelComplete::OnEnable() {
     for (size_t i = 0; i < imgStars.size(); ++i)
         if (imgStars[i])
             imgStars[i]->sprite = static_cast<int>(i) < stars ? starOn : starOff;
-    CampaignFinale::OnVictory(*this);
+    links::OnVictory(*this);
 }
 
 void PanelComplete::ShowRateApp(std::function<void()> action) {
@@ -80,7 +79,7 @@ void PanelComplete::Next() {
     Extensions::Hide(this);
     if (links::Level() >= links::MapCount()) {
         links::ChangeScene(Scene::SELECTLEVEL);
-        if (CampaignFinale::IsFinale()) CampaignFinale::ShowCredits(*this);
+        if (links::IsFinale()) links::ShowCredits(*this);
         return;
     }
     links::SetLevel(links::Level() + 1);

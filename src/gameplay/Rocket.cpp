@@ -11,8 +11,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "gameplay/GameplayLinks.h"
 #include "gameplay/Item.h"
-#include "levels/BulletEnemy12.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 
@@ -81,7 +81,7 @@ void Rocket::Detonate() {
             Blast(go.transform().position());
             Extensions::HideObject(&go.transform());
         }
-        if (go.GetComponent<BulletEnemy12>()) {
+        if (links::RocketDestroysShot(go)) {
             Blast(go.transform().position());
             Extensions::HideObject(&go.transform());
         }

@@ -15,7 +15,6 @@
 #include "levels/LevelCatalog.h"
 #include "levels/MapLoader.h"
 #include "levels/paths/PathRegistry.h"
-#include "menus/SpinEngine.h"
 #include "shell/GameConfig.h"
 
 namespace game {
@@ -107,7 +106,7 @@ AssetFaults CheckAllAssets() {
         faults.push_back({"Data/GameConfig.json", 0, "", why});
     }
     why.clear();
-    if (SequenceCurve wheel; !SequenceCurve::Load(wheel, &why)) faults.push_back({SequenceCurve::kAssetFile, 0, "", why});
+    if (upperAssetChecks) upperAssetChecks(faults);
     for (AssetFault& f : TuningFaults()) faults.push_back(std::move(f));
     why.clear();
     auto tips = engine::Resources::LoadText("Tut", &why);

@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
-#include "menus/TutHooks.h"
 #include "platform/IGamesService.h"
 #include "platform/Platform.h"
 
@@ -28,7 +27,7 @@ void GPGSManager::OnDestroy() {
 }
 
 void GPGSManager::Start() {
-    if (!tut::Running()) Login();
+    if (!(walkthroughRunning && walkthroughRunning())) Login();
 }
 
 void GPGSManager::Login() {

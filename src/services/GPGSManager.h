@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -16,6 +18,8 @@ public:
     static GPGSManager* instance() { return instance_.get(); }
 
     bool isLogin = false;
+    // True while the first-run walk-through runs: signing in waits for it (src/app sets it).
+    static inline std::function<bool()> walkthroughRunning;
 
     void Awake() override;
     void Start() override;

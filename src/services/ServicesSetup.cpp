@@ -11,7 +11,6 @@
 #include "platform/INotifications.h"
 #include "platform/Platform.h"
 #include "platform/PlatformViews.h"
-#include "menus/UIShopIAP.h"
 #include "services/GPGSManager.h"
 #include "services/IAPManager.h"
 #include "services/ToolManager.h"
@@ -41,7 +40,6 @@ void BuildServices(engine::Scene& scene, engine::Transform* managers) {
     tool->gameSetting = GameSetting::Shipped();
     scene.CreateObject("GPGSManager", managers)->AddComponent<GPGSManager>();
     scene.CreateObject("IAPManager", managers)->AddComponent<IAPManager>();
-    UIShopIAP::RegisterTemplate();
 }
 
 void BuildServiceViews(engine::Scene&, engine::Transform* canvas) {
