@@ -51,6 +51,7 @@
 #include "shell/HDebugToggle.h"
 #include "shell/LoadingManager.h"
 #include "shell/PopupManager.h"
+#include "shell/SaveBanner.h"
 #include "shell/ScreenManager.h"
 #include "shell/SoundManager.h"
 
@@ -132,7 +133,9 @@ void BuildGameScene(engine::Scene& scene) {
     GameObject* managers = scene.CreateObject("Managers");
     Transform* mt = &managers->transform();
     scene.CreateObject("EventDispatcher", mt)->AddComponent<EventDispatcher>();
-    scene.CreateObject("DataManager", mt)->AddComponent<DataManager>();
+    GameObject* data = scene.CreateObject("DataManager", mt);
+    data->AddComponent<DataManager>();
+    data->AddComponent<SaveBanner>();
     GameObject* soundGo = scene.CreateObject("SoundManager", mt);
     auto* sound = soundGo->AddComponent<SoundManager>();
     sound->LoadClipsFromAssets();

@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "data/DataManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "gameplay/GameplayLinks.h"
@@ -15,6 +16,7 @@
 #include "menus/SpinEngine.h"
 #include "menus/TutHooks.h"
 #include "menus/TutManager.h"
+#include "services/AnalyticsManager.h"
 #include "services/GPGSManager.h"
 
 namespace game {
@@ -91,6 +93,12 @@ void WireGameplayLinks() {
 void WireUpwardCalls() {
     WireGameplayLinks();
     GPGSManager::walkthroughRunning = [] { return tut::Running(); };
+    DataManager::onUpgradeBought = [](int level) {
+        if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(level);
+    };
+    DataManager::onShipBought = [](int ship) {
+        if (auto* a = AnalyticsManager::Instance()) a->LogBuyPlane(ship);
+    };
     upperAssetChecks = [](AssetFaults& faults) {
         std::string why;
         if (SequenceCurve wheel; !SequenceCurve::Load(wheel, &why)) faults.push_back({SequenceCurve::kAssetFile, 0, "", why});

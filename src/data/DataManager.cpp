@@ -11,34 +11,16 @@
 #include "data/Money.h"
 #include "data/RecordJson.h"
 #include "data/StoredClock.h"
-#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiBuilder.h"
-#include "engine/ui/UiRect.h"
-#include "kit/Widgets.h"
-#include "services/AnalyticsManager.h"
-
-#if __has_include("menus/RateApp.h")
-#include "menus/RateApp.h"
-#define VEXAR_HAS_RATE_APP 1
-#endif
 
 namespace game {
 
 namespace {
 
 engine::PlayerPrefs& Store() { return engine::Prefs::Get(); }
-
-void SetLabel(engine::Text* txt, int value) {
-    if (txt) txt->SetText(std::to_string(value));
-}
 
 // Used only when the default table asset cannot be read: one owned ship without upgrades.
 UpgradeData FallbackUpgradeData() {
@@ -76,57 +58,12 @@ void DataManager::OnDestroy() {
 void DataManager::Update() {
     if (instance_.get() != this) return;
     Store().Service();  // retries refused saves; bounded by the store's short lock wait
-    UpdateSaveBanner();
     // Midnight passes wherever the player is; a clock set to another moment is seen at once.
     const auto now = engine::Clock::Now();
     if (now < lastDayCheck_ || now - lastDayCheck_ >= std::chrono::seconds(1)) {
         lastDayCheck_ = now;
         CheckDayChange();
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::Back)) OnBackKey();
-}
-
-void DataManager::UpdateSaveBanner() {
-    const std::string why = Store().SaveError();
-    if (why.empty()) {
-        if (saveBanner_) saveBanner_->gameObject().SetActive(false);
-        return;
-    }
-    if (saveBanner_ && saveBanner_->gameObject().activeSelf()) return;
-    if (!saveBanner_) {
-        // Its own canvas above every screen, popup and overlay.
-        engine::Canvas* canvas = engine::UiBuilder::MakeCanvas(gameObject().scene(), kSaveBanner, 1000);
-        // A strip between the screens' top bars and what lies under them (the booster panel's
-        // coins); the bottom holds the ad banner and the buttons that start play.
-        engine::Image* panel = engine::UiBuilder::MakePanel(canvas, "Banner", engine::UiRect::Top(130.f, 690.f, 34.f));
-        panel->raycastTarget = false;  // the game stays playable under it
-        engine::Text* text = kit::Text(panel, {.name = "Text",
-                                               .rect = engine::UiRect::Fill(22.f, 3.f, 22.f, 3.f),
-                                               .size = 24,
-                                               .colour = kit::colour::kWarning,
-                                               .look = kit::look::kBare,
-                                               .wrap = true});
-        saveBanner_ = canvas;
-        saveBannerText_ = text;
-    }
-    if (saveBannerText_) saveBannerText_->SetText("Progress cannot be saved: " + why);
-    saveBanner_->gameObject().SetActive(true);
-}
-
-void DataManager::OnBackKey() {
-    auto quit = [] {
-        if (auto* app = engine::Application::current())
-            app->RequestQuit();
-        else
-            spdlog::info("back key: quit (no application to stop)");
-    };
-#ifdef VEXAR_HAS_RATE_APP
-    if (RateApp* rate = RateApp::Instance()) {
-        rate->OnBackKey(quit);
-        return;
-    }
-#endif
-    quit();
 }
 
 // ---- loading ----
@@ -384,30 +321,26 @@ int DataManager::GetCoin() {
     return coin;
 }
 
-void DataManager::AddCoin(int a_Coin, engine::Text* txtCoin) {
+void DataManager::AddCoin(int a_Coin) {
     coin = SaturatedCoins(coin, a_Coin);
     Store().SetInt(Keys::KEY_COIN, coin);
-    SetLabel(txtCoin, coin);
     Money::SetGold(coin);
 }
 
-void DataManager::SubCoin(int a_Coin, engine::Text* txtCoin) {
+void DataManager::SubCoin(int a_Coin) {
     coin = SaturatedCoins(coin, -static_cast<long long>(a_Coin));
     Store().SetInt(Keys::KEY_COIN, coin);
-    SetLabel(txtCoin, coin);
     Money::SetGold(coin);
 }
 
-void DataManager::ShowCoin(engine::Text* txt) {
+void DataManager::ShowCoin() {
     Money::SetGold(coin);
-    SetLabel(txt, coin);
 }
 
-bool DataManager::CheckEnoughCoin(int a_Price, engine::Text* txtCoin) {
+bool DataManager::CheckEnoughCoin(int a_Price) {
     if (coin < a_Price) return false;
     coin = SaturatedCoins(coin, -static_cast<long long>(a_Price));
     Store().SetInt(Keys::KEY_COIN, coin);
-    SetLabel(txtCoin, coin);
     return true;
 }
 
@@ -419,7 +352,7 @@ bool DataManager::ValidShip(int id, const char* what) const {
     return false;
 }
 
-bool DataManager::SetUpgradePower(int a_Id, engine::Text* coinText) {
+bool DataManager::SetUpgradePower(int a_Id) {
     bool bought = false;
     const bool stored = Atomically([&] {
         GetCoin();
@@ -429,17 +362,17 @@ bool DataManager::SetUpgradePower(int a_Id, engine::Text* coinText) {
         if (s.levelPower + 1 >= static_cast<int>(s.power.size())) return;
         const int price = s.power[static_cast<size_t>(s.levelPower)].price;
         if (coin < price) return;
-        SubCoin(price, coinText);
+        SubCoin(price);
         s.levelPower += 1;
         SaveUpgradeData();
         bought = true;
     });
     if (!stored || !bought) return false;
-    if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(upgradeData.lstUpgrade[static_cast<size_t>(a_Id)].levelPower);
+    if (onUpgradeBought) onUpgradeBought(upgradeData.lstUpgrade[static_cast<size_t>(a_Id)].levelPower);
     return true;
 }
 
-bool DataManager::SetUpgradeMax(int a_Id, engine::Text* coinText) {
+bool DataManager::SetUpgradeMax(int a_Id) {
     bool bought = false;
     const bool stored = Atomically([&] {
         GetCoin();
@@ -448,17 +381,17 @@ bool DataManager::SetUpgradeMax(int a_Id, engine::Text* coinText) {
         if (s.levelMax + 1 >= static_cast<int>(s.max.size())) return;
         const int price = s.max[static_cast<size_t>(s.levelMax)].price;
         if (coin < price) return;
-        SubCoin(price, coinText);
+        SubCoin(price);
         s.levelMax += 1;
         SaveUpgradeData();
         bought = true;
     });
     if (!stored || !bought) return false;
-    if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(upgradeData.lstUpgrade[static_cast<size_t>(a_Id)].levelMax);
+    if (onUpgradeBought) onUpgradeBought(upgradeData.lstUpgrade[static_cast<size_t>(a_Id)].levelMax);
     return true;
 }
 
-bool DataManager::SetBuySpace(int a_IdSpace, engine::Text* coinText) {
+bool DataManager::SetBuySpace(int a_IdSpace) {
     bool bought = false;
     const bool stored = Atomically([&] {
         GetCoin();
@@ -466,13 +399,13 @@ bool DataManager::SetBuySpace(int a_IdSpace, engine::Text* coinText) {
         Space& s = upgradeData.lstUpgrade[static_cast<size_t>(a_IdSpace)];
         const int price = s.buy.price;
         if (coin < price) return;
-        SubCoin(price, coinText);
+        SubCoin(price);
         s.buy.isUnlock = 1;
         SaveUpgradeData();
         bought = true;
     });
     if (!stored || !bought) return false;
-    if (auto* a = AnalyticsManager::Instance()) a->LogBuyPlane(a_IdSpace);
+    if (onShipBought) onShipBought(a_IdSpace);
     return true;
 }
 

@@ -16,11 +16,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
-namespace engine {
-class Canvas;
-class Text;
-}
-
 namespace game {
 
 // Owner of the player's saved progress: coins, ships and upgrades, continue tokens, the daily
@@ -33,7 +28,6 @@ public:
     static constexpr const char* kUpgradeAsset = "Data/UpgradeData.json";
     static constexpr const char* kKeyTut = "TutGame";
     static constexpr const char* kCorruptSuffix = ".corrupt";
-    static constexpr const char* kSaveBanner = "SaveBanner";
 
     // Sane limits for stored values; anything outside is clamped at load with a warning.
     static constexpr int kMaxCoin = 999'999'999;
@@ -65,6 +59,11 @@ public:
     ClockSeen clockSeen;  // a new day needs the clock past this moment
     std::array<IAPShopData, 6> iapShopData;
     CallbackList redPointCallBack;  // badges subscribe here
+
+    // Told of a bought upgrade step (the track's new level) and of a bought ship; src/app hands
+    // them to analytics.
+    static inline std::function<void(int level)> onUpgradeBought;
+    static inline std::function<void(int ship)> onShipBought;
     // Screens showing the daily reward or the free spin subscribe here; called after a new day
     // began while the game runs (after the badges heard of it).
     CallbackList dayChangeCallBack;
@@ -75,13 +74,15 @@ public:
 
     void LoadData();
     int GetCoin();
-    void AddCoin(int a_Coin, engine::Text* txtCoin = nullptr);
-    void SubCoin(int a_Coin, engine::Text* txtCoin = nullptr);
-    void ShowCoin(engine::Text* txt = nullptr);
-    bool CheckEnoughCoin(int a_Price, engine::Text* txtCoin = nullptr);
-    bool SetUpgradePower(int a_Id, engine::Text* coinText = nullptr);
-    bool SetUpgradeMax(int a_Id, engine::Text* coinText = nullptr);
-    bool SetBuySpace(int a_IdSpace, engine::Text* coinText = nullptr);
+    // Balance changes publish the new balance (Money), which the coin labels show.
+    void AddCoin(int a_Coin);
+    void SubCoin(int a_Coin);
+    void ShowCoin();
+    // Takes the price when the balance covers it, without publishing (the caller shows it).
+    bool CheckEnoughCoin(int a_Price);
+    bool SetUpgradePower(int a_Id);
+    bool SetUpgradeMax(int a_Id);
+    bool SetBuySpace(int a_IdSpace);
     void SetEquipSpace(int a_IdSpace);
     void AddSaveMe(int a_Num);
     void SubSaveMe(int a_Num);
@@ -142,16 +143,9 @@ private:
     bool ValidShip(int id, const char* what) const;
     // CheckNextDay's test, without writing anything.
     bool NewDayDue();
-    void OnBackKey();
-    // Shows the player, once per spell of failures, that progress is not being saved; hides it
-    // when saving works again.
-    void UpdateSaveBanner();
 
     std::chrono::system_clock::time_point lastDayCheck_{};
     bool clockBehindNoted_ = false;  // the log has said the clock is behind the latest moment seen
-    engine::Ref<engine::Canvas> saveBanner_;
-    engine::Ref<engine::Text> saveBannerText_;
-
     static inline engine::Ref<DataManager> instance_;
 };
 

@@ -112,7 +112,7 @@ void PanelShop::OnEnable() {
     if (goBg) goBg->SetActive(false);
     EventDispatcher::Post<EventID::Coin>();
     Extensions::ShowCoin(this, txtCoin);
-    if (auto* dm = DataManager::Instance()) dm->ShowCoin(txtCoin);
+    if (auto* dm = DataManager::Instance()) dm->ShowCoin();
     // The last level start may have used up what was bought.
     for (auto& it : items)
         if (it) it->ShowCount();

@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "menus/HomeManager.h"
 #include "menus/PanelSetting.h"
@@ -30,6 +31,16 @@ void RateApp::Awake() {
     s_instance = this;
     engine::Prefs::Get().SetInt(kRateAsk, 0);
     if (panel) panel->SetActive(false);
+}
+
+void RateApp::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Back)) return;
+    OnBackKey([] {
+        if (auto* app = engine::Application::current())
+            app->RequestQuit();
+        else
+            spdlog::info("back key: quit (no application to stop)");
+    });
 }
 
 void RateApp::OnDestroy() {

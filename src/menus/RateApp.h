@@ -56,6 +56,7 @@ public:
     static inline std::function<void(const std::string&)> urlOpener;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

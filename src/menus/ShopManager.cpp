@@ -22,7 +22,7 @@ void ShopManager::OnDestroy() {
 void ShopManager::OnEnable() {
     EventDispatcher::Post<EventID::Coin>();
     Extensions::ShowCoin(this, txtCoin);
-    if (auto* dm = DataManager::Instance()) dm->ShowCoin(txtCoin);
+    if (auto* dm = DataManager::Instance()) dm->ShowCoin();
 }
 
 void ShopManager::ClickBack(engine::Component* btn) {

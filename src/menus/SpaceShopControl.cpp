@@ -160,7 +160,7 @@ void SpaceShopControl::RefreshButtons() {
 void SpaceShopControl::ButtonBuy() {
     DataManager* dm = DataManager::Instance();
     if (!dm) return;
-    if (!dm->SetBuySpace(curSpace, _Shop ? _Shop->txtCoin : nullptr)) {
+    if (!dm->SetBuySpace(curSpace)) {
         if (_Shop) _Shop->RefuseCoin();
         return;
     }

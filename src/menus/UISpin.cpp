@@ -166,7 +166,7 @@ void UISpin::Init() {
     if (_SpinRWControl) _SpinRWControl->Init();
     if (dm) {
         if (coinText) coinText->SetText(std::to_string(dm->GetCoin()));
-        dm->ShowCoin(coinText);
+        dm->ShowCoin();
     }
     StartNextFreeCountdown();
 }
@@ -267,7 +267,7 @@ bool UISpin::Receive(int a_Index, int isX2) {
     const int amount = dm->spinReward[static_cast<size_t>(a_Index)].value * isX2;
     bool stored = true;
     if (PaysCoins(a_Index)) {
-        stored = rewards::Atomically([&] { dm->AddCoin(amount, coinText); });
+        stored = rewards::Atomically([&] { dm->AddCoin(amount); });
         if (stored)
             if (auto* s = RewardSounds::On(gameObject())) s->Play(RewardSounds::Kind::Coins);
     } else if (PaysTokens(a_Index)) {
@@ -286,10 +286,10 @@ bool UISpin::RotateBy_Coin() {
     DataManager* dm = DataManager::Instance();
     if (!dm) return false;
     bool paid = false;
-    paid = rewards::Atomically([&] { paid = dm->CheckEnoughCoin(Economy::Get().spinPrice, coinText); }) && paid;
+    paid = rewards::Atomically([&] { paid = dm->CheckEnoughCoin(Economy::Get().spinPrice); }) && paid;
     if (!paid && coinText) coinText->SetText(std::to_string(dm->coin));
     // Every coin label shows the price taken, not only this screen's.
-    if (paid) dm->ShowCoin(coinText);
+    if (paid) dm->ShowCoin();
     return paid;
 }
 

@@ -12,10 +12,6 @@
 
 namespace game {
 
-namespace {
-engine::Text* CoinLabel(ShopManager* shop) { return shop ? shop->txtCoin : nullptr; }
-}  // namespace
-
 std::string UpgradeManager::ValueText(float value) { return fmt::format("+{}", value); }
 
 void UpgradeManager::Start() { tut::PointAt(objUpgrade); }
@@ -40,7 +36,7 @@ void UpgradeManager::ClickUpgradePower() {
     tut::PointAt(objBack);
     DataManager* dm = DataManager::Instance();
     if (!dm) return;
-    if (dm->SetUpgradePower(curSpace, CoinLabel(_Shop)))
+    if (dm->SetUpgradePower(curSpace))
         RefreshPower();
     else if (_Shop)
         _Shop->RefuseCoin();
@@ -49,7 +45,7 @@ void UpgradeManager::ClickUpgradePower() {
 void UpgradeManager::ClickUpgradeMax() {
     DataManager* dm = DataManager::Instance();
     if (!dm) return;
-    if (dm->SetUpgradeMax(curSpace, CoinLabel(_Shop)))
+    if (dm->SetUpgradeMax(curSpace))
         RefreshMax();
     else if (_Shop)
         _Shop->RefuseCoin();

@@ -9,7 +9,6 @@
 #include "data/Keys.h"
 #include "data/RecordJson.h"
 #include "data/StoredClock.h"
-#include "engine/ui/Text.h"
 
 using namespace game;
 using vexar_test::DataFixture;
@@ -266,13 +265,12 @@ TEST_F(DataManagerTest, UpgradeWithExactlyThePriceSucceedsOneCoinLessFails) {
     EXPECT_TRUE(analytics->events.empty());
 
     prefs().SetInt(Keys::KEY_COIN, price);  // SetUpgradePower re-reads the stored balance
-    engine::Scene& s = *scene;
-    auto* label = s.CreateObject("txtCoin")->AddComponent<engine::Text>();
-    EXPECT_TRUE(dm->SetUpgradePower(0, label));
+    int heard = -1;  // what the coin labels hear
+    Money::OnChangeCoin.Add([&heard] { heard = Money::coin(); });
+    EXPECT_TRUE(dm->SetUpgradePower(0));
     EXPECT_EQ(dm->coin, 0);
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 0);
-    EXPECT_EQ(label->text, "0");
-    EXPECT_EQ(Money::coin(), 0);
+    EXPECT_EQ(heard, 0);
     EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 2);
     EXPECT_EQ(RecordJson::Write(dm->upgradeData), Stored(Keys::KEY_UPGRADEDATA));
     ASSERT_EQ(analytics->events.size(), 1u);
