@@ -1,7 +1,7 @@
 # Holds every source file of a module to the headers of its own module and of the modules it links.
 # Run as: cmake -DROOT=<source dir> -DRULES=<rules file> -P CheckLayers.cmake
-# The rules file sets MODULES, DIRS_<module> (folders relative to ROOT), ALLOWED_<module> (the module
-# and everything it links) and KNOWN (file>header pairs still waiting for their interface).
+# The rules file sets MODULES, DIRS_<module> (folders relative to ROOT) and ALLOWED_<module> (the
+# module and everything it links).
 cmake_minimum_required(VERSION 3.25)
 include(${RULES})
 
@@ -31,7 +31,6 @@ function(owner_of path out)
 endfunction()
 
 set(faults)
-set(used_known)
 foreach(m ${MODULES})
   foreach(d ${DIRS_${m}})
     file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${d}/*.h ${ROOT}/${d}/*.hpp ${ROOT}/${d}/*.cpp)
@@ -58,21 +57,12 @@ foreach(m ${MODULES})
         if(tmod STREQUAL "" OR tmod IN_LIST ALLOWED_${m})
           continue()
         endif()
-        if("${f}>${inc}" IN_LIST KNOWN)
-          list(APPEND used_known "${f}>${inc}")
-          continue()
-        endif()
         list(APPEND faults "${f} includes \"${inc}\": ${tmod} is above ${m}, which does not link it")
       endforeach()
     endforeach()
   endforeach()
 endforeach()
 
-foreach(k ${KNOWN})
-  if(NOT k IN_LIST used_known)
-    message(WARNING "layers: the exception ${k} is no longer needed; drop it from the list")
-  endif()
-endforeach()
 if(faults)
   list(LENGTH faults n)
   string(REPLACE ";" "\n  " text "${faults}")

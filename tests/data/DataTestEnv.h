@@ -1,5 +1,5 @@
 // Shared set-up of the data store tests: an in-memory store, a fixed clock and zone, the
-// project's assets, and analytics recorded in memory.
+// project's assets, and the purchase hooks recorded.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -20,22 +20,11 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
-#include "platform/IAnalytics.h"
-#include "services/AnalyticsManager.h"
 
 namespace vexar_test {
 
-struct RecordedEvent {
-    std::string name;
-    nlohmann::json params;
-};
-
-struct RecordingAnalytics : platform::IAnalytics {
-    std::vector<RecordedEvent> events;
-    void LogEvent(std::string_view name, const nlohmann::json& params) override {
-        events.push_back({std::string(name), params});
-    }
-};
+// What the data store told its purchase hooks: {"upgrade", new level} or {"ship", ship}.
+using Told = std::vector<std::pair<std::string, int>>;
 
 // Sets TZ for the life of the object and restores the previous zone.
 class ScopedTimeZone {
@@ -60,7 +49,7 @@ private:
     bool hadOld_ = false;
 };
 
-// A "Game"-like scene holding the data store (and the analytics manager); Restart is a new
+// A "Game"-like scene holding the data store; Restart is a new
 // program start on the same store and clock.
 class DataFixture : public ::testing::Test {
 protected:
@@ -71,12 +60,14 @@ protected:
         engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
         engine::Clock::SetNow("2027-01-05T09:30:00");
         game::Money::Reset();
-        analytics = std::make_shared<RecordingAnalytics>();
-        game::AnalyticsManager::SetService(analytics);
+        told.clear();
+        game::DataManager::onUpgradeBought = [this](int level) { told.emplace_back("upgrade", level); };
+        game::DataManager::onShipBought = [this](int ship) { told.emplace_back("ship", ship); };
     }
     void TearDown() override {
         scene.reset();
-        game::AnalyticsManager::SetService(nullptr);
+        game::DataManager::onUpgradeBought = nullptr;
+        game::DataManager::onShipBought = nullptr;
         game::Money::Reset();
         engine::Clock::Reset();
     }
@@ -87,7 +78,6 @@ protected:
         scene.reset();
         scene = std::make_unique<engine::Scene>("Game");
         auto* managers = scene->CreateObject("Managers");
-        managers->AddComponent<game::AnalyticsManager>();
         dm = managers->AddComponent<game::DataManager>();
         scene->Begin();
         return dm;
@@ -103,7 +93,7 @@ protected:
 
     std::unique_ptr<engine::Scene> scene;
     game::DataManager* dm = nullptr;
-    std::shared_ptr<RecordingAnalytics> analytics;
+    Told told;
 };
 
 }  // namespace vexar_test

@@ -12,6 +12,7 @@
 
 using namespace game;
 using vexar_test::DataFixture;
+using vexar_test::Told;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -262,7 +263,7 @@ TEST_F(DataManagerTest, UpgradeWithExactlyThePriceSucceedsOneCoinLessFails) {
     EXPECT_FALSE(dm->SetUpgradePower(0));
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), price - 1);
     EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 1);
-    EXPECT_TRUE(analytics->events.empty());
+    EXPECT_TRUE(told.empty());
 
     prefs().SetInt(Keys::KEY_COIN, price);  // SetUpgradePower re-reads the stored balance
     int heard = -1;  // what the coin labels hear
@@ -273,9 +274,7 @@ TEST_F(DataManagerTest, UpgradeWithExactlyThePriceSucceedsOneCoinLessFails) {
     EXPECT_EQ(heard, 0);
     EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 2);
     EXPECT_EQ(RecordJson::Write(dm->upgradeData), Stored(Keys::KEY_UPGRADEDATA));
-    ASSERT_EQ(analytics->events.size(), 1u);
-    EXPECT_EQ(analytics->events[0].name, "upgrade_power_");
-    EXPECT_EQ(analytics->events[0].params, nlohmann::json({{"2", ""}}));
+    EXPECT_EQ(told, (Told{{"upgrade", 2}}));
 }
 
 TEST_F(DataManagerTest, SecondTrackUpgradeSendsThePowerEventWithItsLevel) {
@@ -285,9 +284,7 @@ TEST_F(DataManagerTest, SecondTrackUpgradeSendsThePowerEventWithItsLevel) {
     ASSERT_TRUE(dm->SetUpgradeMax(0));
     EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelMax, 2);
     EXPECT_EQ(dm->upgradeData.lstUpgrade[0].levelPower, 1);  // untouched
-    ASSERT_EQ(analytics->events.size(), 2u);
-    EXPECT_EQ(analytics->events[1].name, "upgrade_power_");
-    EXPECT_EQ(analytics->events[1].params, nlohmann::json({{"2", ""}}));
+    EXPECT_EQ(told, (Told{{"upgrade", 1}, {"upgrade", 2}}));
     const auto& m = dm->upgradeData.lstUpgrade[0].max;
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 100000 - m[0].price - m[1].price);
 }
@@ -314,8 +311,7 @@ TEST_F(DataManagerTest, BuyingShipTwoMarksItOwnedAndSendsBuyPlane3) {
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 5);
     EXPECT_EQ(StoredJson(Keys::KEY_UPGRADEDATA)["lstUpgrade"][2]["buy"]["isUnlock"], 1);
     EXPECT_EQ(dm->upgradeData.idSpace, 0) << "buying does not equip";
-    ASSERT_EQ(analytics->events.size(), 1u);
-    EXPECT_EQ(analytics->events[0].name, "buy_plane_3");
+    EXPECT_EQ(told, (Told{{"ship", 2}}));
 
     prefs().SetInt(Keys::KEY_COIN, 0);
     EXPECT_FALSE(dm->SetBuySpace(1));

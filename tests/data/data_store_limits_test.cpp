@@ -13,6 +13,7 @@
 
 using namespace game;
 using vexar_test::DataFixture;
+using vexar_test::Told;
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(DataStoreTest, PurchaseThatCannotBeStoredLeavesEverythingAsBefore) {
     EXPECT_EQ(dm->upgradeData.lstUpgrade[1].buy.isUnlock, 0);
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 5000);
     EXPECT_EQ(Stored(Keys::KEY_UPGRADEDATA), before);
-    EXPECT_TRUE(analytics->events.empty()) << "nothing was bought";
+    EXPECT_TRUE(told.empty()) << "nothing was bought";
     memory().FailCommits("");
     EXPECT_TRUE(dm->SetBuySpace(1));
     EXPECT_EQ(prefs().GetInt(Keys::KEY_COIN), 5000 - dm->upgradeData.lstUpgrade[1].buy.price);

@@ -3,7 +3,9 @@
 #include "../data/DataTestEnv.h"
 #include "ServicesFixture.h"
 #include "engine/core/Log.h"
+#include "platform/IAnalytics.h"
 #include "platform/SimulatedStore.h"
+#include "services/AnalyticsManager.h"
 #include "services/IAPManager.h"
 
 using namespace game;
@@ -12,16 +14,35 @@ using platform::SimulatedStore;
 
 namespace {
 
+struct RecordedEvent {
+    std::string name;
+    nlohmann::json params;
+};
+
+struct RecordingAnalytics : platform::IAnalytics {
+    std::vector<RecordedEvent> events;
+    void LogEvent(std::string_view name, const nlohmann::json& params) override {
+        events.push_back({std::string(name), params});
+    }
+};
+
 struct PurchaseTest : vexar_test::DataFixture {
     svc::TempDir dir;
     std::shared_ptr<SimulatedStore> store;
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     IAPManager* iap = nullptr;
+
+    void SetUp() override {
+        DataFixture::SetUp();
+        AnalyticsManager::SetService(analytics);
+    }
 
     // A program start: the player data, the store (its transactions kept in dir) and the manager.
     void Boot(bool tickStore = true) {
         store = std::make_shared<SimulatedStore>(dir.path);
         platform::Platform::SetStore(store);
         Start();
+        scene->CreateObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
         iap = scene->CreateObject("IAPManager")->AddComponent<IAPManager>();
         scene->Step(1.f / 60.f);  // Start
         if (tickStore) store->Tick(0.0);
@@ -29,6 +50,7 @@ struct PurchaseTest : vexar_test::DataFixture {
     void TearDown() override {
         scene.reset();
         platform::Platform::Reset();
+        AnalyticsManager::SetService(nullptr);
         DataFixture::TearDown();
     }
     int Count(const std::string& event) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameScene.h"
+#include "app/Wiring.h"
 #include "data/DataManager.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/app/Application.h"
@@ -8,8 +9,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GamePlayManager.h"
+#include "gameplay/GameplayLinks.h"
 #include "gameplay/PlayerController.h"
 #include "levels/LevelHost.h"
+#include "levels/ValidateAssets.h"
+#include "services/GPGSManager.h"
 #include "shell/EventDispatcher.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
@@ -271,4 +275,28 @@ TEST_F(GameSceneTest, AutomationReportsTheScreenAndSwitchesIt) {
     const auto bad = nlohmann::json::parse(app.automation().HandleLine(R"({"op":"screen","name":"MOON"})"));
     EXPECT_EQ(bad["ok"], false);
     EXPECT_NE(bad["error"].get<std::string>().find("MOON"), std::string::npos);
+}
+
+// A hook left unwired silently does its fallback (no waves, no rate prompt, no analytics), so the
+// wiring has to reach every one of them.
+TEST(Wiring, EveryUpwardCallIsWired) {
+    game::links::Up() = {};
+    game::DataManager::onUpgradeBought = nullptr;
+    game::DataManager::onShipBought = nullptr;
+    game::GPGSManager::walkthroughRunning = nullptr;
+    game::upperAssetChecks = nullptr;
+    game::WireUpwardCalls();
+    const game::links::Upward& up = game::links::Up();
+    const bool wired[] = {
+        bool(up.resetLevel), bool(up.initLevel), bool(up.nextMap), bool(up.idMap), bool(up.idBoss),
+        bool(up.countWave), bool(up.mapCount), bool(up.isWaveBoss), bool(up.enemyManagerRoot),
+        bool(up.bossBulletPool), bool(up.bonusSprite), bool(up.eggSprite), bool(up.rocketDestroysShot),
+        bool(up.setNextLevel), bool(up.keepLevelStars), bool(up.showRateApp), bool(up.setBackKeyTaker), bool(up.onVictory),
+        bool(up.showCredits), bool(up.isFinale), bool(up.tutRunning), bool(up.tutNotMoveTut),
+        bool(up.setTutNotMoveTut), bool(up.tutPointAt), bool(up.tutSitOut),
+        bool(game::DataManager::onUpgradeBought), bool(game::DataManager::onShipBought),
+        bool(game::GPGSManager::walkthroughRunning), bool(game::upperAssetChecks)};
+    for (size_t i = 0; i < std::size(wired); ++i) EXPECT_TRUE(wired[i]) << "hook " << i;
+    static_assert(sizeof(game::links::Upward) == 25 * sizeof(std::function<void()>),
+                  "a new gameplay hook: wire it in src/app and list it here");
 }
