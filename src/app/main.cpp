@@ -1,9 +1,14 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "app/AppIcon.h"
 #include "app/GameScene.h"
+#include "app/ReplayRun.h"
 #include "app/Wiring.h"
 #include "engine/app/AppOptions.h"
 #include "engine/app/Application.h"
@@ -12,11 +17,35 @@
 #include "levels/MapLoader.h"
 #include "levels/ValidateAssets.h"
 #include "platform/RemoteConfigText.h"
+#include "replay/Replays.h"
+
+namespace {
+
+// --verify-replay and --watch-replay: the file's attempt re-run in a game of its own.
+int RunReplayFile(const engine::AppOptions& options) {
+    const bool verify = !options.verifyReplay.empty();
+    const std::string& file = verify ? options.verifyReplay : options.watchReplay;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cout << game::VerifyResult{2, {}, -1, "cannot open " + file}.Json() << std::endl;
+        return 2;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    game::ReplayRunOptions ro{options.assets, options.argv0, !verify, options.mute};
+    game::VerifyResult r = game::RunReplay(bytes, ro);
+    if (r.exitCode == 2) r.error = file + ": " + r.error;
+    std::cout << r.Json() << std::endl;
+    return r.exitCode;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
     engine::AppOptions::remoteConfigFault = platform::RemoteConfigTextFault;
     if (std::optional<int> exit = engine::AppOptions::Parse(argc, argv, options)) return *exit;
+    game::replay::InstallHooks();
+    if (!options.verifyReplay.empty() || !options.watchReplay.empty()) return RunReplayFile(options);
     const bool demo = options.demo;
     const std::optional<int> playLevel = options.playLevel;
     engine::Application app(std::move(options));
@@ -30,6 +59,9 @@ int main(int argc, char** argv) {
         app.SetSceneBuilder([](engine::Scene& scene) { game::BuildGameScene(scene); });
         game::RegisterAutomation(app);
         game::RegisterFramePacing(app);
+        app.AddStartHook([&app](engine::Scene&) {
+            game::replay::Recorder::Install((std::filesystem::path(app.dataDir()) / "replays").string());
+        });
         if (playLevel) {
             const int level = *playLevel;
             app.AddStartCheck([level]() -> std::string {
@@ -41,5 +73,7 @@ int main(int argc, char** argv) {
             app.AddStartHook([level](engine::Scene&) { game::PlayLevelFromStart(level); });
         }
     }
-    return app.Run();
+    const int rc = app.Run();
+    game::replay::Recorder::Uninstall();  // an attempt left by quitting is kept too
+    return rc;
 }

@@ -89,6 +89,7 @@ void LoadMap::Init() {
     // Each start of a level draws from a fresh stream of its own, whatever came before it.
     const int level = host.CurrentLevel();
     engine::Random::BeginLevel(level, ++attempts_[level]);
+    if (onAttemptStart) onAttemptStart();
     BindTemplates();
     ApplyBackground();
     if (engine::Transform* meteors = host.MeteorContainer()) trnThienThach = meteors;

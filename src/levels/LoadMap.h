@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     static inline int idMap = 0;
     static inline int idBoss = -1;
     static inline InfoMap infoMap;
+    // Told as each attempt at a level begins, once its random stream is seeded (recording, replay).
+    static inline std::function<void()> onAttemptStart;
     // How often each level was started in this run (the attempt a level's random stream is seeded for).
     static int Attempts(int level) {
         auto it = attempts_.find(level);

@@ -153,6 +153,10 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
                                  "Enter level N of the campaign straight from start (1 to the last level)")
                       ->check(WholeRange("--play-level", 1, kMaxLevel));
     app.add_flag("--validate-assets", o.validateAssets, "Check every asset and report each fault");
+    app.add_option("--verify-replay", o.verifyReplay,
+                   "Re-run a recorded level attempt without drawing, print its outcome as JSON; exit 0 when "
+                   "it plays as recorded, 3 when it departs, 2 when the file cannot be read");
+    app.add_option("--watch-replay", o.watchReplay, "Play a recorded level attempt in the window");
     app.add_flag("--debug-overlay", o.debugOverlay, "Show the log overlay");
     app.add_flag("--demo", o.demo, "Show the engine demonstration scene instead of the game");
     app.add_option("--ads", o.ads, "House ad network behaviour: fill, nofill or fail:N")

@@ -22,6 +22,8 @@ struct AppOptions {
     bool automation = false;
     std::optional<int> playLevel;  // checked against the levels present once the assets are known
     bool validateAssets = false;
+    std::string verifyReplay;  // replay file to re-run without drawing and check
+    std::string watchReplay;   // replay file to play in the window
     bool debugOverlay = false;
     bool demo = false;
     std::string ads = "fill";

@@ -37,6 +37,9 @@ public:
     // The scene most recently constructed and not yet destroyed.
     static Scene* current();
     const std::string& name() const { return name_; }
+    // Scaled time run but not yet taken by a fixed step (a replay starts its level from the same).
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void SetFixedAccumulator(double t) { fixedAccumulator_ = t; }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Builds a copy of the template, named after it with "(Clone)" appended.

@@ -60,6 +60,59 @@ void Input::Reset() {
 }
 
 void Input::Advance() {
+    if (source_) {
+        pointerQueue_.clear();
+        keyQueue_.clear();
+        buttonQueue_.clear();
+        FrameState f;
+        f.active = f.wasActive = active_;
+        if (!source_(f)) f = FrameState{};
+        Apply(f);
+    } else {
+        AdvanceLive();
+    }
+    if (observer_) observer_(CurrentFrame());
+}
+
+Input::FrameState Input::CurrentFrame() {
+    FrameState f;
+    f.down = down_;
+    f.phase = phase_;
+    f.pos = pos_;
+    f.delta = delta_;
+    for (size_t i = 0; i < keySources_.size(); ++i) f.keySources[i] = static_cast<unsigned char>(keySources_[i]);
+    f.keyDown = keyDown_;
+    f.keyUp = keyUp_;
+    f.buttonHeld = buttonHeld_;
+    f.buttonDown = buttonDown_;
+    f.buttonUp = buttonUp_;
+    f.stick = stick_;
+    f.active = active_;
+    f.wasActive = wasActive_;
+    return f;
+}
+
+void Input::Apply(const FrameState& f) {
+    down_ = f.down;
+    phase_ = f.phase;
+    pos_ = f.pos;
+    delta_ = f.delta;
+    edgeThisFrame_ = f.down && (f.phase == TouchPhase::Began || f.phase == TouchPhase::Ended);
+    for (size_t i = 0; i < keySources_.size(); ++i) {
+        keySources_[i] = f.keySources[i];
+        keyHeld_[i] = f.keySources[i] != 0;
+    }
+    keyDown_ = f.keyDown;
+    keyUp_ = f.keyUp;
+    buttonHeld_ = f.buttonHeld;
+    buttonDown_ = f.buttonDown;
+    buttonUp_ = f.buttonUp;
+    stick_ = stickIn_ = f.stick;
+    active_ = f.active;
+    wasActive_ = f.wasActive;
+}
+
+void Input::AdvanceLive() {
     if (down_) {
         if (phase_ == TouchPhase::Ended)
             down_ = false;
@@ -223,7 +276,8 @@ bool Input::GetKeyUp(KeyCode key) {
 
 void Input::InjectPointer(TouchPhase phase, glm::vec2 canvasPos) {
     if (phase == TouchPhase::Stationary) return;
-    pointerQueue_.push_back({phase, canvasPos});
+    auto grain = [](float v) { return std::isfinite(v) ? std::round(v * kPointerGrain) / kPointerGrain : 0.f; };
+    pointerQueue_.push_back({phase, {grain(canvasPos.x), grain(canvasPos.y)}});
 }
 
 void Input::InjectKey(KeyCode key, bool down, KeySource source) {

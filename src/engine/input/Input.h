@@ -3,6 +3,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
@@ -93,6 +94,29 @@ public:
     // Closes every open controller (shutdown, tests).
     static void CloseGamepads();
 
+    // Everything a frame's queries answer from: what a recording keeps of a step's input and a
+    // replay gives back.
+    struct FrameState {
+        bool down = false;
+        TouchPhase phase = TouchPhase::Stationary;
+        glm::vec2 pos{0.f}, delta{0.f};
+        std::array<unsigned char, static_cast<int>(KeyCode::Count)> keySources{};  // bit per KeySource
+        std::array<bool, static_cast<int>(KeyCode::Count)> keyDown{}, keyUp{};
+        std::array<bool, 3> buttonHeld{}, buttonDown{}, buttonUp{};
+        glm::vec2 stick{0.f};
+        bool active = true, wasActive = true;
+        bool operator==(const FrameState&) const = default;
+    };
+    // Called with each frame's input once it is applied (a recorder).
+    static void SetFrameObserver(std::function<void(const FrameState&)> observer) { observer_ = std::move(observer); }
+    // While set, each frame's input comes from here and what is injected is dropped (a replay);
+    // the source answers false when it has nothing for the frame, which then sees no input.
+    static void SetFrameSource(std::function<bool(FrameState&)> source) { source_ = std::move(source); }
+    static bool replaying() { return static_cast<bool>(source_); }
+    static FrameState CurrentFrame();
+    // Pointer positions are kept in quarter canvas pixels, so that a recorded step holds them exactly.
+    static constexpr float kPointerGrain = 4.f;
+
     // Starts the frame about to run: rolls the previous frame's edges and applies the queue.
     static void BeginFrame();
     // Forget everything (tests, restart).
@@ -112,6 +136,10 @@ private:
     };
     static void SyncFrame();
     static void Advance();
+    static void AdvanceLive();
+    static void Apply(const FrameState& f);
+    static inline std::function<void(const FrameState&)> observer_;
+    static inline std::function<bool(FrameState&)> source_;
     static bool ApplyPointer(const PointerEventIn& e);  // false: must wait for the next frame
 
     static inline bool down_ = false;        // pointer held or ending this frame
