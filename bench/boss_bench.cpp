@@ -78,6 +78,7 @@ struct BossFight {
     explicit BossFight(int bulletCount, bool withShip = false) : bullets(bulletCount) {
         engine::Time::Reset();
         engine::Random::Seed(10);
+        engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");  // the shipped enemy and boss tables
         scene = std::make_unique<engine::Scene>("bench");
         RegisterPlayerWeaponPrefabs();
         engine::Transform* root = &scene->CreateObject("gamePlay")->transform();
