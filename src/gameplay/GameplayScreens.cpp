@@ -33,6 +33,7 @@
 #include "gameplay/PlayerController.h"
 #include "gameplay/ScreenShake.h"
 #include "kit/Widgets.h"
+#include "shell/Comfort.h"
 #include "shell/Extensions.h"
 
 namespace game {
@@ -423,7 +424,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Pause panel.
     {
-        UB::Dialog d = kit::Card(hud, {.name = "panelPause", .top = 330.f, .height = 650.f, .title = "PAUSED"});
+        UB::Dialog d = kit::Card(hud, {.name = "panelPause", .top = 270.f, .height = 780.f, .title = "PAUSED"});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelPause>();
         p->btnResume =
@@ -442,6 +443,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         p->btnMusic =
             kit::RoundButton(&row->transform(), Round("btnMusic", Box(218.f, 14.f, 112.f, 112.f), "icon_music_on"));
         p->checkMusic = IconOf(p->btnMusic);
+        EffectsButton(card, "btnEffects", Box(90.f, 630.f, 400.f, 100.f));
         p->Bind();
         d.root->gameObject().SetActive(false);
         gpm->panelPause = p;

@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "gameplay/GameplayLinks.h"
 #include "gameplay/Item.h"
+#include "shell/Comfort.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 
@@ -49,10 +50,12 @@ void Rocket::Detonate() {
     }
     if (goEff1) goEff1->Stop();
     if (sprite) sprite->SetEnabled(false);
-    if (flash) {
+    // The flash fills the screen: the comfort setting dims it or leaves it out.
+    const float brightness = comfort::Scale(comfort::Effects());
+    if (flash && brightness > 0.f) {
         flash->gameObject().SetActive(true);
         flash->transform().SetLocalScale(glm::vec3(1.f));
-        flash->color.a = 1.f;
+        flash->color.a = brightness;
         engine::SpriteRenderer* f = flash;
         engine::Tweens::Scale(flash->transform(), 9.f, 0.45f).SetUpdate(true);
         engine::Tweens::To([f] { return f->color.a; }, [f](float a) { f->color.a = a; }, 0.f, 0.6f)

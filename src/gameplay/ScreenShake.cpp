@@ -5,10 +5,13 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "shell/Comfort.h"
 
 namespace game {
 
 void ScreenShake::Kick(float amplitude, float seconds) {
+    amplitude *= comfort::Scale(comfort::Effects());
+    if (amplitude <= 0.f) return;
     if (!shaking()) home_ = engine::Camera::main().position;
     amplitude_ = std::max(amplitude_ * (left_ / std::max(duration_, 1e-3f)), amplitude);
     duration_ = left_ = std::max(seconds, 0.f);

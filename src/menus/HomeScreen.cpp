@@ -16,6 +16,7 @@
 #include "menus/CoinBalance.h"
 #include "menus/HomeManager.h"
 #include "menus/PanelSetting.h"
+#include "shell/Comfort.h"
 #include "menus/RateApp.h"
 #include "shell/Extensions.h"
 #include "shell/GameManager.h"
@@ -120,7 +121,7 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
 PanelSetting* BuildSettings(engine::GameObject* home) {
     engine::RectTransform* root = UiBuilder::MakeRect(home, "panelSetting", UiRect::Fill());
     root->gameObject().SetActive(false);
-    engine::Image* panel = kit::Dialog(root, {.title = "SETTINGS", .width = 560.f, .height = 560.f});
+    engine::Image* panel = kit::Dialog(root, {.title = "SETTINGS", .width = 560.f, .height = 700.f});
     auto* ps = root->gameObject().AddComponent<PanelSetting>();
     engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", "SOUND", 165.f, "Sprites/ui/icon_sound_on");
     engine::Image* music = ToggleRow(panel, "RowMusic", "btnMusic", "MUSIC", 320.f, "Sprites/ui/icon_music_on");
@@ -139,6 +140,7 @@ PanelSetting* BuildSettings(engine::GameObject* home) {
         clickSound();
         ps->ClickMusic(bm);
     });
+    EffectsButton(panel, "btnEffects", UiRect::Top(475.f, 460.f, 110.f));
     engine::Button* exit = kit::Button(panel, {.name = "btnExit",
                                                .rect = UiRect::Bottom(84.f, 280.f, 100.f),
                                                .label = "CLOSE",
