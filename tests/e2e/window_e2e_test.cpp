@@ -60,10 +60,7 @@ class WindowSession {
 public:
     explicit WindowSession(const fs::path& dir) : dir_(dir) {}
     ~WindowSession() {
-        if (game_) {
-            std::fputs("{\"op\":\"quit\"}\n", game_);
-            ::pclose(game_);
-        }
+        StopGame();
         for (int pid : {ReadPid(dir_ / "other.pid"), ReadPid(dir_ / "xvfb.pid")})
             if (pid > 0) ::kill(pid, SIGTERM);
     }
@@ -85,6 +82,14 @@ public:
             std::this_thread::sleep_for(50ms);
         }
         return false;
+    }
+
+    // Asks the game to quit and waits until it has.
+    void StopGame() {
+        if (!game_) return;
+        std::fputs("{\"op\":\"quit\"}\n", game_);
+        ::pclose(game_);
+        game_ = nullptr;
     }
 
     bool StartGame(const std::string& args) {
@@ -267,12 +272,16 @@ TEST(Window, CarriesTheGamesIcon) {
     if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb, xdotool or xprop not installed";
     const fs::path dir = e2e::TempDirTutorialDone("window-icon");
-    WindowSession s(dir);
-    ASSERT_TRUE(s.StartDisplay());
-    ASSERT_TRUE(s.StartGame("--data-dir '" + dir.string() + "'"));
-    const std::string game = s.WaitForWindow();
-    ASSERT_FALSE(game.empty()) << "the game's window did not appear";
-    const std::string icon = s.Prop(game, "_NET_WM_ICON");
+    std::string icon;
+    {
+        WindowSession s(dir);
+        ASSERT_TRUE(s.StartDisplay());
+        ASSERT_TRUE(s.StartGame("--data-dir '" + dir.string() + "'"));
+        const std::string game = s.WaitForWindow();
+        ASSERT_FALSE(game.empty()) << "the game's window did not appear";
+        icon = s.Prop(game, "_NET_WM_ICON");
+    }
+    fs::remove_all(dir);
     EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 200);
     // xprop draws the icon in block characters: a blank picture would be spaces only.
     EXPECT_NE(icon.find("\u2593"), std::string::npos) << "the icon is blank";
@@ -289,12 +298,15 @@ TEST(Window, FullscreenWindowedAndMuteOptions) {
         bool fullscreen, device;
     };
     ::signal(SIGPIPE, SIG_IGN);  // a game that died fails the checks below instead
-    int run = 0;
+    // Each game quits (and stores its window settings) before the next starts; the displays are
+    // all kept until the end, since a display just stopped may still have its socket.
+    std::vector<std::unique_ptr<WindowSession>> sessions;
     for (Case c : {Case{"--fullscreen --mute", true, false}, Case{"", true, true}, Case{"--windowed", false, true}}) {
         SCOPED_TRACE(c.args);
-        const fs::path session = dir / ("run" + std::to_string(++run));
+        const fs::path session = dir / ("run" + std::to_string(sessions.size() + 1));
         fs::create_directories(session);
-        WindowSession s(session);
+        sessions.push_back(std::make_unique<WindowSession>(session));
+        WindowSession& s = *sessions.back();
         ASSERT_TRUE(s.StartDisplay());
         ASSERT_TRUE(s.StartGame(std::string(c.args) + " --data-dir '" + dir.string() + "'"));
         const std::string game = s.WaitForWindow();
@@ -302,6 +314,9 @@ TEST(Window, FullscreenWindowedAndMuteOptions) {
         json st = s.Settle();
         EXPECT_EQ(st["window"]["fullscreen"], c.fullscreen) << st["window"];
         EXPECT_EQ(st["audioDevice"], c.device);
-    }  // each game quits (and stores its window settings) before the next starts
+        s.StopGame();
+    }
     EXPECT_NE(e2e::Slurp(dir / "window.json").find("\"fullscreen\": false"), std::string::npos);
+    sessions.clear();
+    fs::remove_all(dir);
 }
