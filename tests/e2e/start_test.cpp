@@ -140,8 +140,8 @@ TEST(Start, FatalStartErrorsAreShownInAMessageBox) {
         const fs::path rc = dir / "rc", err = dir / "err";
         fs::remove(rc);
         std::system(("(" + WindowStart("DISPLAY=" + display.name(), c.data) + " </dev/null 2>'" + err.string() +
-                     "'; echo $? > '" + rc.string() + "') &")
-                         .c_str());
+                     "'; echo $? > '" + rc.string() + ".tmp' && mv '" + rc.string() + ".tmp' '" + rc.string() + "') &")
+                        .c_str());
         std::string box;
         for (int i = 0; i < 400 && box.empty() && !fs::exists(rc); ++i) {
             box = display.FindWindow("Vexar Raid cannot start");
