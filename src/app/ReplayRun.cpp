@@ -85,6 +85,7 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
     {
         engine::Application app(o);
         WireUpwardCalls();
+        replay::InstallHooks();
         const std::string recorded = r.dataVersion;
         std::string refused;
         app.AddStartCheck([recorded, &refused]() -> std::string {

@@ -75,10 +75,9 @@ json TimingSnapshot() {
             {"fixedAccumulator", scene ? scene->fixedAccumulator() : 0.0}};
 }
 
+// Only the fixed steps' phase: moving the clocks themselves would cut short whatever was already
+// waiting on them (the loading overlay, the fly-in).
 void RestoreTiming(const json& t) {
-    engine::Time::time = t.value("time", engine::Time::time);
-    engine::Time::unscaledTime = t.value("unscaledTime", engine::Time::unscaledTime);
-    engine::Time::fixedTime = t.value("fixedTime", engine::Time::fixedTime);
     if (engine::Scene* scene = engine::Scene::current())
         scene->SetFixedAccumulator(t.value("fixedAccumulator", scene->fixedAccumulator()));
 }
@@ -225,17 +224,23 @@ bool PlaybackStep(Input::FrameState& f) {
 
 void OnAttemptStart() {
     PlaybackState& p = Play();
+    // The cosmetic touches (idle wobble, backdrop) restart with the level's stream too: what the
+    // menus drew before must not show in the level.
+    const auto restartCosmetic = [] { engine::Random::Cosmetic().Seed(engine::Random::Level().position().seed ^ 0x9e3779b9u); };
     if (p.active) {
         if (p.started) return;  // a second start inside a replay is the recording's own restart
         // The level starts where the recorded one did: its stream, the clocks' phase.
         engine::Random::Seed(p.replay.seed);
         engine::Random::BeginLevel(p.replay.level, p.replay.attempt);
         RestoreTiming(p.replay.timing);
+        restartCosmetic();
         p.coinsAtStart = links::Coin();
         p.started = true;
         return;
     }
-    if (Rec().installed) BeginRecording();
+    if (!Rec().installed) return;
+    restartCosmetic();
+    BeginRecording();
 }
 
 }  // namespace
