@@ -13,6 +13,7 @@
 #include "gameplay/GameplayLinks.h"
 #include "replay/DataVersion.h"
 #include "replay/Replays.h"
+#include "replay/ReplayWatch.h"
 
 namespace game {
 
@@ -98,10 +99,11 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
         RegisterFramePacing(app);
         const int level = r.level;
         const bool endless = r.endless;
-        replay::Replay copy = r;
-        app.AddStartHook([copy = std::move(copy), level, endless, window = ro.window](engine::Scene&) mutable {
-            replay::Playback::Start(std::move(copy));
+        if (ro.window) replay::InstallWatchControls(app);
+        app.AddStartHook([copy = r, level, endless, window = ro.window](engine::Scene& scene) {
+            replay::Playback::Start(copy);
             replay::Playback::quitWhenFinished = !window;
+            if (window) replay::BuildWatchCaption(scene);
             links::TutSitOut();
             links::SetLevel(level);
             links::SetEndless(endless);

@@ -343,6 +343,7 @@ void Application::PumpEvents() {
             }
         }
         renderer_->HandleEvent(e);
+        if (eventFilter_ && eventFilter_(e)) continue;
         services::HandleInputEvent(e, renderer_->camera());
     }
 }
@@ -416,10 +417,11 @@ int Application::RunWindowLoop() {
         // around the display's refresh would otherwise alternate frames of no step and two.
         const double whole = std::round(elapsed / kFrame);
         if (whole >= 1.0 && std::abs(elapsed - whole * kFrame) < kSnap) elapsed = whole * kFrame;
-        owed += elapsed;
+        const int pace = pace_ ? std::clamp(pace_(), 0, kMaxStepsPerFrame) : 1;
+        owed += elapsed * pace;
         owed = std::min(owed, kMaxStepsPerFrame * static_cast<double>(kFrame));
         // The first frame (and --frames runs) step at once rather than wait for time to pass.
-        if (steps == 0 || maxFrames >= 0) owed = std::max(owed, static_cast<double>(kFrame));
+        if ((steps == 0 || maxFrames >= 0) && pace > 0) owed = std::max(owed, static_cast<double>(kFrame));
         const Uint32 flags = renderer_->window() ? SDL_GetWindowFlags(renderer_->window()) : 0u;
         const bool hidden = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
         PumpEvents();
@@ -432,6 +434,7 @@ int Application::RunWindowLoop() {
             const bool lastStep = owed < kFrame - 1e-6 || (maxFrames >= 0 && steps >= maxFrames);
             Step(kFrame, lastStep && !hidden);
         }
+        if (n == 0 && pace == 0 && !hidden) Draw();  // held: the picture still shows what changes on it
         if (n > 0) unchanged = (hidden || !drewChange_) ? unchanged + 1 : 0;
         int fps = frameRateCap_ ? frameRateCap_() : 0;
         if (fps <= 0 || fps > kMaxFps) fps = kMaxFps;

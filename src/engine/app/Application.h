@@ -1,4 +1,6 @@
 #pragma once
+#include <SDL2/SDL_events.h>
+
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -41,6 +43,11 @@ public:
     // Most frames a second the window draws (0: every display refresh); asked once a frame, so
     // menus can idle at a low rate while play keeps full speed. Headless runs ignore it.
     void SetFrameRateCap(std::function<int()> cap) { frameRateCap_ = std::move(cap); }
+    // How many game steps the window runs per 1/60 s of real time (0: none, the picture held);
+    // asked once a frame. Unset: 1.
+    void SetPace(std::function<int()> pace) { pace_ = std::move(pace); }
+    // Sees each window event first; true keeps it from the game's input.
+    void SetEventFilter(std::function<bool(const SDL_Event&)> filter) { eventFilter_ = std::move(filter); }
 
     Scene* scene() const { return scene_.get(); }
     Renderer* renderer() const { return renderer_.get(); }
@@ -93,6 +100,8 @@ private:
     WindowSettings window_;
     WindowSettings windowSaved_;
     std::function<int()> frameRateCap_;
+    std::function<int()> pace_;
+    std::function<bool(const SDL_Event&)> eventFilter_;
     bool drewChange_ = true;  // the last drawn frame differed from the one shown before
     bool quit_ = false;
     bool sdlReady_ = false;
