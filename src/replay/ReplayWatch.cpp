@@ -95,7 +95,7 @@ void BuildWatchCaption(engine::Scene& scene) {
     if (!parent) parent = scene.Find("Canvas");
     if (!parent) return;
     W().caption = kit::Text(parent, {.name = "txtReplay",
-                                     .rect = kit::UiRect::Top(8.f, 700.f, 44.f),
+                                     .rect = kit::UiRect::Bottom(14.f, 700.f, 44.f),
                                      .text = CaptionText(),
                                      .size = 26,
                                      .colour = kit::colour::kWhite,
