@@ -2,11 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Platform.h"
 
 namespace game {
 
@@ -16,12 +17,7 @@ using Json = nlohmann::ordered_json;
 
 // A float as the shortest decimal that reads back as the same float (1.2f is written 1.2,
 // not 1.2000000476837158).
-double ShortestDouble(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
-}
+using engine::platform::ShortestDouble;
 
 template <class Step>
 Json StepJson(const Step& s) {

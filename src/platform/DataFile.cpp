@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Platform.h"
+
 namespace platform {
 
 std::optional<nlohmann::json> DataFile::Read() const {
@@ -46,6 +48,7 @@ bool DataFile::Write(const nlohmann::json& doc) const {
         spdlog::error("{}: cannot replace {}: {}", what_, file_.string(), ec.message());
         return false;
     }
+    engine::platform::FlushStorage();
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -23,14 +24,7 @@ CLI::Validator Check(std::function<std::string(const std::string&)> fn) {
     return CLI::Validator(std::move(fn), "", "");
 }
 
-std::optional<double> ReadDouble(const std::string& s) {
-    double v = 0;
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc{} || p != e) return std::nullopt;
-    return v;
-}
+std::optional<double> ReadDouble(const std::string& s) { return platform::ParseDouble(s); }
 
 std::optional<long long> ReadWhole(const std::string& s) {
     long long v = 0;

@@ -23,6 +23,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -166,6 +167,8 @@ bool Application::SetUp(int& exitCode) {
     // Data directory and preference store
     if (!options_.dataDir.empty()) {
         dataDir_ = options_.dataDir;
+    } else if (std::string dir = platform::DefaultDataDir(); !dir.empty()) {
+        dataDir_ = dir;
     } else {
         char* pref = SDL_GetPrefPath("Vexar", "VexarRaid");
         dataDir_ = pref ? pref : "./vexar-data";
@@ -407,9 +410,10 @@ int Application::RunWindowLoop() {
     long long steps = 0;
     double owed = 0.0;  // real time not yet simulated
     int unchanged = 0;
-    while (!quit_) {
-        if (maxFrames >= 0 && steps >= maxFrames) break;
-        if (maxSeconds >= 0 && steps * static_cast<double>(kFrame) >= maxSeconds - 1e-9) break;
+    platform::RunFrames([&, this] {
+        if (quit_) return false;
+        if (maxFrames >= 0 && steps >= maxFrames) return false;
+        if (maxSeconds >= 0 && steps * static_cast<double>(kFrame) >= maxSeconds - 1e-9) return false;
         const auto start = Clock::now();
         double elapsed = std::chrono::duration<double>(start - last).count();
         last = start;
@@ -436,6 +440,8 @@ int Application::RunWindowLoop() {
         }
         if (n == 0 && pace == 0 && !hidden) Draw();  // held: the picture still shows what changes on it
         if (n > 0) unchanged = (hidden || !drewChange_) ? unchanged + 1 : 0;
+        // The browser paces the frames itself.
+        if constexpr (platform::kBrowser) return !quit_;
         int fps = frameRateCap_ ? frameRateCap_() : 0;
         if (fps <= 0 || fps > kMaxFps) fps = kMaxFps;
         double period = 1.0 / fps;
@@ -446,8 +452,16 @@ int Application::RunWindowLoop() {
         // Input ends the wait at once (the event stays queued for the next frame).
         if (waitMs > 0) SDL_WaitEventTimeout(nullptr, waitMs);
         if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) unchanged = 0;
-    }
+        return true;
+    });
     return 0;
+}
+
+void Application::PageHidden(bool hidden) {
+    // The page stops getting frames while hidden: the pause and the write-through happen now.
+    Input::InjectMinimized(hidden);
+    if (hidden && scene_ && renderer_) StepFrame(kFrame, false);
+    platform::FlushStorage();
 }
 
 int Application::RunAutomation() {
@@ -480,3 +494,8 @@ nlohmann::json Application::State() const {
 }
 
 }  // namespace engine
+
+// Called by the browser page's script on visibilitychange and pagehide.
+extern "C" void vexar_web_visibility(int hidden) {
+    if (engine::Application* app = engine::Application::current()) app->PageHidden(hidden != 0);
+}

@@ -65,6 +65,9 @@ public:
     // window settings file. Headless runs keep and store the choice without a window.
     void SetFullscreen(bool on);
     bool fullscreen() const { return window_.fullscreen; }
+    // The browser's page was hidden or shown again: hidden pauses play as focus loss does and
+    // writes the player's files through.
+    void PageHidden(bool hidden);
     const WindowSettings& windowSettings() const { return window_; }
 
 private:

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Platform.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -100,6 +101,10 @@ public:
             return chunk;
         });
         std::shared_future<Mix_Chunk*> result = task.get_future().share();
+        if constexpr (!platform::kThreads) {
+            task();  // no thread to hand it to: decoded here, before the first frame
+            return result;
+        }
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(task));
         if (!running_) {

@@ -13,6 +13,8 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/Platform.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -291,6 +293,7 @@ std::string SqlitePrefs::Store(bool deleteAll, const Writes& writes) {
     }
     if (killAtCommit_ > 0 && ++commits_ == killAtCommit_) ::_exit(9);
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+    platform::FlushStorage();
     return {};
 }
 

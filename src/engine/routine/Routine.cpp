@@ -65,14 +65,14 @@ void Routine::promise_type::unhandled_exception() noexcept {
     done = true;
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     p.done = true;
     if (p.parent) {
         if (p.entry) p.entry->current = p.parent;
         return p.parent;
     }
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -88,7 +88,7 @@ Routine::~Routine() {
     if (h_) h_.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle awaiting) noexcept {
+coro::coroutine_handle<> Routine::await_suspend(Handle awaiting) noexcept {
     auto& child = h_.promise();
     child.parent = awaiting;
     child.entry = awaiting.promise().entry;
