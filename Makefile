@@ -1,6 +1,7 @@
 # Vexar Raid: `make play` installs what is missing, builds and starts the game;
 # `make test` installs, builds and runs every test; `make package` builds the Debian package;
-# `make screenshots` renders the README's pictures into docs/.
+# `make screenshots` renders the README's pictures into docs/; `make web` builds the browser's game
+# into build/web/, `make serve-web` serves it, `make test-web` plays it in headless Chromium.
 SHELL := /bin/bash
 PRESET ?= release
 JOBS ?= $(shell nproc)
@@ -12,8 +13,14 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libglm-dev nlohmann-json3-dev \
         libspdlog-dev libfmt-dev zlib1g-dev
+# The browser build: Emscripten (offline, with its own prebuilt system libraries), the headers of the
+# header-only libraries, what fetching and unpacking Debian's source packages needs, tcl for SQLite's
+# amalgamation, the fonts packed into the game, and Chromium for the browser test. Node comes with
+# emscripten (any node on PATH will do).
+WEB_DEPS := emscripten cmake ninja-build dpkg-dev xz-utils tcl nlohmann-json3-dev libglm-dev libcli11-dev \
+        libfmt-dev libspdlog-dev fonts-league-spartan fonts-dejavu-core chromium
 
-.PHONY: deps build play test test-asan bench balance fuzz format clean package screenshots
+.PHONY: deps build play test test-asan bench balance fuzz format clean package screenshots web serve-web test-web
 
 deps:
 	@missing=$$(for p in $(DEPS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -78,3 +85,18 @@ balance: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target bot
 	SEEDS=$${SEEDS:-10} tools/bot_balance.sh
+
+# The game for the browser in build/web/ (index.html, game.js, game.wasm, game.data, the manifest and
+# service worker). The libraries are built once from Debian's source packages into build/web-deps/.
+web:
+	@$(MAKE) --no-print-directory deps DEPS="$(WEB_DEPS)"
+	JOBS=$(JOBS) tools/web/build.sh
+
+# Serves build/web on this machine's addresses, port WEB_PORT (default 8080): a phone on the same
+# network opens http://THIS-MACHINE:8080/.
+serve-web: web
+	node tools/web/serve.mjs build/web --host 0.0.0.0 --port $${WEB_PORT:-8080}
+
+# Headless Chromium in a phone's metrics plays the browser build, served on 127.0.0.1.
+test-web: web
+	node tools/web/test.mjs

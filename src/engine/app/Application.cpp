@@ -499,3 +499,12 @@ nlohmann::json Application::State() const {
 extern "C" void vexar_web_visibility(int hidden) {
     if (engine::Application* app = engine::Application::current()) app->PageHidden(hidden != 0);
 }
+
+// The state as the automation's `state` answers it, for the browser test to read (JSON text,
+// valid until the next call).
+extern "C" const char* vexar_web_state() {
+    static std::string text;
+    engine::Application* app = engine::Application::current();
+    text = app && app->scene() ? app->State().dump() : "null";
+    return text.c_str();
+}
