@@ -25,6 +25,7 @@
     canvas,
     arguments: [],
     flushStorage,
+    storageIdle: () => !syncing && !again,
     preRun: [() => {
       // The player's data folder on IndexedDB, read in before the game starts.
       FS.mkdir(DATA);

@@ -217,6 +217,11 @@ bool Application::SetUp(int& exitCode) {
         Renderer::WindowOptions wo;
         wo.width = window_.width;
         wo.height = window_.height;
+        // Where the platform sizes the window (the browser's page), the canvas is letterboxed in it.
+        if (const auto size = platform::WindowSize()) {
+            std::tie(wo.width, wo.height) = *size;
+            wo.keepAspect = false;
+        }
         wo.backend = options_.renderer == "gpu"        ? Renderer::Backend::Gpu
                      : options_.renderer == "software" ? Renderer::Backend::Software
                                                        : Renderer::Backend::Auto;
@@ -500,11 +505,22 @@ extern "C" void vexar_web_visibility(int hidden) {
     if (engine::Application* app = engine::Application::current()) app->PageHidden(hidden != 0);
 }
 
-// The state as the automation's `state` answers it, for the browser test to read (JSON text,
-// valid until the next call).
-extern "C" const char* vexar_web_state() {
+// Read-only questions from the browser page's test, as automation lines: `state`, `ui`, and
+// `point` (`x`, `y` canvas px to page px). The browser build takes no other automation.
+extern "C" const char* vexar_web_inspect(const char* line) {
     static std::string text;
     engine::Application* app = engine::Application::current();
-    text = app && app->scene() ? app->State().dump() : "null";
+    const nlohmann::json q = nlohmann::json::parse(line ? line : "", nullptr, false);
+    const std::string op = q.is_object() && q.contains("op") && q["op"].is_string() ? q["op"].get<std::string>() : "";
+    if (!app || !app->scene() || !app->renderer()) {
+        text = R"({"ok":false,"error":"not started"})";
+    } else if (op == "point" && q.value("x", nlohmann::json()).is_number() && q.value("y", nlohmann::json()).is_number()) {
+        const glm::vec2 p = app->renderer()->camera().CanvasToScreen({q["x"].get<float>(), q["y"].get<float>()});
+        text = nlohmann::json{{"ok", true}, {"x", p.x}, {"y", p.y}}.dump();
+    } else if (op == "state" || op == "ui") {
+        text = app->automation().HandleLine(line);
+    } else {
+        text = R"({"ok":false,"error":"only state, ui and point are answered here"})";
+    }
     return text.c_str();
 }

@@ -8,6 +8,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 namespace engine::platform {
@@ -34,6 +35,13 @@ void FlushStorage() {
 }
 
 std::string DefaultDataDir() { return "/data"; }
+
+std::optional<std::pair<int, int>> WindowSize() {
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1)
+        return std::nullopt;
+    return std::pair{static_cast<int>(w), static_cast<int>(h)};
+}
 
 // The C library's conversions: libc++ here lacks the floating-point <charconv> parts, and the
 // browser's C locale is fixed.
@@ -68,6 +76,8 @@ void RunFrames(std::function<bool()> frame) {
 void FlushStorage() {}
 
 std::string DefaultDataDir() { return {}; }
+
+std::optional<std::pair<int, int>> WindowSize() { return std::nullopt; }
 
 std::optional<double> ParseDouble(std::string_view text) {
     double v = 0;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // What differs between the desktop program and the browser's (WebAssembly) one, in one place.
 namespace engine::platform {
@@ -23,6 +24,10 @@ void RunFrames(std::function<bool()> frame);
 // Writes the player's files through to lasting storage where the file system lives in memory (the
 // browser's, backed by IndexedDB); nothing to do where files are written to disk directly.
 void FlushStorage();
+
+// The size a new window takes when the platform decides it (the browser: the page's canvas, in
+// CSS pixels); nothing where the window's own settings decide.
+std::optional<std::pair<int, int>> WindowSize();
 
 // The folder the player's data lives in when none is given; empty: the desktop's own choice.
 std::string DefaultDataDir();
