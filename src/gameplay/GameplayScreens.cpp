@@ -24,6 +24,7 @@
 #include "engine/ui/UiRect.h"
 #include "gameplay/Burst.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/GameplayLinks.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/Layers.h"
 #include "gameplay/PanelComplete.h"
@@ -64,6 +65,15 @@ kit::PillDef Pill(std::string name, engine::UiRect rect, const char* sprite, std
             .icon = UiSprite(icon),
             .label = std::move(caption),
             .layout = kit::PillLayout::Panel};
+}
+
+// Plays the attempt that just ended back in a window of its own.
+void WatchReplayButton(engine::Transform* card, engine::UiRect rect) {
+    kit::PillDef def = Pill("btnWatchReplay", rect, "btn_purple", "WATCH REPLAY", "icon_video");
+    def.onClick = [] {
+        if (links::Up().watchLastReplay) links::Up().watchLastReplay();
+    };
+    kit::IconPill(card, def);
 }
 
 // A round button with its icon (child "icon", 56 % of the button).
@@ -451,7 +461,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Game-over panel (built before the continue offer, which refers to it).
     {
-        UB::Dialog d = kit::Card(hud, {.name = "panelGameOver", .top = 360.f, .height = 560.f, .title = "GAME OVER"});
+        UB::Dialog d = kit::Card(hud, {.name = "panelGameOver", .top = 330.f, .height = 680.f, .title = "GAME OVER"});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelGameOver>();
         p->txtScore = kit::Text(card, {.name = "txtScore",
@@ -471,6 +481,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         p->btnHome =
             kit::IconPill(card, Pill("btnHome", Box(90.f, 380.f, 400.f, 100.f), "btn_blue", "HOME", "icon_home"))
                 .button;
+        WatchReplayButton(card, Box(90.f, 510.f, 400.f, 100.f));
         p->Bind();
         d.root->gameObject().SetActive(false);
         gpm->panelGameOver = p;
@@ -507,7 +518,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Victory panel.
     {
-        UB::Dialog d = kit::Card(hud, {.name = "panelComplete", .top = 300.f, .height = 720.f, .title = "VICTORY"});
+        UB::Dialog d = kit::Card(hud, {.name = "panelComplete", .top = 240.f, .height = 840.f, .title = "VICTORY"});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelComplete>();
         p->starOn = Ui("icon_star");
@@ -542,6 +553,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
                             .button;
         p->btnHome =
             kit::IconPill(card, Pill("btnHome", Box(90.f, 600.f, 400.f, 100.f), "btn_red", "HOME", "icon_home")).button;
+        WatchReplayButton(card, Box(90.f, 720.f, 400.f, 100.f));
         p->Bind();
         d.root->gameObject().SetActive(false);
         gpm->panelComplete = p;
