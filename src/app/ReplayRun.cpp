@@ -2,7 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +14,7 @@
 #include "app/Wiring.h"
 #include "engine/app/Application.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/resources/Resources.h"
 #include "gameplay/GameplayLinks.h"
 #include "replay/DataVersion.h"
 #include "replay/Replays.h"
@@ -126,6 +131,28 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
     }
     out.exitCode = out.divergedAt >= 0 ? 3 : 0;
     return out;
+}
+
+void WatchReplayInOwnWindow(const std::string& file) {
+    if (file.empty()) return;
+    std::vector<std::string> args = {"/proc/self/exe", "--watch-replay", file};
+    if (const std::string assets = engine::Resources::root().string(); !assets.empty())
+        args.insert(args.end(), {"--assets", assets});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Detached through a second fork, so no child is left for this game to wait for.
+        if (::fork() == 0) {
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+        }
+        ::_exit(0);
+    }
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    else
+        spdlog::warn("replay: cannot start the replay window");
 }
 
 }  // namespace game

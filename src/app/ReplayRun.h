@@ -29,4 +29,8 @@ struct ReplayRunOptions {
 // nothing the player has is touched.
 VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& options);
 
+// Plays `file` in a second copy of the program, with a window and data folder of its own, so the
+// player's game and data stay as they are.
+void WatchReplayInOwnWindow(const std::string& file);
+
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "app/Wiring.h"
 
+#include "app/ReplayRun.h"
+
 #include "data/DataManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -18,6 +20,7 @@
 #include "menus/TutManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/GPGSManager.h"
+#include "replay/Replays.h"
 
 namespace game {
 
@@ -25,6 +28,7 @@ namespace {
 
 void WireGameplayLinks() {
     links::Upward& up = links::Up();
+    up.watchLastReplay = [] { WatchReplayInOwnWindow(replay::Recorder::LastFile()); };
     up.resetLevel = [] {
         if (auto* lm = LoadMap::Instance()) lm->ResetData();
     };

@@ -14,42 +14,14 @@
 #include "engine/app/Application.h"
 #include "engine/app/DemoScene.h"
 #include "gameplay/GameplayAutomation.h"
-#include "gameplay/GameplayLinks.h"
 #include "levels/MapLoader.h"
 #include "levels/ValidateAssets.h"
 #include "platform/RemoteConfigText.h"
 #include "replay/Replays.h"
 
-#include <spdlog/spdlog.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <vector>
-
 namespace {
 
 // --verify-replay and --watch-replay: the file's attempt re-run in a game of its own.
-// The attempt just ended, played by a second copy of the program in a window and data folder of
-// its own: the player's game and data stay as they are.
-void WatchInOwnWindow(const std::string& file, const std::string& assets) {
-    if (file.empty()) return;
-    std::vector<std::string> args = {"/proc/self/exe", "--watch-replay", file};
-    if (!assets.empty()) args.insert(args.end(), {"--assets", assets});
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Detached through a second fork, so no child is left for this game to wait for.
-        if (::fork() == 0) {
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-        }
-        ::_exit(0);
-    }
-    if (child > 0) ::waitpid(child, nullptr, 0);
-    else spdlog::warn("replay: cannot start the replay window");
-}
-
 int RunReplayFile(const engine::AppOptions& options) {
     const bool verify = !options.verifyReplay.empty();
     const std::string& file = verify ? options.verifyReplay : options.watchReplay;
@@ -76,7 +48,6 @@ int main(int argc, char** argv) {
     if (!options.verifyReplay.empty() || !options.watchReplay.empty()) return RunReplayFile(options);
     const bool demo = options.demo;
     const std::optional<int> playLevel = options.playLevel;
-    const std::string assets = options.assets;
     engine::Application app(std::move(options));
     game::WireUpwardCalls();
     app.SetValidator([] { return game::ValidateAssets(); });
@@ -91,7 +62,6 @@ int main(int argc, char** argv) {
         app.AddStartHook([&app](engine::Scene&) {
             game::replay::Recorder::Install((std::filesystem::path(app.dataDir()) / "replays").string());
         });
-        game::links::Up().watchLastReplay = [assets] { WatchInOwnWindow(game::replay::Recorder::LastFile(), assets); };
         if (playLevel) {
             const int level = *playLevel;
             app.AddStartCheck([level]() -> std::string {
