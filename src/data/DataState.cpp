@@ -1,5 +1,7 @@
 #include "data/DataState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/DataManager.h"
 #include "data/Keys.h"
 #include "data/RecordJson.h"

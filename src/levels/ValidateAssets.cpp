@@ -5,6 +5,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "data/DataManager.h"
 #include "data/Economy.h"

@@ -1,10 +1,9 @@
 #include "menus/RateApp.h"
 
-#include <SDL2/SDL_error.h>
-#include <SDL2/SDL_misc.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/app/Application.h"
+#include "engine/app/EngineServices.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -180,8 +179,8 @@ void RateApp::OpenStore() {
     // Only a program with a window hands the address on; headless runs and tests just log it.
     const engine::Application* app = engine::Application::current();
     if (!app || app->options().headless) return;
-    if (SDL_OpenURL(url.c_str()) != 0)
-        spdlog::warn("store page: the platform could not open {}: {}", url, SDL_GetError());
+    if (std::string why; !engine::services::OpenUrl(url, &why))
+        spdlog::warn("store page: the platform could not open {}: {}", url, why);
 }
 
 }  // namespace game

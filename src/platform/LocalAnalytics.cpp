@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <system_error>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
 

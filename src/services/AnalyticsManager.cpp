@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/app/Application.h"
@@ -31,6 +32,8 @@ void AnalyticsManager::Awake() {
 void AnalyticsManager::OnDestroy() {
     if (instance_.raw() == this) instance_.reset();
 }
+
+void AnalyticsManager::Send(std::string_view name) { Send(name, nlohmann::json::object()); }
 
 void AnalyticsManager::Send(std::string_view name, const nlohmann::json& params) {
     if (service_) service_->LogEvent(name, params);

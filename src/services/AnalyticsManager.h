@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -75,7 +75,8 @@ public:
     void LogShowPopup();
 
 private:
-    void Send(std::string_view name, const nlohmann::json& params = nlohmann::json::object());
+    void Send(std::string_view name);
+    void Send(std::string_view name, const nlohmann::json& params);
     // strs[index] appended to prefix; nothing is sent for an index outside the list.
     void SendIndexed(const char* op, const std::string& prefix, const std::array<std::string, 3>& strs, int index);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"

@@ -1,5 +1,7 @@
 #include "engine/app/Automation.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/JsonInt.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "engine/app/EngineServices.h"
 
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_misc.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/audio/Audio.h"
@@ -30,6 +32,12 @@ void ShutdownAudio() { Audio::Shutdown(); }
 void ResetInput() { Input::Reset(); }
 void BeginInputFrame() { Input::BeginFrame(); }
 void HandleInputEvent(const SDL_Event& e, const Camera& camera) { Input::HandleSdlEvent(e, camera); }
+
+bool OpenUrl(const std::string& url, std::string* error) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    if (error) *error = SDL_GetError();
+    return false;
+}
 
 void PrepareScene(Scene& scene) {
     scene.RequireSystem<PhysicsWorld>();

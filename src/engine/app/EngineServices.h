@@ -1,7 +1,8 @@
 #pragma once
-#include <SDL2/SDL_events.h>
 
 #include <string>
+
+union SDL_Event;
 
 namespace engine {
 class Scene;
@@ -16,6 +17,8 @@ void ShutdownAudio();
 void ResetInput();
 void BeginInputFrame();
 void HandleInputEvent(const SDL_Event& e, const Camera& camera);
+// Hands `url` to the desktop's opener; false with *error set when it refuses.
+bool OpenUrl(const std::string& url, std::string* error);
 // Creates the per-scene systems every scene has (physics, event system, tweens).
 void PrepareScene(Scene& scene);
 }  // namespace services

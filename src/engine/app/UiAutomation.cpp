@@ -1,5 +1,7 @@
 #include "engine/app/UiAutomation.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/ui/UiQuery.h"
 

@@ -1,25 +1,11 @@
 #pragma once
-#include <cstdint>
-#include <limits>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace engine {
 
 // The value as an int when it is a whole JSON number that fits one; nullopt for anything else.
 // nlohmann's get<int>() truncates big integers silently and is undefined for a float out of range.
-inline std::optional<int> JsonInt(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-        return static_cast<int>(u);
-    }
-    if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
-        return static_cast<int>(i);
-    }
-    return std::nullopt;
-}
+std::optional<int> JsonInt(const nlohmann::json& v);
 
 }  // namespace engine

@@ -1,5 +1,4 @@
 #pragma once
-#include <SDL2/SDL_events.h>
 
 #include <array>
 #include <deque>
@@ -8,6 +7,8 @@
 #include <glm/vec3.hpp>
 #include <optional>
 #include <string_view>
+
+union SDL_Event;
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/render/BackgroundQuad.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

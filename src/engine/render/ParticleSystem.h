@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldRenderer.h"
 

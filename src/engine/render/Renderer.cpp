@@ -674,7 +674,8 @@ void Renderer::Copy(const Texture& texture, const SDL_Rect& srcIn, const SDL_Rec
                     BlendMode blend) {
     SDL_Rect src = srcIn, dst = dstIn;
     // Unscaled, the fully transparent border of a sprite changes no pixel: leave it out.
-    const SDL_Rect& content = texture.content();
+    const TexelRect& texels = texture.content();
+    const SDL_Rect content{texels.x, texels.y, texels.w, texels.h};
     if (src.w == dst.w && src.h == dst.h &&
         (content.x > src.x || content.y > src.y || content.x + content.w < src.x + src.w ||
          content.y + content.h < src.y + src.h)) {
@@ -761,14 +762,14 @@ bool Renderer::TryCopyTiled(const Texture* texture, const std::array<glm::vec2, 
             int x0 = edge(origin.x, extent.x, cellU + static_cast<float>(tx0) / static_cast<float>(tw), uvMin.x, span.x);
             int x1 = edge(origin.x, extent.x, cellU + static_cast<float>(tx1) / static_cast<float>(tw), uvMin.x, span.x);
             if (x1 <= x0) continue;
-            const std::vector<SDL_Rect>& visible = texture->visibleRects();
+            const std::vector<TexelRect>& visible = texture->visibleRects();
             if (visible.empty()) {
                 Copy(*texture, SDL_Rect{tx0, ty0, tx1 - tx0, ty1 - ty0}, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, col, blend);
                 continue;
             }
             // Only the parts that hold visible texels; their edges come from the same texel
             // boundaries as the whole piece's.
-            for (const SDL_Rect& r : visible) {
+            for (const TexelRect& r : visible) {
                 const int sx0 = std::max(tx0, r.x), sx1 = std::min(tx1, r.x + r.w);
                 const int sy0 = std::max(ty0, r.y), sy1 = std::min(ty1, r.y + r.h);
                 if (sx1 <= sx0 || sy1 <= sy0) continue;
@@ -865,7 +866,7 @@ void Renderer::DrawTiledPieces(const Texture* texture, const std::array<glm::vec
                 vertexScratch_.push_back(Vert(at(a0, b1), col, {p0.x, p1.y}));
                 for (int k : kQuadIndices) indexScratch_.push_back(base + k);
             };
-            const std::vector<SDL_Rect>* visible = texture ? &texture->visibleRects() : nullptr;
+            const std::vector<TexelRect>* visible = texture ? &texture->visibleRects() : nullptr;
             if (!visible || visible->empty()) {
                 piece(s0, s1, t0, t1, uv0, uv1);
                 continue;
@@ -873,7 +874,7 @@ void Renderer::DrawTiledPieces(const Texture* texture, const std::array<glm::vec
             // A mostly see-through texture: only the parts with visible texels, at the same
             // places on the quad (the mapping from uv to the quad is affine).
             const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-            for (const SDL_Rect& r : *visible) {
+            for (const TexelRect& r : *visible) {
                 const float pu0 = std::max(uv0.x, static_cast<float>(r.x) / tw);
                 const float pu1 = std::min(uv1.x, static_cast<float>(r.x + r.w) / tw);
                 const float pv0 = std::max(uv0.y, static_cast<float>(r.y) / th);

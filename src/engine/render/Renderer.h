@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -22,12 +23,6 @@ class RenderLayer;
 class Font;
 class WorldRenderer;
 
-enum class BlendMode { Alpha, Additive };
-
-// A rectangle in canvas px (origin top-left, y down).
-struct CanvasRect {
-    float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
-};
 
 // Owns an SDL_Renderer drawing the 720x1280 canvas, either into a resizable window (letterboxed,
 // kept at 9:16) or into an offscreen software surface for headless runs and screenshots.

@@ -32,8 +32,8 @@ unsigned long long g_serial = 0;
 
 // The bounding rect of pixels with any alpha, for small 32-bit textures with an alpha channel;
 // the whole surface for anything else.
-SDL_Rect ContentRect(SDL_Surface* s) {
-    const SDL_Rect whole{0, 0, s->w, s->h};
+TexelRect ContentRect(SDL_Surface* s) {
+    const TexelRect whole{0, 0, s->w, s->h};
     const SDL_PixelFormat* f = s->format;
     if (s->w * s->h > 512 * 512 || f->BytesPerPixel != 4 || f->Amask == 0 || SDL_HasColorKey(s)) return whole;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return whole;
@@ -62,7 +62,7 @@ SDL_Rect ContentRect(SDL_Surface* s) {
 
 // Tiles of kTile texels with any visible pixel (or one next to them), as runs along each row;
 // empty when the texture is small or more than a third of it would be drawn anyway.
-std::vector<SDL_Rect> VisibleRects(SDL_Surface* s) {
+std::vector<TexelRect> VisibleRects(SDL_Surface* s) {
     constexpr int kTile = 16;
     const SDL_PixelFormat* f = s->format;
     if (s->w * s->h < 256 * 256 || f->BytesPerPixel != 4 || f->Amask == 0 || SDL_HasColorKey(s)) return {};
@@ -86,7 +86,7 @@ std::vector<SDL_Rect> VisibleRects(SDL_Surface* s) {
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (visible > limit) return {};
-    std::vector<SDL_Rect> rects;
+    std::vector<TexelRect> rects;
     size_t marked = 0;
     for (int ty = 0; ty < rows; ++ty)
         for (int tx = 0; tx < cols;) {
@@ -149,7 +149,7 @@ void Texture::Analyse(SDL_Surface* surface, const Renderer& renderer) const {
     if (renderer.software() && surface->w <= kKeepPixelsSide && surface->h <= kKeepPixelsSide)
         pixels_ = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     opaque_ = IsOpaque(surface);
-    content_ = opaque_ ? SDL_Rect{0, 0, surface->w, surface->h} : ContentRect(surface);
+    content_ = opaque_ ? TexelRect{0, 0, surface->w, surface->h} : ContentRect(surface);
     if (!opaque_) visible_ = VisibleRects(surface);  // an opaque picture is drawn whole anyway
 }
 

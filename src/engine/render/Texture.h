@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include <SDL2/SDL_rect.h>
+#include "engine/render/RenderTypes.h"
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -41,11 +41,11 @@ public:
     bool loaded() const { return texture_ != nullptr; }
     // For a large texture that is mostly see-through (a star layer): texel rects holding every
     // visible pixel with a one-texel margin, so drawing only them looks the same. Empty otherwise.
-    const std::vector<SDL_Rect>& visibleRects() const { return visible_; }
-    void SetVisibleRects(std::vector<SDL_Rect> rects) { visible_ = std::move(rects); }
+    const std::vector<TexelRect>& visibleRects() const { return visible_; }
+    void SetVisibleRects(std::vector<TexelRect> rects) { visible_ = std::move(rects); }
     // For a small see-through texture: the texel rect outside which every pixel is fully
     // transparent (empty when nothing shows). The whole texture otherwise.
-    const SDL_Rect& content() const { return content_; }
+    const TexelRect& content() const { return content_; }
     // For a small texture of the software renderer: its pixels (ARGB8888), kept for drawing
     // turned copies. Null otherwise.
     const SDL_Surface* pixels() const { return pixels_; }
@@ -66,8 +66,8 @@ private:
     mutable std::function<SDL_Surface*()> load_;
     Renderer* owner_ = nullptr;  // for a deferred texture; valid while rendererAlive_ is
     std::weak_ptr<void> rendererAlive_;
-    mutable std::vector<SDL_Rect> visible_;
-    mutable SDL_Rect content_{0, 0, 0, 0};
+    mutable std::vector<TexelRect> visible_;
+    mutable TexelRect content_{0, 0, 0, 0};
     mutable SDL_Surface* pixels_ = nullptr;
     void Analyse(SDL_Surface* surface, const Renderer& renderer) const;
 };

@@ -4,7 +4,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Behaviour.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderTypes.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/ui/DragHandler.h"
 
 namespace engine {

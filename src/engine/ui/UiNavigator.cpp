@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

@@ -5,7 +5,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderLayer.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderLayer.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "engine/ui/UiQuery.h"
 
 #include <unordered_set>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -1,11 +1,11 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include "engine/render/RenderTypes.h"
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Renderer.h"
 
 namespace engine {
 

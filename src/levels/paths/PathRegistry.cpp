@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/resources/Resources.h"
 

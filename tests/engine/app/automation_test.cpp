@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <utility>
+#include <nlohmann/json.hpp>
 
 #include "engine/app/Automation.h"
 #include "engine/app/ScreenshotTarget.h"

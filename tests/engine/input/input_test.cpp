@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <SDL2/SDL_events.h>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

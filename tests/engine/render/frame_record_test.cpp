@@ -121,7 +121,7 @@ TEST_F(FrameRecordTest, ASparseLayerLooksTheSameAsTheWholeTexture) {
             return Pixels(*renderer);
         };
         const std::vector<Uint32> culled = draw();
-        const std::vector<SDL_Rect> rects = sparse->visibleRects();
+        const std::vector<engine::TexelRect> rects = sparse->visibleRects();
         sparse->SetVisibleRects({});
         const std::vector<Uint32> whole = draw();
         sparse->SetVisibleRects(rects);

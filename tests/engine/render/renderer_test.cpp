@@ -372,7 +372,7 @@ TEST_F(RendererTest, ASpriteDrawnWithoutItsTransparentBorderLandsWhereItDid) {
     auto empty = Texture::FromSurface(*renderer, s);
     SDL_FreeSurface(s);
     ASSERT_TRUE(texture && empty);
-    const SDL_Rect c = texture->content();
+    const engine::TexelRect c = texture->content();
     EXPECT_EQ(std::make_tuple(c.x, c.y, c.w, c.h), std::make_tuple(25, 12, 10, 6));
     EXPECT_EQ(empty->content().w * empty->content().h, 0);
 
