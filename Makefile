@@ -97,6 +97,9 @@ web:
 serve-web: web
 	node tools/web/serve.mjs build/web --host 0.0.0.0 --port $${WEB_PORT:-8080}
 
-# Headless Chromium in a phone's metrics plays the browser build, served on 127.0.0.1.
-test-web: web
+# Headless Chromium in a phone's metrics plays the browser build, served on 127.0.0.1; the native
+# program shows it the walk-through's controls and the reference pictures.
+test-web: web deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target vexar-raid
 	node tools/web/test.mjs

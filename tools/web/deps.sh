@@ -55,10 +55,23 @@ if ! stamp sdl2; then
   cmake_lib sdl2 "$d" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
   done_ sdl2
 fi
+if ! stamp zlib; then
+  # Compiled directly: the Debian tarball lacks files its CMake build lists.
+  d=$(fetch zlib)
+  mkdir -p "$ROOT/build-zlib"
+  [ -f "$d/zconf.h" ] || cp "$d/zconf.h.in" "$d/zconf.h"
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+    emcc -O2 -DHAVE_UNISTD_H -c "$d/$c.c" -o "$ROOT/build-zlib/$c.o"
+  done
+  emar rcs "$PREFIX/lib/libz.a" "$ROOT"/build-zlib/*.o
+  cp "$d/zlib.h" "$d/zconf.h" "$PREFIX/include/"
+  done_ zlib
+fi
 if ! stamp freetype; then
   d=$(fetch freetype)
-  cmake_lib freetype "$d" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # On the zlib above, not its own copy (whose symbols would clash with it).
+  cmake_lib freetype "$d" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   done_ freetype
 fi
 if ! stamp sdl2_image; then
