@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -51,6 +53,16 @@ inline Result Shell(const std::string& cmd) {
     const int st = ::pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+// Waits until an X server answers on the display (a busy machine may report the number before a
+// client can connect to it).
+inline bool WaitForDisplay(const std::string& display) {
+    for (int i = 0; i < 100; ++i) {
+        if (Shell("xwininfo -root -display " + display + " >/dev/null").status == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 inline std::string Slurp(const std::filesystem::path& p) {

@@ -43,6 +43,7 @@ public:
             if (std::getline(f, n) && !n.empty() && f.good()) name_ = ":" + n;
             else std::this_thread::sleep_for(50ms);
         }
+        if (!name_.empty() && !e2e::WaitForDisplay(name_)) name_.clear();
     }
     ~VirtualDisplay() {
         if (pid_ > 0) ::kill(pid_, SIGTERM);

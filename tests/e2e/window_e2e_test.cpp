@@ -77,7 +77,7 @@ public:
             std::string n;
             if (std::getline(f, n) && !n.empty() && f.good()) {
                 display_ = ":" + n;
-                return true;
+                return e2e::WaitForDisplay(display_);
             }
             std::this_thread::sleep_for(50ms);
         }
