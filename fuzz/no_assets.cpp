@@ -1,6 +1,8 @@
 // The level target reads no files: the asset folder is empty as far as it can see.
 #include "engine/resources/Resources.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 const std::filesystem::path& Resources::root() {
