@@ -161,16 +161,26 @@ void EnemyManager::Start() {
     Invoke("Begin", kFirstTickWait, [this] { Invoke("InitAttack", engine::Random::Range(0.f, 2.f), [this] { InitAttack(); }); });
 }
 
+Pressure EnemyManager::LevelPressure() {
+    LoadMap* lm = LoadMap::Instance();
+    return lm ? lm->data.pressure : Pressure{};
+}
+
 void EnemyManager::InitAttack() {
+    const Pressure p = LevelPressure();
     if (engine::Transform* formation = Formation()) {
         scratch_.clear();
         formation->gameObject().GetComponentsInChildren<Enemy>(scratch_, false);
-        if (!scratch_.empty()) {
-            Enemy* e = scratch_[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(scratch_.size())))];
+        // `shooters` different enemies, each drawn from those not drawn yet.
+        const int n = static_cast<int>(scratch_.size());
+        for (int i = 0; i < std::min(p.shooters, n); ++i) {
+            const int k = i + engine::Random::Range(0, n - i);
+            std::swap(scratch_[static_cast<std::size_t>(i)], scratch_[static_cast<std::size_t>(k)]);
+            Enemy* e = scratch_[static_cast<std::size_t>(i)];
             if (e->gameObject().activeInHierarchy()) e->gameObject().SendMessage(engine::Msg::Attack);
         }
     }
-    Invoke("InitAttack", engine::Random::Range(0.f, 3.f), [this] { InitAttack(); });
+    Invoke("InitAttack", engine::Random::Range(p.fireLo, p.fireHi), [this] { InitAttack(); });
     if (firstAttack_) {
         firstAttack_ = false;
         Invoke("InitMoveAttack", engine::Random::Range(1.f, 3.f), [this] { InitMoveAttack(); });
@@ -178,11 +188,13 @@ void EnemyManager::InitAttack() {
 }
 
 void EnemyManager::InitMoveAttack() {
+    const Pressure p = LevelPressure();
     if (engine::Transform* formation = Formation(); formation && formation->childCount() > 0) {
         engine::Transform* c = formation->GetChild(engine::Random::Range(0, formation->childCount()));
-        if (c->gameObject().activeInHierarchy() && LoadMap::idMap > 3) c->gameObject().SendMessage(engine::Msg::MoveAttack);
+        if (c->gameObject().activeInHierarchy() && p.dives.value_or(LoadMap::idMap > 3))
+            c->gameObject().SendMessage(engine::Msg::MoveAttack);
     }
-    Invoke("InitMoveAttack", engine::Random::Range(1.f, 4.f), [this] { InitMoveAttack(); });
+    Invoke("InitMoveAttack", engine::Random::Range(p.diveLo, p.diveHi), [this] { InitMoveAttack(); });
 }
 
 }  // namespace game

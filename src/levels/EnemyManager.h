@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "common/GameTypes.h"
+#include "levels/MapData.h"
 
 namespace engine {
 class Transform;
@@ -58,6 +59,8 @@ public:
 
     void InitAttack();
     void InitMoveAttack();
+    // The level's fire and dive pressure (the defaults without a level).
+    static Pressure LevelPressure();
 
     // Shared reads of the rest of the game.
     static bool LoadingShown();

@@ -236,6 +236,51 @@ void ParseWave(Reader& r, const json& j, InfoMap& w) {
     }
 }
 
+// The optional "pressure" object: every field of it is required once it is there.
+void ParsePressure(Reader& r, const json& j, Pressure& p) {
+    if (!j.is_object()) {
+        r.Fault("pressure", std::string("expected an object, found ") + Describe(j));
+        return;
+    }
+    for (const auto& [key, value] : j.items())
+        if (key != "shooters" && key != "fireEvery" && key != "diveEvery" && key != "dives")
+            r.Fault("pressure." + key, "unknown field (expected shooters, fireEvery, diveEvery, dives)");
+    r.Int(j, "shooters", p.shooters, "pressure.");
+    glm::vec2 fire{p.fireLo, p.fireHi}, dive{p.diveLo, p.diveHi};
+    auto range = [&](const char* key, glm::vec2& out) {
+        auto it = j.find(key);
+        float v[2];
+        if (it == j.end())
+            r.Fault(std::string("pressure.") + key, "missing");
+        else if (!r.Vector(*it, 2, v))
+            r.Fault(std::string("pressure.") + key, "expected [lo, hi] in seconds");
+        else
+            out = {v[0], v[1]};
+    };
+    range("fireEvery", fire);
+    range("diveEvery", dive);
+    bool dives = true;
+    r.Bool(j, "dives", dives, "pressure.");
+    p.fireLo = fire.x;
+    p.fireHi = fire.y;
+    p.diveLo = dive.x;
+    p.diveHi = dive.y;
+    p.dives = dives;
+}
+
+void CheckPressure(const Pressure& p, const std::string& file, AssetFaults& faults) {
+    if (p.shooters < 1 || p.shooters > Pressure::kMaxShooters)
+        faults.push_back({file, 0, "pressure.shooters",
+                          "must be 1 to " + std::to_string(Pressure::kMaxShooters) + ", found " + std::to_string(p.shooters)});
+    auto range = [&](const char* key, float lo, float hi) {
+        if (lo < 0.f || hi < lo || hi > Pressure::kMaxInterval || hi < Pressure::kMinUpper)
+            faults.push_back({file, 0, std::string("pressure.") + key,
+                              "needs 0 <= lo <= hi <= 30 s and hi of at least 0.2 s (a tick every frame is no fight)"});
+    };
+    range("fireEvery", p.fireLo, p.fireHi);
+    range("diveEvery", p.diveLo, p.diveHi);
+}
+
 }  // namespace
 
 MapLimits MapLimits::Default() {
@@ -267,6 +312,7 @@ std::optional<MapData> MapLoader::Parse(const json& j, const std::string& file, 
         }
     }
     top.Bool(j, "haveBoss", map.haveBoss);
+    if (auto it = j.find("pressure"); it != j.end()) ParsePressure(top, *it, map.pressure);
     int boss = 0;
     top.Int(j, "typeBoss", boss);
     map.typeBoss = static_cast<TypeBoss>(boss);
@@ -276,6 +322,7 @@ std::optional<MapData> MapLoader::Parse(const json& j, const std::string& file, 
 
 void MapLoader::Check(const MapData& map, const std::string& file, const MapLimits& limits, AssetFaults& faults) {
     const int count = static_cast<int>(map.lsInfo.size());
+    CheckPressure(map.pressure, file, faults);
     if (map.haveBoss && limits.hasBoss && !limits.hasBoss(static_cast<int>(map.typeBoss)))
         faults.push_back({file, 0, "typeBoss",
                           "no boss template at index " + std::to_string(static_cast<int>(map.typeBoss))});

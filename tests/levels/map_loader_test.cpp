@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/Resources.h"
@@ -28,6 +29,8 @@ json Wave() {
             {"rotation", false}, {"Count", 3},         {"Loop", false},     {"isFreeStyle", false},
             {"Grid", json::array({json::object({{"listEnemy", json::array({Entity(), Entity()})}})})}};
 }
+
+json Pressure() { return {{"shooters", 2}, {"fireEvery", {0.5, 2.0}}, {"diveEvery", {1, 3}}, {"dives", true}}; }
 
 json Level() { return {{"lsInfo", json::array({Wave(), Wave()})}, {"haveBoss", false}, {"typeBoss", 0}}; }
 
@@ -74,6 +77,25 @@ TEST(MapLoader, ASoundLevelReadsEveryField) {
     auto all = w.Entities();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(static_cast<int>(all[2].Type), 2);
+}
+
+TEST(MapLoader, PressureIsReadWhereGivenAndTodaysWhereNot) {
+    AssetFaults faults;
+    auto plain = MapLoader::Parse(Level(), "Maps/Map9.json", faults);
+    json j = Level();
+    j["pressure"] = Pressure();
+    auto pressed = MapLoader::Parse(j, "Maps/Map9.json", faults);
+    ASSERT_TRUE(plain && pressed) << faults.size();
+    MapLoader::Check(*pressed, "Maps/Map9.json", Limits(), faults);
+    EXPECT_TRUE(faults.empty()) << faults.front().ToString();
+    const game::Pressure& d = plain->pressure;
+    EXPECT_EQ(d.shooters, 1);
+    EXPECT_EQ(std::tie(d.fireLo, d.fireHi, d.diveLo, d.diveHi), std::make_tuple(0.f, 3.f, 1.f, 4.f));
+    EXPECT_FALSE(d.dives.has_value());
+    const game::Pressure& p = pressed->pressure;
+    EXPECT_EQ(p.shooters, 2);
+    EXPECT_EQ(std::tie(p.fireLo, p.fireHi, p.diveLo, p.diveHi), std::make_tuple(0.5f, 2.f, 1.f, 3.f));
+    EXPECT_EQ(p.dives, std::optional<bool>(true));
 }
 
 TEST(MapLoader, EachBrokenFieldIsNamedWithFileAndWave) {
@@ -133,6 +155,19 @@ TEST(MapLoader, EachBrokenFieldIsNamedWithFileAndWave) {
         {"haveBoss a string", [](json& j) { j["haveBoss"] = "yes"; }, 0, "haveBoss", "true or false"},
         {"lsInfo missing", [](json& j) { j.erase("lsInfo"); }, 0, "lsInfo", "missing"},
         {"empty level", [](json& j) { j["lsInfo"] = json::array(); }, 0, "lsInfo", "at least one wave"},
+        {"pressure not an object", [](json& j) { j["pressure"] = 3; }, 0, "pressure", "expected an object"},
+        {"pressure field misspelt", [](json& j) { j["pressure"] = Pressure(); j["pressure"]["shooter"] = 2; }, 0,
+         "pressure.shooter", "unknown field"},
+        {"pressure field missing", [](json& j) { j["pressure"] = Pressure(); j["pressure"].erase("dives"); }, 0,
+         "pressure.dives", "missing"},
+        {"no shooters", [](json& j) { j["pressure"] = Pressure(); j["pressure"]["shooters"] = 0; }, 0,
+         "pressure.shooters", "1 to 8"},
+        {"fire range upside down", [](json& j) { j["pressure"] = Pressure(); j["pressure"]["fireEvery"] = {3, 1}; }, 0,
+         "pressure.fireEvery", "lo <= hi"},
+        {"fire every frame", [](json& j) { j["pressure"] = Pressure(); j["pressure"]["fireEvery"] = {0, 0}; }, 0,
+         "pressure.fireEvery", "0.2"},
+        {"dive range of one number", [](json& j) { j["pressure"] = Pressure(); j["pressure"]["diveEvery"] = {2}; }, 0,
+         "pressure.diveEvery", "[lo, hi]"},
     };
     for (const auto& c : cases) {
         json j = Level();
