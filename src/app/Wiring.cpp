@@ -20,6 +20,7 @@
 #include "menus/TutManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/GPGSManager.h"
+#include "shell/GameManager.h"
 #include "replay/Replays.h"
 
 namespace game {
@@ -75,6 +76,10 @@ void WireGameplayLinks() {
     up.setBackKeyTaker = [](std::function<bool()> taker) { RateApp::takeBack = std::move(taker); };
     up.onVictory = [](engine::Component& panel) { CampaignFinale::OnVictory(panel); };
     up.isFinale = [] { return CampaignFinale::IsFinale(); };
+    up.firstClear = [] {
+        const GameManager* gm = GameManager::Instance();
+        return gm && gm->level >= SelectLevelManager::StoredMax();
+    };
     up.showCredits = [](engine::Component& panel) { CampaignFinale::ShowCredits(panel); };
     up.tutRunning = [] { return tut::Running(); };
     up.tutNotMoveTut = [] {

@@ -1,5 +1,6 @@
 #include "data/Economy.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ void Pays(AssetFields& f, const json& row, const std::string& at, bool& saveMe) 
 
 }  // namespace
 
+int Economy::LevelPay(int score, int level, bool firstClear) const {
+    score = std::max(0, score);
+    if (!firstClear) return score * clearPay.replayPercent / 100;
+    return score * clearPay.scorePercent / 100 + clearPay.firstBonus + clearPay.firstBonusPerLevel * std::max(0, level);
+}
+
 int Economy::ItemPrice(TypeBonus type) const {
     auto it = itemShop.find(type);
     return it == itemShop.end() ? 0 : it->second;
@@ -60,7 +67,7 @@ Economy Economy::Load(AssetFields& f) {
     Economy e;
     const auto root = f.Root(kAsset);
     if (!root) return e;
-    f.Only(*root, "", {"itemShop", "spinPrice", "continuePrice", "dailyReward", "spinReward", "store"});
+    f.Only(*root, "", {"itemShop", "spinPrice", "continuePrice", "clearPay", "dailyReward", "spinReward", "store"});
     if (const json* shop = f.Object(*root, "", "itemShop")) {
         for (const auto& [name, value] : shop->items())
             if (!TypeBonusFromString(name)) f.Report("itemShop." + name, "not a booster (Rocket, Upgrade, Bullet1, ...)");
@@ -71,6 +78,13 @@ Economy Economy::Load(AssetFields& f) {
     }
     f.Int(*root, "", "spinPrice", e.spinPrice, 1, kMaxPrice);
     f.Int(*root, "", "continuePrice", e.continuePrice, 1, kMaxPrice);
+    if (const json* pay = f.Object(*root, "", "clearPay")) {
+        f.Only(*pay, "clearPay", {"scorePercent", "firstBonus", "firstBonusPerLevel", "replayPercent"});
+        f.Int(*pay, "clearPay", "scorePercent", e.clearPay.scorePercent, 0, 1000);
+        f.Int(*pay, "clearPay", "firstBonus", e.clearPay.firstBonus, 0, kMaxPrice);
+        f.Int(*pay, "clearPay", "firstBonusPerLevel", e.clearPay.firstBonusPerLevel, 0, 10000);
+        f.Int(*pay, "clearPay", "replayPercent", e.clearPay.replayPercent, 0, 1000);
+    }
     ReadList(f, *root, "dailyReward", e.dailyReward, [&](const json& j, const std::string& at, DailyRewardData& d) {
         f.Only(j, at, {"name", "icon", "value", "pays", "label"});
         Pays(f, j, at, d.saveMe);

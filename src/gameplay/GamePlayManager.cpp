@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "data/Economy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -243,7 +244,7 @@ void GamePlayManager::Restart() {
 }
 
 void GamePlayManager::LeaveToHome() {
-    if (links::IsEndless()) links::ChangeCoin(score / 2);
+    if (links::IsEndless()) links::ChangeCoin(Economy::Get().EndlessPay(score));
     links::ChangeScene(Scene::HOME);
 }
 

@@ -272,6 +272,7 @@ void OnVictory(engine::Component& victoryPanel) {
     if (Up().onVictory) Up().onVictory(victoryPanel);
 }
 bool IsFinale() { return Call(Up().isFinale, false); }
+bool FirstClear() { return Call(Up().firstClear, true); }
 void ShowCredits(engine::Component& victoryPanel) {
     if (Up().showCredits) Up().showCredits(victoryPanel);
 }

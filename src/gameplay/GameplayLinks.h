@@ -38,6 +38,8 @@ struct Upward {
     std::function<void(std::function<bool()>)> setBackKeyTaker;
     std::function<void(engine::Component&)> onVictory, showCredits;
     std::function<bool()> isFinale;
+    // Whether the level being played has never been won before (its first clear pays more).
+    std::function<bool()> firstClear;
     std::function<bool()> tutRunning, tutNotMoveTut;
     std::function<void(bool)> setTutNotMoveTut;
     std::function<void(engine::GameObject*)> tutPointAt;
@@ -123,6 +125,8 @@ void ShowRateApp(std::function<void()> action);
 // The campaign finale: a victory panel's extra on the last level, and its credits.
 void OnVictory(engine::Component& victoryPanel);
 bool IsFinale();
+// Unset: true.
+bool FirstClear();
 void ShowCredits(engine::Component& victoryPanel);
 // Who takes the device's back key before the rate prompt (null: nobody).
 void SetBackKeyTaker(std::function<bool()> taker);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/Economy.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -28,14 +29,16 @@ void PanelComplete::OnEnable() {
     EventDispatcher::Post<EventID::Disable>();
     if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->GetText());
     const bool newHigh = score >= links::High();
-    const int coins = score / 2;
+    const bool endless = links::IsEndless();
+    const Economy& economy = Economy::Get();
+    const int coins = endless ? economy.EndlessPay(score) : economy.LevelPay(score, links::Level(), links::FirstClear());
     stars = GamePlayManager::StarsFor(gpm ? gpm->continuesUsed : 0);
     // The payout, the high score, the level's stars and the unlocked level are one change.
     links::Atomically([&] {
         if (newHigh) links::SetHigh(score);
         links::ChangeCoin(coins);
         // Endless play runs through the maps as one attempt: no level's result.
-        if (!links::IsEndless()) links::KeepLevelStars(links::Level(), stars);
+        if (!endless) links::KeepLevelStars(links::Level(), stars);
         links::SetNextLevel();
     });
     if (newHigh) links::SendScore(score);

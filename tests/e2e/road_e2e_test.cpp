@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "E2eSupport.h"
+#include "data/Economy.h"
+#include "engine/resources/Resources.h"
 
 using nlohmann::json;
 using namespace e2e::lines;
@@ -98,7 +100,7 @@ TEST(Road, ClassicRoadFromHomeToTheNextLevel) {
     EXPECT_EQ(r.answers[24]["screen"], "GAMEPLAY");
     EXPECT_EQ(r.answers[24]["rocket"], 3);
 
-    // Winning pays half the score, unlocks level 2 and stores "max" = 2.
+    // Winning pays the first clear's share of the score and its bonus, unlocks level 2 and stores "max" = 2.
     int before = -1, after = -1, score = -1;
     for (size_t k = 0; k < play.size(); ++k) {
         const json& s = r.answers[play[k]];
@@ -110,7 +112,8 @@ TEST(Road, ClassicRoadFromHomeToTheNextLevel) {
         }
     }
     ASSERT_GE(score, 0) << "level 1 was not won";
-    EXPECT_EQ(after - before, score / 2);
+    engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
+    EXPECT_EQ(after - before, game::Economy::Get().LevelPay(score, 1, true));
     EXPECT_EQ(r.answers[prefsAfter]["prefs"]["max"], 2);
     EXPECT_EQ(r.answers[adFinish]["kind"], "interstitial") << r.answers[adFinish];
     json next = r.answers.back();

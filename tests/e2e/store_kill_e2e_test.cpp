@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "E2eSupport.h"
+#include "data/Economy.h"
+#include "engine/resources/Resources.h"
 
 using nlohmann::json;
 using namespace e2e::lines;
@@ -148,6 +150,7 @@ TEST(StoreKill, BoosterBuyAndHandBackAreAllOrNothing) {
 
 TEST(StoreKill, VictoryPayoutAndUnlockAreAllOrNothing) {
     fs::path prepared = Prepared("kill-victory", 100000);
+    engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
     std::vector<std::string> script;
     AppendWinningPlay(script);
     script.push_back(kPrefs);
@@ -156,8 +159,8 @@ TEST(StoreKill, VictoryPayoutAndUnlockAreAllOrNothing) {
         const bool unlocked = Int(p, "max") >= 2;
         sawWin |= unlocked;
         EXPECT_EQ(unlocked, p.contains("high")) << "the high score and the unlock, kill at commit " << n;
-        // Continues cost 500 each; the payout is half the score, which is the high score of a first win.
-        const int payout = unlocked ? Int(p, "high") / 2 : 0;
+        // Continues cost 500 each; the payout is a first clear's, from its score (the high score of a first win).
+        const int payout = unlocked ? game::Economy::Get().LevelPay(Int(p, "high"), 1, true) : 0;
         EXPECT_EQ((100000 - (Int(p, "coin") - payout)) % 500, 0) << "kill at commit " << n;
     });
     EXPECT_TRUE(o.completed);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "data/Economy.h"
+
 #include "GameplayFixture.h"
 #include "engine/ui/Text.h"
 #include "gameplay/PanelComplete.h"
@@ -138,7 +140,9 @@ TEST_F(PanelTest, AnEndlessContinueCostsThreeWeaponLevels) {
 
 // ---- Victory ----
 
-TEST_F(PanelTest, VictoryPaysHalfTheScoreOnceAndStoresTheBest) {
+TEST_F(PanelTest, VictoryPaysTheFirstClearOnceAndStoresTheBest) {
+    const int pay = game::Economy::Get().LevelPay(45, gm->level, true);
+    ASSERT_GT(pay, 22) << "a first clear pays more than a share of the score";
     EnterLevel();
     Settle();
     gpm->SetScore(45);
@@ -152,15 +156,15 @@ TEST_F(PanelTest, VictoryPaysHalfTheScoreOnceAndStoresTheBest) {
     Run(1.6f);
     ASSERT_STREQ(gpm->OpenPanel(), "victory");
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.f);
-    EXPECT_EQ(Coin(), 500 + 22);
-    EXPECT_EQ(gpm->panelComplete->txtCoin->GetText(), "Coin: 22");
+    EXPECT_EQ(Coin(), 500 + pay);
+    EXPECT_EQ(gpm->panelComplete->txtCoin->GetText(), "Coin: " + std::to_string(pay));
     EXPECT_EQ(prefs->GetInt("high"), 45);
     EXPECT_EQ(gpm->panelComplete->txtHighScore->GetText(), "High Score: 45");
 
     // Later requests for the won level change nothing.
     gpm->ChangeState(StateGame::NEXTLEVEL);
     Run(10.f);
-    EXPECT_EQ(Coin(), 522);
+    EXPECT_EQ(Coin(), 500 + pay);
     EXPECT_STREQ(gpm->OpenPanel(), "victory");
 }
 
@@ -203,12 +207,15 @@ TEST_F(PanelTest, ARestartFromTheVictoryPanelRunsNoEarlierSequence) {
     EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
     EXPECT_STREQ(gpm->OpenPanel(), "none");
     EXPECT_FALSE(gpm->objVictory->activeSelf());
-    EXPECT_EQ(Coin(), 505);
+    const int first = game::Economy::Get().LevelPay(10, gm->level, true);
+    EXPECT_EQ(Coin(), 500 + first);
 
-    // The new attempt can be won again, once.
+    // The new attempt can be won again, once, and pays as a replay.
+    gpm->SetScore(30);
     gpm->ChangeState(StateGame::NEXTLEVEL);
     Run(3.6f);
     EXPECT_STREQ(gpm->OpenPanel(), "victory");
+    EXPECT_EQ(Coin(), 500 + first + game::Economy::Get().LevelPay(gpm->score, gm->level, false));
 }
 
 TEST_F(PanelTest, ARestartDuringTheSequenceCancelsIt) {
