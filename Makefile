@@ -18,7 +18,7 @@ FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev li
 # header-only libraries, what fetching and unpacking Debian's source packages needs, tcl for SQLite's
 # amalgamation, the fonts packed into the game, and Chromium for the browser test. Node comes with
 # emscripten (any node on PATH will do).
-WEB_DEPS := emscripten cmake ninja-build dpkg-dev xz-utils tcl nlohmann-json3-dev libglm-dev libcli11-dev \
+WEB_DEPS := emscripten cmake ninja-build dpkg-dev xz-utils tcl vorbis-tools python3 nlohmann-json3-dev libglm-dev libcli11-dev \
         libfmt-dev libspdlog-dev fonts-league-spartan fonts-dejavu-core chromium
 
 .PHONY: deps build play test test-asan bench balance fuzz format clean package screenshots web serve-web test-web
@@ -88,7 +88,7 @@ balance: deps
 	SEEDS=$${SEEDS:-10} tools/bot_balance.sh
 
 # The game for the browser in build/web/ (index.html, game.js, game.wasm, game.data, the manifest and
-# service worker). The libraries are built once from Debian's source packages into build/web-deps/.
+# service worker). The libraries are built once from Debian's source packages into ~/.cache/vexar-raid/web-deps/.
 web:
 	@$(MAKE) --no-print-directory deps DEPS="$(WEB_DEPS)"
 	JOBS=$(JOBS) tools/web/build.sh

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the game's C libraries for WebAssembly from Debian's source packages, once, into
-# build/web-deps/prefix (a stamp per library). The machine's apt configuration is left alone: the
-# sources are fetched through a private source list and package lists kept under build/.
+# $VEXAR_WEB_DEPS/prefix (a stamp per library and recipe, so a changed recipe rebuilds that library).
+# The folder defaults to the user's cache, so every checkout of the game shares one build. The
+# machine's apt configuration is left alone: the sources are fetched through a private source list
+# and package lists kept in that folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-ROOT=$PWD/build/web-deps
+ROOT=${VEXAR_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/vexar-raid/web-deps}
 PREFIX=$ROOT/prefix
 SRC=$ROOT/src
 JOBS=${JOBS:-$(nproc)}
@@ -88,12 +90,13 @@ if ! stamp sdl2_ttf; then
     -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
   done_ sdl2_ttf
 fi
-if ! stamp sdl2_mixer; then
+# Music as Ogg Vorbis through the mixer's own stb decoder: a tenth of the WAV's download.
+if ! stamp sdl2_mixer-ogg; then
   d=$(fetch libsdl2-mixer)
   cmake_lib sdl2_mixer "$d" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
     -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-    -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
-  done_ sdl2_mixer
+    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+  done_ sdl2_mixer-ogg
 fi
 if ! stamp box2d; then
   d=$(fetch box2d)

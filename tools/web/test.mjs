@@ -115,6 +115,10 @@ async function openPage(browser) {
     if (m.method === 'Network.loadingFinished') page.bytes += m.params.encodedDataLength;
     if (m.method === 'Network.responseReceived') { page.responses++; if (m.params.response.fromServiceWorker) page.fromWorker++; }
     if (m.method === 'Runtime.exceptionThrown') page.errors.push(m.params.exceptionDetails.text);
+    if (m.method === 'Runtime.consoleAPICalled') {
+      const text = m.params.args.map((a) => a.value ?? '').join(' ');
+      if (/\[(\x1b\[[0-9;]*m)?(warning|error|critical)/.test(text)) gameWarnings.push(text.trim());
+    }
   });
   await S('Runtime.enable');
   await S('Page.enable');
@@ -183,6 +187,7 @@ function compare(webFile, nativeFile, what, tolerance = 12) {
   check(d <= tolerance, `${what} looks as the native game's (mean difference ${d.toFixed(1)} of 255, at most ${tolerance})`);
 }
 
+const gameWarnings = [];  // the game's own warnings and errors (its log), on every page
 let page_ = null;  // the page open now, for a picture when something fails
 async function main() {
   fs.rmSync(OUT, { recursive: true, force: true });
@@ -254,6 +259,16 @@ async function main() {
     check(fps >= BUDGET.fps, `play at ${fps.toFixed(1)} frames a second; script ${median.toFixed(2)} ms a frame (95%: ${p95.toFixed(2)} ms)`);
     await screenshot(page, 'web-steer.png');
     await touch(page, 'touchEnd', []);
+    // The walk-through's fight neither slows nor pauses (its overlay holds the screen); at the
+    // first hit its last step asks for the rocket, and the level then plays as any other.
+    s = await waitFor(page, (x) => x.tutTarget && x.tutTarget.endsWith('/btnRocket'), 30000, 'the walk-through to ask for the rocket');
+    const rocket = s.tutTarget && await pagePoint(page, s.tutTarget);
+    if (check(rocket, `the walk-through's rocket button is on screen (${s.tutTarget})`)) await tap(page, rocket);
+    s = await waitFor(page, (x) => !x.tutTarget && x.gameState === 'PLAY', 15000, 'the walk-through to end in play');
+    await touch(page, 'touchStart', [start]);
+    for (let k = 1; k <= 5; k++) { await touch(page, 'touchMove', [[start[0] - 10 * k, start[1]]]); await sleep(30); }
+    await sleep(300);
+    await touch(page, 'touchEnd', []);
     await sleep(500);
     s = await state(page);
     check(s.timeScale < 1, `lifting the finger slows the game (time scale ${s.timeScale.toFixed(2)}, walk-through step ${s.tutStep})`);
@@ -287,6 +302,8 @@ async function main() {
     await screenshot(page, 'web-reload.png');
     check(firstBytes <= BUDGET.downloadBytes, `first visit downloaded ${(firstBytes / 1e6).toFixed(2)} MB compressed (at most 6)`);
     check(page.errors.length === 0, `no script errors${page.errors.length ? ': ' + page.errors.join('; ') : ''}`);
+    // A sound, font or picture the package lacks or the libraries cannot read shows here.
+    check(gameWarnings.length === 0, `the game logged no warning${gameWarnings.length ? ': ' + gameWarnings.slice(0, 5).join(' | ') : ''}`);
     console.log(`budgets: download ${(firstBytes / 1e6).toFixed(2)} MB, first frame ${Math.round(firstFrame)} ms, ${fps.toFixed(1)} fps, script ${median.toFixed(2)} ms/frame (p95 ${p95.toFixed(2)})`);
   } catch (e) {
     try { await screenshot(page_, 'web-failed.png'); } catch { /* no page */ }
