@@ -15,6 +15,7 @@
 #include "platform/LocalRemoteConfig.h"
 #include "platform/SimulatedStore.h"
 #include "platform/LocalGamesService.h"
+#include "platform/OnlineGamesService.h"
 
 namespace platform {
 
@@ -165,7 +166,15 @@ void Platform::InstallDesktop(const DesktopOptions& o) {
     SetNotifications(std::make_shared<LocalNotifications>(dir.empty() ? fs::path()
                                                                       : dir / LocalNotifications::kFileName));
     SetStore(std::make_shared<SimulatedStore>(dir));
-    SetGames(std::make_shared<LocalGamesService>(dir));
+    // The online board once a server was named, now or before (its settings file is kept).
+    std::error_code ec;
+    if (!o.leaderboardUrl.empty() ||
+        (!dir.empty() && fs::exists(dir / OnlineGamesService::kSettingsFile, ec))) {
+        OnlineIdentity id = OnlineGamesService::identityFor ? OnlineGamesService::identityFor(dir) : OnlineIdentity{};
+        SetGames(std::make_shared<OnlineGamesService>(OnlineGamesService::Options{dir, o.leaderboardUrl}, std::move(id)));
+    } else {
+        SetGames(std::make_shared<LocalGamesService>(dir));
+    }
 }
 
 }  // namespace platform

@@ -35,8 +35,9 @@ public:
         std::string dataDir;
         std::string ads = "fill";     // fill | nofill | fail:N
         std::string remoteConfigFile;  // empty: <dataDir>/remote_config.json
+        std::string leaderboardUrl;    // empty: the one kept in the data dir, if any
     };
-    // Installs the local providers. Bad option values are reported and the default used.
+    // Installs the local providers (and the online board once a score server is known). Bad option values are reported and the default used.
     static void InstallDesktop(const DesktopOptions& options);
 };
 

@@ -127,8 +127,11 @@ void Store(Replay& r) {
     const std::string best = Recorder::BestFile(r.level, r.endless);
     Replay old;
     const bool hasOld = fs::exists(best, ec) && Recorder::Load(best, old);
-    if ((!hasOld || Better(r.outcome, old.outcome)) && !WriteAtomically(best, bytes))
+    if (hasOld && !Better(r.outcome, old.outcome)) return;
+    if (!WriteAtomically(best, bytes))
         spdlog::warn("replay: cannot write {}", best);
+    else if (Recorder::onNewBest)
+        Recorder::onNewBest(best, r);
 }
 
 // The attempt's end as the last step before it ends saw it: a re-run stops at the same step.

@@ -2,6 +2,7 @@
 // (watched in the window or re-run without drawing to check it).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     static std::vector<std::string> RecentFiles();
     // Reads a stored replay; a damaged one is set aside (renamed *.damaged) with a warning.
     static bool Load(const std::string& file, Replay& out);
+    // Called once an attempt became its level's best run and its file is written.
+    static inline std::function<void(const std::string& file, const Replay& r)> onNewBest;
 };
 
 // Plays a replay: from the start of its level attempt each step takes the recorded input, and

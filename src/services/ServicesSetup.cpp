@@ -33,7 +33,7 @@ void Click() {
 void BuildServices(engine::Scene& scene, engine::Transform* managers) {
     if (const engine::Application* app = engine::Application::current()) {
         const auto& o = app->options();
-        Platform::InstallDesktop({app->dataDir(), o.ads, o.remoteConfig});
+        Platform::InstallDesktop({app->dataDir(), o.ads, o.remoteConfig, o.leaderboardUrl});
     }
     scene.CreateObject("Platform", managers)->AddComponent<platform::PlatformHost>();
     auto* tool = scene.CreateObject("ToolManager", managers)->AddComponent<ToolManager>();

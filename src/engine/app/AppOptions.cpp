@@ -13,6 +13,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
+#include "engine/core/ServerUrl.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -162,6 +163,12 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
         ->check(Check([](const std::string& s) -> std::string {
             std::string why;
             return CheckRemoteConfigFile(s, &why) ? std::string() : why;
+        }));
+    app.add_option("--leaderboard-url", o.leaderboardUrl,
+                   "Score server of the online leaderboard, e.g. http://127.0.0.1:8080 (kept for later runs)")
+        ->check(Check([](const std::string& s) -> std::string {
+            std::string why;
+            return ServerUrl::Parse(s, &why) ? std::string() : "--leaderboard-url \"" + s + "\": " + why;
         }));
     app.add_option("--renderer", o.renderer,
                    "Who draws the window: auto (the GPU, or the software renderer where OpenGL would run on "

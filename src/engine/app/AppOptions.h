@@ -28,6 +28,7 @@ struct AppOptions {
     bool demo = false;
     std::string ads = "fill";
     std::string remoteConfig;
+    std::string leaderboardUrl;  // the score server; kept for later runs (empty: as last set)
     std::string renderer = "auto";  // auto, gpu or software (window only)
     std::string logLevel = "info";  // trace, debug, info, warn or error
     std::optional<bool> fullscreen;  // --fullscreen / --windowed; unset: as the window was left
