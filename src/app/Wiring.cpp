@@ -1,5 +1,6 @@
 #include "app/Wiring.h"
 
+#include "app/OnlineBoard.h"
 #include "app/ReplayRun.h"
 
 #include "data/DataManager.h"
@@ -101,6 +102,7 @@ void WireGameplayLinks() {
 
 void WireUpwardCalls() {
     WireGameplayLinks();
+    WireOnlineBoard();
     GPGSManager::walkthroughRunning = [] { return tut::Running(); };
     DataManager::onUpgradeBought = [](int level) {
         if (auto* a = AnalyticsManager::Instance()) a->LogUpgradePower(level);

@@ -8,6 +8,7 @@
 
 #include "app/AppIcon.h"
 #include "app/GameScene.h"
+#include "app/OnlineBoard.h"
 #include "app/ReplayRun.h"
 #include "app/Wiring.h"
 #include "engine/app/AppOptions.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         game::RegisterFramePacing(app);
         app.AddStartHook([&app](engine::Scene&) {
             game::replay::Recorder::Install((std::filesystem::path(app.dataDir()) / "replays").string());
+            game::LoadIdentity(app.dataDir());
         });
         if (playLevel) {
             const int level = *playLevel;

@@ -140,6 +140,7 @@ OnlineGamesService::OnlineGamesService(Options options, OnlineIdentity identity)
         url_ = options_.url;
         enabled = true;
         changed = true;
+        resend_ = true;
     }
     if (!url_.empty()) {
         std::string why;
@@ -180,8 +181,10 @@ void OnlineGamesService::SetEnabled(bool on) {
 std::string OnlineGamesService::SetName(const std::string& name) {
     if (identity_.nameFault)
         if (std::string why = identity_.nameFault(name); !why.empty()) return why;
+    if (name == name_) return {};
     name_ = name;
     Save();
+    resend_ = true;
     return {};
 }
 
@@ -206,6 +209,7 @@ void OnlineGamesService::Answer(std::function<void()> fn) {
 
 void OnlineGamesService::Tick(double dt) {
     local_.Tick(dt);
+    if (resend_ && server_ && enabled_ && submitStoredBests && submitStoredBests(*this)) resend_ = false;
     std::vector<std::function<void()>> due;
     {
         std::lock_guard lock(answersMutex_);

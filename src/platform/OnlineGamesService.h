@@ -102,6 +102,11 @@ public:
     OnlineGamesService(Options options, OnlineIdentity identity);
     // The player's identity kept in a data dir (src/app sets it: the key is made there at first start).
     static inline std::function<OnlineIdentity(const std::filesystem::path& dataDir)> identityFor;
+    // Sends the player's stored level bests (a server newly named, a new display name); false
+    // while the replays are not known yet (asked again next Tick).
+    static inline std::function<bool(OnlineGamesService&)> submitStoredBests;
+    // Plays a run fetched from the server (its id and the replay's bytes).
+    static inline std::function<void(const std::string& run, const std::string& bytes)> watchReplay;
     ~OnlineGamesService() override;
 
     void Activate(bool debugLog) override { local_.Activate(debugLog); }
@@ -115,6 +120,9 @@ public:
         local_.LoadPlayerBest(id, std::move(done));
     }
     void Tick(double dt) override;
+    // A server newly named or a new name: the stored bests go out (at the first Tick, once the
+    // game has its replays folder).
+    bool resendBests() const { return resend_; }
 
     LocalGamesService& local() { return local_; }
     bool leaderboardOpen() const { return open_; }
@@ -168,6 +176,7 @@ private:
     std::string name_;
     std::atomic<bool> enabled_{true};
     bool open_ = false;
+    bool resend_ = false;
     std::atomic<int> reach_{static_cast<int>(Reach::Unknown)};
     std::atomic<size_t> pending_{0};
     std::optional<Sent> lastSent_;

@@ -16,8 +16,9 @@ std::optional<ServerUrl> ServerUrl::Parse(const std::string& text, std::string* 
     const std::string scheme = sep == std::string::npos ? "" : text.substr(0, sep);
     if (scheme != "http" && scheme != "https") return fail("expected an address starting with http:// or https://");
     const size_t hostStart = sep + 3;
-    const size_t pathStart = std::min(text.find_first_of("/?#", hostStart), text.size());
-    if (pathStart < text.size() && text[pathStart] != '/') return fail("expected no query or fragment in the address");
+    const size_t pathStart = std::min(text.find('/', hostStart), text.size());
+    if (text.find_first_of("?#", hostStart) != std::string::npos)
+        return fail("expected no query or fragment in the address");
     const std::string authority = text.substr(hostStart, pathStart - hostStart);
     if (authority.find('@') != std::string::npos) return fail("expected no user name in the address");
     std::string host = authority;

@@ -1,0 +1,102 @@
+#include "app/OnlineBoard.h"
+
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/ReplayRun.h"
+#include "levels/MapLoader.h"
+#include "net/Identity.h"
+#include "net/SignedRun.h"
+#include "net/ValidName.h"
+#include "platform/OnlineGamesService.h"
+#include "platform/Platform.h"
+#include "replay/Replays.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+using platform::OnlineGamesService;
+
+namespace {
+
+struct Kept {
+    std::string dir;
+    std::shared_ptr<const net::Identity> identity;
+};
+Kept& KeptIdentity() {
+    static Kept k;
+    return k;
+}
+
+std::shared_ptr<const net::Identity> IdentityIn(const std::string& dir) {
+    Kept& k = KeptIdentity();
+    if (k.identity && k.dir == dir) return k.identity;
+    std::string error;
+    // Without a data dir (tests) the key lives for this run only.
+    auto id = std::make_shared<const net::Identity>(
+        dir.empty() ? net::Identity::Generate() : net::Identity::LoadOrCreate(fs::path(dir) / kIdentityFile, &error));
+    if (!error.empty()) spdlog::warn("scores: the player's key could not be saved: {}", error);
+    k = {dir, id};
+    return id;
+}
+
+OnlineGamesService* Online() { return dynamic_cast<OnlineGamesService*>(&platform::Platform::games()); }
+
+// Sends every won level best kept (a server newly set, a new display name): the server counts a
+// replay it has seen once, and keeps the name the newest signature gives.
+bool SubmitStoredBests(OnlineGamesService& online) {
+    if (!replay::Recorder::installed()) return false;
+    for (int level : MapLoader::ListLevels()) {
+        const std::string file = replay::Recorder::BestFile(level, false);
+        std::error_code ec;
+        if (!fs::exists(file, ec)) continue;
+        replay::Replay r;
+        if (replay::Recorder::Load(file, r) && r.outcome.won) online.SubmitRun(level, file);
+    }
+    return true;
+}
+
+}  // namespace
+
+void LoadIdentity(const std::string& dataDir) { IdentityIn(dataDir); }
+
+void WireOnlineBoard() {
+    OnlineGamesService::identityFor = [](const fs::path& dir) {
+        platform::OnlineIdentity out;
+        // A replay being watched runs on a data folder of its own: it has no key and sends nothing.
+        if (replay::Playback::active()) return out;
+        std::shared_ptr<const net::Identity> id = IdentityIn(dir.string());
+        out.player = id->playerId();
+        out.sign = [id](const std::string& name, int level, const std::string& bytes, std::string& error) {
+            if (bytes.empty() || bytes.size() > net::kMaxReplayBytes) {
+                error = "the replay is empty or larger than the server takes";
+                return std::string();
+            }
+            return net::ToJson(net::SignRun(*id, name, level, bytes));
+        };
+        out.nameFault = [](const std::string& name) { return net::NameFault(name); };
+        return out;
+    };
+    OnlineGamesService::submitStoredBests = SubmitStoredBests;
+    OnlineGamesService::watchReplay = [](const std::string& run, const std::string& bytes) {
+        // The watcher plays files: the fetched run is kept beside the player's own replays.
+        const fs::path dir = replay::Recorder::installed() ? fs::path(replay::Recorder::dir()) : fs::temp_directory_path();
+        const fs::path file = dir / ("world-" + run + ".vxr");
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            spdlog::warn("scores: cannot keep the fetched run in {}", file.string());
+            return;
+        }
+        WatchReplayInOwnWindow(file.string());
+    };
+    replay::Recorder::onNewBest = [](const std::string& file, const replay::Replay& r) {
+        if (!r.outcome.won || r.endless || replay::Playback::active()) return;
+        if (OnlineGamesService* online = Online()) online->SubmitRun(r.level, file);
+    };
+}
+
+}  // namespace game
