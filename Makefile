@@ -9,7 +9,7 @@ DEPS := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-t
         libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libspdlog-dev libfmt-dev libcli11-dev \
         libgtest-dev libgmock-dev libbenchmark-dev fonts-league-spartan fonts-dejavu-core \
         dpkg-dev xvfb xdotool x11-utils lintian appstream man-db \
-        libsodium-dev libcpp-httplib-dev libhiredis-dev redis-server
+        libsodium-dev libcpp-httplib-dev libhiredis-dev redis-server gettext
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libglm-dev nlohmann-json3-dev \
@@ -21,7 +21,7 @@ FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev li
 WEB_DEPS := emscripten cmake ninja-build dpkg-dev xz-utils tcl vorbis-tools python3 nlohmann-json3-dev libglm-dev libcli11-dev \
         libfmt-dev libspdlog-dev fonts-league-spartan fonts-dejavu-core chromium
 
-.PHONY: deps build play test test-asan bench balance fuzz format clean package screenshots web serve-web test-web
+.PHONY: pot deps build play test test-asan bench balance fuzz format clean package screenshots web serve-web test-web
 
 deps:
 	@missing=$$(for p in $(DEPS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -45,6 +45,11 @@ test: deps
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 	ctest --preset $(PRESET)
+
+# The translations: extracts every text a player sees into po/vexar-raid.pot and merges it into
+# each po/<language>.po (new texts arrive untranslated, changed ones fuzzy).
+pot: deps
+	./tools/pot
 
 test-asan:
 	$(MAKE) test PRESET=asan-ubsan

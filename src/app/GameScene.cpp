@@ -8,6 +8,7 @@
 
 #include "data/DataManager.h"
 #include "engine/app/Application.h"
+#include "engine/core/Catalogue.h"
 #include "engine/physics/Physics2D.h"
 #include "gameplay/Layers.h"
 #include "engine/audio/AudioClip.h"
@@ -215,7 +216,7 @@ void BuildGameScene(engine::Scene& scene) {
     };
     loader->onBegin = [] { GamePlayManager::state = StateGame::LOADING; };
     loader->onRelease = [] { PlayerController::isDie = false; };
-    Heading(scene, &loading->transform(), "LOADING");
+    Heading(scene, &loading->transform(), N_("LOADING"));
     GameObject* tips = scene.CreateObject("txtTips", &loading->transform());
     auto* txtTips = tips->AddComponent<engine::Text>();
     txtTips->rectTransform().Set({0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.5f}, {0.f, -60.f}, {-120.f, 220.f});

@@ -1,5 +1,6 @@
 #include "gameplay/GamePlay.h"
 
+#include "engine/core/Catalogue.h"
 #include "shell/SoundManager.h"
 
 #include <algorithm>
@@ -66,10 +67,8 @@ engine::Routine GamePlay::TimeShowSafe(engine::Ref<engine::SpriteRenderer> image
 void GamePlay::SetInfoWave(const std::string&, int wave) {
     if (!txtInfo) return;
     txtInfo->SetEnabled(!links::IsEndless());
-    std::string caption = "Wave " + std::to_string(wave) + "/" + std::to_string(links::CountWave()) + ":";
-    std::transform(caption.begin(), caption.end(), caption.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    txtInfo->SetText(caption);
+    txtInfo->SetText(N_("WAVE {wave}/{count}:"),
+                     {{"wave", std::to_string(wave)}, {"count", std::to_string(links::CountWave())}});
     if (auto* sm = SoundManager::Instance()) sm->PlaySoundWave();
     if (infoRoutine_) StopRoutine(infoRoutine_);
     infoRoutine_ = StartRoutine(ShowInfo());

@@ -9,6 +9,7 @@
 #include "data/Economy.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -69,7 +70,7 @@ kit::PillDef Pill(std::string name, engine::UiRect rect, const char* sprite, std
 
 // Plays the attempt that just ended back in a window of its own.
 void WatchReplayButton(engine::Transform* card, engine::UiRect rect) {
-    kit::PillDef def = Pill("btnWatchReplay", rect, "btn_purple", "WATCH REPLAY", "icon_video");
+    kit::PillDef def = Pill("btnWatchReplay", rect, "btn_purple", N_("WATCH REPLAY"), "icon_video");
     def.onClick = [] {
         if (links::Up().watchLastReplay) links::Up().watchLastReplay();
     };
@@ -354,7 +355,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     {
         engine::Text* title = kit::Ribbon(hud, {.name = "objVictory",
                                                 .rect = Box(100.f, 520.f, 520.f, 110.f),
-                                                .title = "VICTORY!",
+                                                .title = N_("VICTORY!"),
                                                 .size = 60,
                                                 .look = kit::look::kPlay,
                                                 .titleRect = Box(70.f, 10.f, 380.f, 70.f),
@@ -370,12 +371,12 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
     Transform* b = &bar->transform();
     gpm->txtScore = kit::Text(b, {.name = "txtScore",
                                   .rect = Box(190.f, 14.f, 170.f, 60.f),
-                                  .text = "Score: 0",
+                                  .text = N_("Score: 0"),
                                   .size = 34,
                                   .look = kit::look::kPlay});
     gpm->txtMap = kit::Text(b, {.name = "txtMap",
                                 .rect = Box(18.f, 12.f, 168.f, 40.f),
-                                .text = "Map: 1",
+                                .text = N_("Map: 1"),
                                 .size = 30,
                                 .colour = kCyan,
                                 .align = kit::Align::Left,
@@ -434,17 +435,17 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Pause panel.
     {
-        UB::Dialog d = kit::Card(hud, {.name = "panelPause", .top = 270.f, .height = 780.f, .title = "PAUSED"});
+        UB::Dialog d = kit::Card(hud, {.name = "panelPause", .top = 270.f, .height = 780.f, .title = N_("PAUSED")});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelPause>();
         p->btnResume =
-            kit::IconPill(card, Pill("btnResume", Box(90.f, 90.f, 400.f, 100.f), "btn_green", "RESUME", "icon_play"))
+            kit::IconPill(card, Pill("btnResume", Box(90.f, 90.f, 400.f, 100.f), "btn_green", N_("RESUME"), "icon_play"))
                 .button;
         p->btnAgain =
-            kit::IconPill(card, Pill("btnAgain", Box(90.f, 210.f, 400.f, 100.f), "btn_blue", "RESTART", "icon_restart"))
+            kit::IconPill(card, Pill("btnAgain", Box(90.f, 210.f, 400.f, 100.f), "btn_blue", N_("RESTART"), "icon_restart"))
                 .button;
         p->btnMenu =
-            kit::IconPill(card, Pill("btnMenu", Box(90.f, 330.f, 400.f, 100.f), "btn_red", "HOME", "icon_home")).button;
+            kit::IconPill(card, Pill("btnMenu", Box(90.f, 330.f, 400.f, 100.f), "btn_red", N_("HOME"), "icon_home")).button;
         engine::Image* row = UB::MakePanel(card, "toggles", Box(90.f, 460.f, 400.f, 140.f), Ui("panel_light"));
         row->raycastTarget = false;
         p->btnSound =
@@ -461,25 +462,25 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Game-over panel (built before the continue offer, which refers to it).
     {
-        UB::Dialog d = kit::Card(hud, {.name = "panelGameOver", .top = 330.f, .height = 680.f, .title = "GAME OVER"});
+        UB::Dialog d = kit::Card(hud, {.name = "panelGameOver", .top = 330.f, .height = 680.f, .title = N_("GAME OVER")});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelGameOver>();
         p->txtScore = kit::Text(card, {.name = "txtScore",
                                        .rect = Box(40.f, 90.f, 500.f, 64.f),
-                                       .text = "Score: 0",
+                                       .text = N_("Score: 0"),
                                        .size = 48,
                                        .look = kit::look::kPlay});
         p->txtHighScore = kit::Text(card, {.name = "txtHighScore",
                                            .rect = Box(40.f, 160.f, 500.f, 48.f),
-                                           .text = "High Score: 0",
+                                           .text = N_("High Score: 0"),
                                            .size = 32,
                                            .colour = kGold,
                                            .look = kit::look::kPlay});
-        p->btnRestart = kit::IconPill(card, Pill("btnRestart", Box(90.f, 250.f, 400.f, 100.f), "btn_green", "RESTART",
+        p->btnRestart = kit::IconPill(card, Pill("btnRestart", Box(90.f, 250.f, 400.f, 100.f), "btn_green", N_("RESTART"),
                                                  "icon_restart"))
                             .button;
         p->btnHome =
-            kit::IconPill(card, Pill("btnHome", Box(90.f, 380.f, 400.f, 100.f), "btn_blue", "HOME", "icon_home"))
+            kit::IconPill(card, Pill("btnHome", Box(90.f, 380.f, 400.f, 100.f), "btn_blue", N_("HOME"), "icon_home"))
                 .button;
         WatchReplayButton(card, Box(90.f, 510.f, 400.f, 100.f));
         p->Bind();
@@ -489,26 +490,26 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Continue offer. Its background takes taps and does nothing with them: the offer stays.
     {
-        UB::Dialog d = kit::Card(hud, {.name = "panelSaveMe", .top = 290.f, .height = 720.f, .title = "CONTINUE?"});
+        UB::Dialog d = kit::Card(hud, {.name = "panelSaveMe", .top = 290.f, .height = 720.f, .title = N_("CONTINUE?")});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelMoreLive>();
         p->goBg = &d.dim->gameObject();
         kit::Text(card, {.name = "txtInfo",
                          .rect = Box(40.f, 84.f, 500.f, 44.f),
-                         .text = "Your ship was destroyed!",
+                         .text = N_("Your ship was destroyed!"),
                          .size = 30,
                          .look = kit::look::kPlayBody});
         p->ButtonSaveMe = kit::IconPill(card, Pill("ButtonSaveMe", Box(70.f, 150.f, 440.f, 100.f), "btn_orange",
-                                                   "USE TOKEN", "icon_token"))
+                                                   N_("USE TOKEN"), "icon_token"))
                               .button;
         p->btnBuyCoin = kit::IconPill(card, Pill("btnBuyCoin", Box(70.f, 270.f, 440.f, 100.f), "btn_green",
                                                  std::to_string(Economy::Get().continuePrice), "icon_coin"))
                             .button;
         p->btnShowVideo = kit::IconPill(card, Pill("btnShowVideo", Box(70.f, 390.f, 440.f, 100.f), "btn_purple",
-                                                   "WATCH VIDEO", "icon_video"))
+                                                   N_("WATCH VIDEO"), "icon_video"))
                               .button;
         p->btnClose =
-            kit::IconPill(card, Pill("btnClose", Box(70.f, 540.f, 440.f, 100.f), "btn_red", "NO THANKS", "icon_close"))
+            kit::IconPill(card, Pill("btnClose", Box(70.f, 540.f, 440.f, 100.f), "btn_red", N_("NO THANKS"), "icon_close"))
                 .button;
         p->panelGameOver = gpm->panelGameOver;
         p->Bind();
@@ -518,7 +519,7 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Victory panel.
     {
-        UB::Dialog d = kit::Card(hud, {.name = "panelComplete", .top = 240.f, .height = 840.f, .title = "VICTORY"});
+        UB::Dialog d = kit::Card(hud, {.name = "panelComplete", .top = 240.f, .height = 840.f, .title = N_("VICTORY")});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelComplete>();
         p->starOn = Ui("icon_star");
@@ -528,31 +529,31 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
                 UB::MakeIcon(card, "imgStar" + std::to_string(i), Box(150.f + 100.f * i, 70.f, 80.f, 80.f), p->starOn));
         p->txtScore = kit::Text(card, {.name = "txtScore",
                                        .rect = Box(40.f, 160.f, 500.f, 60.f),
-                                       .text = "Score: 0",
+                                       .text = N_("Score: 0"),
                                        .size = 46,
                                        .look = kit::look::kPlay});
         p->txtHighScore = kit::Text(card, {.name = "txtHighScore",
                                            .rect = Box(40.f, 222.f, 500.f, 44.f),
-                                           .text = "High Score: 0",
+                                           .text = N_("High Score: 0"),
                                            .size = 30,
                                            .colour = kCyan,
                                            .look = kit::look::kPlay});
         kit::Icon(card, {.name = "imgCoin", .rect = Box(150.f, 274.f, 52.f, 52.f), .sprite = UiSprite("icon_coin")});
         p->txtCoin = kit::Text(card, {.name = "txtCoin",
                                       .rect = Box(210.f, 274.f, 240.f, 52.f),
-                                      .text = "Coin: 0",
+                                      .text = N_("Coin: 0"),
                                       .size = 36,
                                       .colour = kGold,
                                       .align = kit::Align::Left,
                                       .look = kit::look::kPlay});
         p->btnNext =
-            kit::IconPill(card, Pill("btnNext", Box(90.f, 360.f, 400.f, 100.f), "btn_orange", "NEXT", "icon_play"))
+            kit::IconPill(card, Pill("btnNext", Box(90.f, 360.f, 400.f, 100.f), "btn_orange", N_("NEXT"), "icon_play"))
                 .button;
-        p->btnRestart = kit::IconPill(card, Pill("btnRestart", Box(90.f, 480.f, 400.f, 100.f), "btn_blue", "REPLAY",
+        p->btnRestart = kit::IconPill(card, Pill("btnRestart", Box(90.f, 480.f, 400.f, 100.f), "btn_blue", N_("REPLAY"),
                                                  "icon_restart"))
                             .button;
         p->btnHome =
-            kit::IconPill(card, Pill("btnHome", Box(90.f, 600.f, 400.f, 100.f), "btn_red", "HOME", "icon_home")).button;
+            kit::IconPill(card, Pill("btnHome", Box(90.f, 600.f, 400.f, 100.f), "btn_red", N_("HOME"), "icon_home")).button;
         WatchReplayButton(card, Box(90.f, 720.f, 400.f, 100.f));
         p->Bind();
         d.root->gameObject().SetActive(false);

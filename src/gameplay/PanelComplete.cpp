@@ -27,7 +27,7 @@ void PanelComplete::OnEnable() {
     auto* gpm = GamePlayManager::Instance();
     const int score = gpm ? gpm->score : 0;
     EventDispatcher::Post<EventID::Disable>();
-    if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->GetText());
+    if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->text, gpm->txtScore->args);
     const bool newHigh = score >= links::High();
     const bool endless = links::IsEndless();
     const Economy& economy = Economy::Get();
@@ -42,8 +42,8 @@ void PanelComplete::OnEnable() {
         links::SetNextLevel();
     });
     if (newHigh) links::SendScore(score);
-    if (txtHighScore) txtHighScore->SetText(TEXT_HIGH + std::to_string(links::High()));
-    if (txtCoin) txtCoin->SetText(TEXT_COIN + std::to_string(coins));
+    if (txtHighScore) txtHighScore->SetText(std::string(TEXT_HIGH) + "{value}", {{"value", std::to_string(links::High())}});
+    if (txtCoin) txtCoin->SetText(std::string(TEXT_COIN) + "{value}", {{"value", std::to_string(coins)}});
     for (size_t i = 0; i < imgStars.size(); ++i)
         if (imgStars[i])
             imgStars[i]->sprite = static_cast<int>(i) < stars ? starOn : starOff;

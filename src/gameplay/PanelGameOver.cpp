@@ -21,8 +21,8 @@ void PanelGameOver::Bind() {
 void PanelGameOver::OnEnable() {
     if (auto* sm = SoundManager::Instance()) sm->PlaySoundGameOver();
     auto* gpm = GamePlayManager::Instance();
-    if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->GetText());
-    if (txtHighScore) txtHighScore->SetText(TEXT_HIGH + std::to_string(links::High()));
+    if (txtScore && gpm && gpm->txtScore) txtScore->SetText(gpm->txtScore->text, gpm->txtScore->args);
+    if (txtHighScore) txtHighScore->SetText(std::string(TEXT_HIGH) + "{value}", {{"value", std::to_string(links::High())}});
 }
 
 void PanelGameOver::ClickHome(engine::Button* btn) { Extensions::Click(btn, [this] { Home(); }); }

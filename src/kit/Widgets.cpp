@@ -26,6 +26,7 @@ engine::Text* Text(Parent parent, TextDef d) {
     t->outlineColor = d.look.outlineColour;
     t->shadow = d.look.shadow;
     t->wrap = d.wrap;
+    t->args = std::move(d.args);
     if (d.minSize > 0)
         t->minFontSize = d.minSize;
     else if (d.look.shrink)

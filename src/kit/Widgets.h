@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Catalogue.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiRect.h"
 #include "kit/Style.h"
@@ -32,6 +33,7 @@ struct TextDef {
     TextLook look = look::kPlain;
     int minSize = 0;  // the smallest size it shrinks to; 0: the look's
     bool wrap = false;  // breaks into lines at the box's width
+    engine::Catalogue::Args args = {};  // the values of the text's placeholders ("LEVEL {level}")
 };
 engine::Text* Text(Parent parent, TextDef def);
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -66,15 +67,16 @@ void CampaignFinale::OnVictory(engine::Component& victoryPanel) {
         }
         kit::Text(plate, {.name = "txtFinale",
                           .rect = UiRect::Top(70.f, 620.f, 70.f),
-                          .text = "CAMPAIGN COMPLETE!",
+                          .text = N_("CAMPAIGN COMPLETE!"),
                           .size = 54,
                           .colour = kit::colour::kTitle,
                           .look = kit::look::kTitle});
         kit::Text(plate, {.name = "txtFinaleSub",
                           .rect = UiRect::Top(140.f, 620.f, 44.f),
-                          .text = "All " + std::to_string(links::MapCount()) + " sectors freed from the Vexar flock",
+                          .text = N_("All {count} sectors freed from the Vexar flock"),
                           .size = 28,
-                          .look = kit::look::kBare});
+                          .look = kit::look::kBare,
+                          .args = {{"count", std::to_string(links::MapCount())}}});
         banner = &plate->transform();
     }
     banner->SetAsLastSibling();
@@ -94,7 +96,7 @@ void CampaignFinale::ShowCredits(engine::Component& victoryPanel) {
         engine::Image* card = UiBuilder::MakePanel(dim, "card", UiRect::Centered(620.f, 900.f));
         kit::Text(card, {.name = "txtThanks",
                          .rect = UiRect::Top(40.f, 560.f, 80.f),
-                         .text = "THANK YOU, PILOT!",
+                         .text = N_("THANK YOU, PILOT!"),
                          .size = 52,
                          .colour = kit::colour::kTitle,
                          .look = kit::look::kTitle});
@@ -102,14 +104,14 @@ void CampaignFinale::ShowCredits(engine::Component& victoryPanel) {
             card,
             {.name = "imgTrophy", .rect = UiRect::Top(130.f, 150.f, 150.f), .sprite = kit::UiSprite("icon_trophy")});
         const std::array<const char*, 8> lines{
-            "The seven war birds are grounded",
-            "and the Vexar flock has left the sky.",
+            N_("The seven war birds are grounded"),
+            N_("and the Vexar flock has left the sky."),
             "",
-            "VEXAR RAID",
-            "Design, code, art and sound",
-            "made for this game by its team",
+            N_("VEXAR RAID"),
+            N_("Design, code, art and sound"),
+            N_("made for this game by its team"),
             "",
-            "Every level stays open: beat your best score!"};
+            N_("Every level stays open: beat your best score!")};
         for (size_t i = 0; i < lines.size(); ++i)
             kit::Text(card, {.name = "txtLine" + std::to_string(i + 1),
                              .rect = UiRect::Top(310.f + 52.f * static_cast<float>(i), 580.f, 46.f),
@@ -118,7 +120,7 @@ void CampaignFinale::ShowCredits(engine::Component& victoryPanel) {
                              .look = kit::look::kBare});
         engine::Button* close = kit::Button(card, {.name = "btnFinaleClose",
                                                    .rect = UiRect::Bottom(40.f, 420.f, 104.f),
-                                                   .label = "LEVEL MAP",
+                                                   .label = N_("LEVEL MAP"),
                                                    .sprite = kit::UiSprite("btn_orange")});
         close->onClick.AddListener([] { CampaignFinale::HideCredits(); });
         credits_ = root;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/RedPointManager.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -52,7 +53,7 @@ void BuildTitle(engine::GameObject* root) {
     engine::Text* title =
         kit::Text(root, {.name = "txtTitle",
                          .rect = UiRect::Top(440.f, 680.f, 130.f),
-                         .text = "VEXAR RAID",
+                         .text = N_("VEXAR RAID"),
                          .size = 112,
                          .colour = kit::colour::kTitle,
                          .look = {.outlineWidth = 6.f, .outlineColour = kit::colour::kOutline, .shadow = true}});
@@ -60,7 +61,7 @@ void BuildTitle(engine::GameObject* root) {
     title->shadowColor = {0.02f, 0.01f, 0.1f, 0.8f};
     kit::Text(root, {.name = "txtTagline",
                      .rect = UiRect::Top(510.f, 600.f, 40.f),
-                     .text = "DEFEND THE GALAXY",
+                     .text = N_("DEFEND THE GALAXY"),
                      .size = 30,
                      .colour = kit::colour::kSky});
 }
@@ -121,10 +122,10 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
 PanelSetting* BuildSettings(engine::GameObject* home) {
     engine::RectTransform* root = UiBuilder::MakeRect(home, "panelSetting", UiRect::Fill());
     root->gameObject().SetActive(false);
-    engine::Image* panel = kit::Dialog(root, {.title = "SETTINGS", .width = 560.f, .height = 700.f});
+    engine::Image* panel = kit::Dialog(root, {.title = N_("SETTINGS"), .width = 560.f, .height = 700.f});
     auto* ps = root->gameObject().AddComponent<PanelSetting>();
-    engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", "SOUND", 165.f, "Sprites/ui/icon_sound_on");
-    engine::Image* music = ToggleRow(panel, "RowMusic", "btnMusic", "MUSIC", 320.f, "Sprites/ui/icon_music_on");
+    engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", N_("SOUND"), 165.f, "Sprites/ui/icon_sound_on");
+    engine::Image* music = ToggleRow(panel, "RowMusic", "btnMusic", N_("MUSIC"), 320.f, "Sprites/ui/icon_music_on");
     ps->checkSound = sound;
     ps->checkMusic = music;
     auto clickSound = [] {
@@ -143,7 +144,7 @@ PanelSetting* BuildSettings(engine::GameObject* home) {
     EffectsButton(panel, "btnEffects", UiRect::Top(475.f, 460.f, 110.f));
     engine::Button* exit = kit::Button(panel, {.name = "btnExit",
                                                .rect = UiRect::Bottom(84.f, 280.f, 100.f),
-                                               .label = "CLOSE",
+                                               .label = N_("CLOSE"),
                                                .sprite = kit::UiSprite("btn_red")});
     exit->onClick.AddListener([ps, exit] { ps->ClickExit(exit); });
     return ps;
@@ -169,34 +170,34 @@ HomeManager* BuildHomeScreen(engine::Scene& scene, engine::GameObject* root) {
     engine::Button* btnRanking = kit::RoundButton(root, {.name = "btnRanking",
                                                          .rect = UiRect::TopLeft(kColumnX, kRowTop, kSide, kSide),
                                                          .icon = "Sprites/ui/icon_trophy",
-                                                         .caption = "RANK"});
+                                                         .caption = N_("RANK")});
     engine::Button* btnRate =
         kit::RoundButton(root, {.name = "btnRate",
                                 .rect = UiRect::TopLeft(kColumnX, kRowTop + kRowStep, kSide, kSide),
                                 .icon = "Sprites/ui/icon_rate",
-                                .caption = "RATE"});
+                                .caption = N_("RATE")});
     engine::Button* btnMoreGame =
         kit::RoundButton(root, {.name = "btnMoreGame",
                                 .rect = UiRect::TopLeft(kColumnX, kRowTop + 2 * kRowStep, kSide, kSide),
                                 .icon = "Sprites/ui/icon_star",
-                                .caption = "MORE"});
+                                .caption = N_("MORE")});
 
     // Right column: slides in each time the screen shows.
     engine::RectTransform* right = UiBuilder::MakeRect(root, "RightFrame", UiRect::Fill());
     engine::Button* btnDaily = kit::RoundButton(right, {.name = "btnDaily",
                                                         .rect = UiRect::TopRight(kColumnX, kRowTop, kSide, kSide),
                                                         .icon = "Sprites/ui/icon_gift",
-                                                        .caption = "DAILY"});
+                                                        .caption = N_("DAILY")});
     engine::Button* btnSpin =
         kit::RoundButton(right, {.name = "btnSpin",
                                  .rect = UiRect::TopRight(kColumnX, kRowTop + kRowStep, kSide, kSide),
                                  .icon = "Sprites/ui/icon_spin",
-                                 .caption = "SPIN"});
+                                 .caption = N_("SPIN")});
     engine::Button* btnShopIAP =
         kit::RoundButton(right, {.name = "btnShopIAP",
                                  .rect = UiRect::TopRight(kColumnX, kRowTop + 2 * kRowStep, kSide, kSide),
                                  .icon = "Sprites/ui/icon_shop",
-                                 .caption = "SHOP"});
+                                 .caption = N_("SHOP")});
     Badge(btnDaily, TypeRedPoint::DAILYREWARD);
     Badge(btnSpin, TypeRedPoint::SPIN);
 
@@ -205,21 +206,21 @@ HomeManager* BuildHomeScreen(engine::Scene& scene, engine::GameObject* root) {
                                                    .rect = UiRect::Top(890.f, 420.f, 136.f),
                                                    .sprite = "Sprites/ui/btn_orange",
                                                    .icon = "Sprites/ui/icon_play",
-                                                   .label = "PLAY",
+                                                   .label = N_("PLAY"),
                                                    .textSize = 64})
                                   .button;
     engine::Button* btnEndless = kit::IconPill(root, {.name = "btnEndless",
                                                       .rect = UiRect::Top(1035.f, 380.f, 112.f),
                                                       .sprite = "Sprites/ui/btn_blue",
                                                       .icon = "Sprites/ui/icon_endless",
-                                                      .label = "ENDLESS",
+                                                      .label = N_("ENDLESS"),
                                                       .textSize = 44})
                                      .button;
     engine::Button* btnShop = kit::IconPill(root, {.name = "btnShop",
                                                    .rect = UiRect::Top(1160.f, 380.f, 112.f),
                                                    .sprite = "Sprites/ui/btn_green",
                                                    .icon = "Sprites/ui/icon_hangar",
-                                                   .label = "HANGAR",
+                                                   .label = N_("HANGAR"),
                                                    .textSize = 44})
                                   .button;
     Float(btnPlay->transform(), 0.06f, 0.9f);
@@ -259,7 +260,7 @@ RateApp* BuildRateApp(engine::Scene& scene, engine::Transform* canvasRoot) {
     engine::RectTransform* root = UiBuilder::MakeRect(canvasRoot, "RateApp", UiRect::Fill());
     engine::RectTransform* panelRoot = UiBuilder::MakeRect(root, "panel", UiRect::Fill());
     panelRoot->gameObject().SetActive(false);
-    engine::Image* panel = kit::Dialog(panelRoot, {.title = "RATE US", .width = 600.f, .height = 720.f});
+    engine::Image* panel = kit::Dialog(panelRoot, {.title = N_("RATE US"), .width = 600.f, .height = 720.f});
 
     engine::Image* heart =
         UiBuilder::MakeImage(panel, "imgHeart", UiRect::Top(165.f, 140.f, 140.f), "Sprites/ui/icon_rate");
@@ -275,10 +276,10 @@ RateApp* BuildRateApp(engine::Scene& scene, engine::Transform* canvasRoot) {
     }
     kit::Text(panel, {.name = "txtAsk",
                       .rect = UiRect::Top(360.f, 520.f, 50.f),
-                      .text = "Enjoying Vexar Raid?",
+                      .text = N_("Enjoying Vexar Raid?"),
                       .size = 38,
                       .colour = kit::colour::kTitle});
-    const char* lines[] = {"Rate it and help other pilots", "find the game!"};
+    const char* lines[] = {N_("Rate it and help other pilots"), N_("find the game!")};
     for (int i = 0; i < 2; ++i) {
         kit::Text(panel, {.name = "txtAsk" + std::to_string(i + 2),
                           .rect = UiRect::Top(410.f + 34.f * static_cast<float>(i), 520.f, 34.f),
@@ -291,11 +292,11 @@ RateApp* BuildRateApp(engine::Scene& scene, engine::Transform* canvasRoot) {
     rate->panel = &panelRoot->gameObject();
     engine::Button* yes = kit::Button(panel, {.name = "btnYes",
                                               .rect = UiRect::Bottom(190.f, 360.f, 104.f),
-                                              .label = "RATE NOW",
+                                              .label = N_("RATE NOW"),
                                               .sprite = kit::UiSprite("btn_green")});
     engine::Button* no = kit::Button(panel, {.name = "btnNo",
                                              .rect = UiRect::Bottom(78.f, 300.f, 96.f),
-                                             .label = "LATER",
+                                             .label = N_("LATER"),
                                              .sprite = kit::UiSprite("btn_blue")});
     yes->onClick.AddListener([rate, yes] { Extensions::Click(yes, [rate] { rate->OnClickYes(); }); });
     no->onClick.AddListener([rate, no] { Extensions::Click(no, [rate] { rate->OnClickNo(); }); });

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/DataManager.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -45,23 +46,23 @@ int PanelShop::StoredCount(TypeBonus type) { return engine::Prefs::Get().GetInt(
 const char* PanelShop::DisplayName(TypeBonus type) {
     switch (type) {
         case TypeBonus::Bullet1:
-            return "BLASTER";
+            return N_("BLASTER");
         case TypeBonus::Bullet2:
-            return "SPREAD";
+            return N_("SPREAD");
         case TypeBonus::Bullet3:
-            return "RAPID";
+            return N_("RAPID");
         case TypeBonus::BulletAll:
-            return "ALL UP";
+            return N_("ALL UP");
         case TypeBonus::Upgrade:
-            return "OVERDRIVE";
+            return N_("OVERDRIVE");
         case TypeBonus::Bullet5:
-            return "LASER";
+            return N_("LASER");
         case TypeBonus::Bullet6:
-            return "PLASMA";
+            return N_("PLASMA");
         case TypeBonus::Bullet7:
-            return "STREAM";
+            return N_("STREAM");
         case TypeBonus::Rocket:
-            return "ROCKET";
+            return N_("ROCKET");
     }
     return "?";
 }
@@ -69,23 +70,23 @@ const char* PanelShop::DisplayName(TypeBonus type) {
 const char* PanelShop::Description(TypeBonus type) {
     switch (type) {
         case TypeBonus::Bullet1:
-            return "Twin blaster capsule: drops at the start";
+            return N_("Twin blaster capsule: drops at the start");
         case TypeBonus::Bullet2:
-            return "Spread shot capsule: drops at the start";
+            return N_("Spread shot capsule: drops at the start");
         case TypeBonus::Bullet3:
-            return "Rapid fire capsule: drops at the start";
+            return N_("Rapid fire capsule: drops at the start");
         case TypeBonus::BulletAll:
-            return "Raises the weapon you fly with one level";
+            return N_("Raises the weapon you fly with one level");
         case TypeBonus::Upgrade:
-            return "Full-power volleys for a few seconds";
+            return N_("Full-power volleys for a few seconds");
         case TypeBonus::Bullet5:
-            return "Laser beam capsule: drops at the start";
+            return N_("Laser beam capsule: drops at the start");
         case TypeBonus::Bullet6:
-            return "Plasma orb capsule: drops at the start";
+            return N_("Plasma orb capsule: drops at the start");
         case TypeBonus::Bullet7:
-            return "Particle stream capsule: drops at the start";
+            return N_("Particle stream capsule: drops at the start");
         case TypeBonus::Rocket:
-            return "One more screen-clearing rocket";
+            return N_("One more screen-clearing rocket");
     }
     return "";
 }
@@ -117,7 +118,7 @@ void PanelShop::OnEnable() {
     for (auto& it : items)
         if (it) it->ShowCount();
     if (txtLevel && GameManager::HasInstance())
-        txtLevel->SetText("LEVEL " + std::to_string(GameManager::Instance()->level));
+        txtLevel->SetText(N_("LEVEL {level}"), {{"level", std::to_string(GameManager::Instance()->level)}});
     UnSelect();
 }
 
@@ -135,7 +136,9 @@ void PanelShop::SetSelect(ItemShop* item) {
     item->transform().SetAsLastSibling();
     itemSelect = item;
     if (trnSelect) trnSelect->gameObject().SetActive(true);
-    if (txtHint) txtHint->SetText(std::string(DisplayName(item->type)) + ": " + Description(item->type));
+    if (txtHint)
+        txtHint->SetText(N_("{item}: {description}"),
+                         {{"item", DisplayName(item->type), true}, {"description", Description(item->type), true}});
     RefreshButtons();
     item->SetPlay();
     tut::PointAt(objButtonAddItem);
@@ -149,7 +152,7 @@ void PanelShop::UnSelect() {
     if (ItemShop* item = itemSelect.get()) item->SetPause();
     itemSelect.reset();
     if (trnSelect) trnSelect->gameObject().SetActive(false);
-    if (txtHint) txtHint->SetText("Pick a booster for the next flight");
+    if (txtHint) txtHint->SetText(N_("Pick a booster for the next flight"));
 }
 
 void PanelShop::ButtonAdd() {

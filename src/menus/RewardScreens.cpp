@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/Economy.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -71,7 +72,7 @@ GameObject* BuildPopupReward(engine::Scene& s, Transform* parent) {
     engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(580.f, 640.f, 0.f, TopAt(640.f)));
     popup->bg = &bg->transform();
     popup->bgPopup = &bg->transform();
-    popup->txtName = kit::Ribbon(bg, {.title = "Reward"});
+    popup->txtName = kit::Ribbon(bg, {.title = N_("Reward")});
 
     // The prize stands in a slowly turning sunburst with sparkles around it.
     engine::RectTransform* stage = UiBuilder::MakeRect(bg, "Prize", UiRect::Top(255.f, 420.f, 300.f));
@@ -98,7 +99,7 @@ GameObject* BuildPopupReward(engine::Scene& s, Transform* parent) {
 
     popup->btnClaim = kit::Button(bg, {.name = "btnClaim",
                                        .rect = UiRect::Bottom(85.f, 250.f, 108.f),
-                                       .label = "Claim",
+                                       .label = N_("Claim"),
                                        .sprite = kit::UiSprite("btn_orange")});
     popup->txtClaim = popup->btnClaim->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
     modal->primary = &popup->btnClaim->gameObject();
@@ -129,10 +130,10 @@ GameObject* BuildPopupDaily(engine::Scene& s, Transform* parent) {
     // calendar hides the calendar's title whole.
     engine::Image* bg = UiBuilder::MakePanel(root, "bg", UiRect::Centered(660.f, 690.f, 0.f, TopAt(690.f)));
     popup->bgPopup = &bg->transform();
-    kit::Ribbon(bg, {.title = "DAILY REWARD"});
+    kit::Ribbon(bg, {.title = N_("DAILY REWARD")});
     kit::Text(bg, {.name = "txtHint",
                    .rect = UiRect::Top(95.f, 560.f, 40.f),
-                   .text = "Come back every day for a bigger reward!",
+                   .text = N_("Come back every day for a bigger reward!"),
                    .size = 26,
                    .look = kit::look::kBody});
 
@@ -184,7 +185,7 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
     root->AddComponent<RewardSounds>();
 
     kit::Ribbon(root, {.rect = UiRect::Top(110.f, 560.f, 116.f),
-                       .title = "LUCKY SPIN",
+                       .title = N_("LUCKY SPIN"),
                        .size = 52,
                        .titleRect = UiRect::At(280.f, 50.f, 380.f, 64.f)});
     ui->coinText = menus::CoinBalance(root, {.rect = UiRect::Top(222.f, 240.f, 76.f)}).count;
@@ -227,7 +228,7 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
                                                    .rect = UiRect::Top(1040.f, 300.f, 116.f, -160.f),
                                                    .sprite = "Sprites/ui/btn_green",
                                                    .icon = "Sprites/ui/icon_spin",
-                                                   .label = "FREE",
+                                                   .label = N_("FREE"),
                                                    .textSize = 50})
                                   .button;
     buttons->coinSpinButton = kit::IconPill(root, {.name = "btnCoinSpin",
@@ -241,7 +242,7 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
                                                     .rect = UiRect::Top(1040.f, 300.f, 116.f, 160.f),
                                                     .sprite = "Sprites/ui/btn_purple",
                                                     .icon = "Sprites/ui/icon_video",
-                                                    .label = "SPIN",
+                                                    .label = N_("SPIN"),
                                                     .textSize = 50})
                                    .button;
     buttons->freeSpinButton->onClick.AddListener([buttons] { ClickSound(), buttons->freeSpin(); });
@@ -251,7 +252,7 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
     engine::RectTransform* next = UiBuilder::MakeRect(root, "NextFree", UiRect::Top(1150.f, 520.f, 56.f));
     kit::Text(next, {.name = "Caption",
                      .rect = UiRect::Fill(0.f, 0.f, 200.f, 0.f),
-                     .text = "FREE SPIN IN",
+                     .text = N_("FREE SPIN IN"),
                      .size = 32,
                      .align = kit::Align::Right});
     engine::Text* time = kit::Text(next, {.name = "txtTime",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -153,7 +154,7 @@ void BuildHeader(engine::GameObject* root, SelectLevelManager* manager) {
     // side: the title keeps to the band, between the sparkles. Its tails stop short of the coin box.
     constexpr float kRibbonW = 352.f, kRibbonH = 77.f;
     engine::Text* title = kit::Ribbon(root, {.rect = UiRect::Top(66.f, kRibbonW, kRibbonH),
-                                             .title = "SELECT LEVEL",
+                                             .title = N_("SELECT LEVEL"),
                                              .size = 36,
                                              .titleRect = UiRect::Centered(kRibbonW * 0.6f, 40.f, 0.f, -kRibbonH * 0.07f)});
     title->minFontSize = 24;

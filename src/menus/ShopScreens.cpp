@@ -9,6 +9,7 @@
 #include "data/DataManager.h"
 #include "data/Economy.h"
 #include "data/RecordJson.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -197,7 +198,7 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
         menus::CoinBalance(shopRoot, {.rect = UiRect::TopRight(140.f, 62.f, 240.f, 80.f), .light = true});
     shop->txtCoin = coins.count;
     shop->trnCoin = &coins.box->transform();
-    kit::Ribbon(shopRoot, HouseRibbon(UiRect::Top(170.f, 440.f, 96.f), "HANGAR"));
+    kit::Ribbon(shopRoot, HouseRibbon(UiRect::Top(170.f, 440.f, 96.f), N_("HANGAR")));
 
     // Carousel: the three places, then the ships (the centred one is moved last to draw on top).
     GameObject* carouselGo = scene.CreateObject("Carousel", shopRoot);
@@ -241,7 +242,7 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
         kit::Button(buttons, {.name = "btnBuyObj", .rect = UiRect::Centered(400.f, 104.f), .sprite = Ui("btn_green")});
     kit::Text(buy, {.name = "txtBuy",
                     .rect = UiRect::TopLeft(100.f, 44.f, 140.f, 60.f),
-                    .text = "BUY",
+                    .text = N_("BUY"),
                     .size = 44,
                     .look = kit::look::kNumber});
     kit::Icon(buy, {.name = "icon", .rect = UiRect::TopLeft(206.f, 44.f, 54.f, 54.f), .sprite = Ui("icon_coin")});
@@ -255,14 +256,14 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
     control->txtPrice = price;
     engine::Button* equip = kit::Button(
         buttons,
-        {.name = "btnEquipObj", .rect = UiRect::Centered(400.f, 104.f), .label = "EQUIP", .sprite = Ui("btn_blue")});
+        {.name = "btnEquipObj", .rect = UiRect::Centered(400.f, 104.f), .label = N_("EQUIP"), .sprite = Ui("btn_blue")});
     control->btnEquipObj = &equip->gameObject();
     engine::Image* active =
         UiBuilder::MakePanel(buttons, "btnActiveObj", UiRect::Centered(400.f, 96.f), UiSprite("panel_light"));
     kit::Icon(active, {.name = "icon", .rect = UiRect::TopLeft(62.f, 48.f, 64.f, 64.f), .sprite = Ui("icon_check")});
     kit::Text(active, {.name = "Text",
                        .rect = UiRect::Fill(100.f, 6.f, 24.f, 10.f),
-                       .text = "EQUIPPED",
+                       .text = N_("EQUIPPED"),
                        .size = 42,
                        .colour = colour::kLime,
                        .look = kit::look::kNumber});
@@ -275,8 +276,8 @@ ShopManager* BuildShopScreen(engine::Scene& scene, Transform* shopRoot) {
     auto* upgrade = panel->gameObject().AddComponent<UpgradeManager>();
     upgrade->_Shop = shop;
     upgrade->objBack = &back->gameObject();
-    TrackParts power = TrackRow(panel, "Power", 96.f, "icon_power", "POWER", "btnUpgradePower", StepCount(true));
-    TrackParts max = TrackRow(panel, "Max", 240.f, "icon_level_up", "MAX LEVEL", "btnUpgradeMax", StepCount(false));
+    TrackParts power = TrackRow(panel, "Power", 96.f, "icon_power", N_("POWER"), "btnUpgradePower", StepCount(true));
+    TrackParts max = TrackRow(panel, "Max", 240.f, "icon_level_up", N_("MAX LEVEL"), "btnUpgradeMax", StepCount(false));
     upgrade->btnUpgradePower = power.btn;
     upgrade->txtValuePower = power.txtValue;
     upgrade->txtPricePower = power.txtPrice;
@@ -322,7 +323,7 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     close->onClick.AddListener([panel, close] { Extensions::Click(close, [panel] { panel->Close(); }); });
     kit::Text(window, {.name = "txtBoosters",
                        .rect = UiRect::Top(76.f, 520.f, 40.f),
-                       .text = "BOOSTERS",
+                       .text = N_("BOOSTERS"),
                        .size = 30,
                        .colour = colour::kPale,
                        .look = kit::look::kNumber});
@@ -425,7 +426,7 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
                                                 .rect = UiRect::Top(1210.f, 420.f, 110.f),
                                                 .sprite = Ui("btn_orange"),
                                                 .icon = Ui("icon_play"),
-                                                .label = "START",
+                                                .label = N_("START"),
                                                 .layout = kit::PillLayout::Shop})
                                 .button;
     panel->objStart = &start->gameObject();

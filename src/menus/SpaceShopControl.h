@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Catalogue.h"
 
 namespace engine {
 class GameObject;
@@ -50,7 +51,7 @@ public:
     engine::Text* txtPrice = nullptr;
     // The centred ship's name (one per ship index).
     engine::Text* txtName = nullptr;
-    std::array<const char*, 3> shipNames{"FALCON", "BLAZE", "TITAN"};
+    std::array<const char*, 3> shipNames{N_("FALCON"), N_("BLAZE"), N_("TITAN")};
 
     void Start() override;
     void Update() override;

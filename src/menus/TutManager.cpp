@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/DataManager.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -80,23 +81,23 @@ int TutManager::ResumeStep(int stored) {
 const char* TutManager::Caption(int step) {
     switch (step) {
         case 1:
-            return "Receive gifts after logging in every day";
+            return N_("Receive gifts after logging in every day");
         case 3:
-            return "Go to spin get attractive gift";
+            return N_("Go to spin get attractive gift");
         case 4:
-            return "Every day is spin for free once";
+            return N_("Every day is spin for free once");
         case 8:
-            return "Increase the spacecraft's power by upgrading";
+            return N_("Increase the spacecraft's power by upgrading");
         case 10:
-            return "Go Battle";
+            return N_("Go Battle");
         case 12:
-            return "Buy Rocket to help you destroy the enemy";
+            return N_("Buy Rocket to help you destroy the enemy");
         case 13:
-            return "Press to buy item";
+            return N_("Press to buy item");
         case 14:
-            return "Let's start fighting";
+            return N_("Let's start fighting");
         case 15:
-            return "Press to Rocket for destroy enemy";
+            return N_("Press to Rocket for destroy enemy");
         default:
             return "";
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/DataManager.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/resources/Resources.h"
@@ -41,7 +42,7 @@ engine::GameObject* BuildShop(engine::Scene&, engine::Transform* parent) {
     root->gameObject().SetActive(false);
     UiBuilder::MakeOverlay(root, "Dim", {0.01f, 0.01f, 0.06f, 0.8f});
     engine::Image* panel = UiBuilder::MakePanel(root, "Panel", UiRect::Fill(24.f, 180.f, 24.f, 90.f));
-    kit::Ribbon(panel, {.title = "SHOP", .size = 44});
+    kit::Ribbon(panel, {.title = N_("SHOP"), .size = 44});
 
     auto* screen = root->gameObject().AddComponent<UIShopIAP>();
     root->gameObject().AddComponent<engine::Modal>();

@@ -11,6 +11,7 @@
 #include "data/DataManager.h"
 #include "data/Economy.h"
 #include "data/Strs.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -235,7 +236,7 @@ void UISpin::ShowReward(int a_Index) {
         rewardOpen_ = true;
         if (a_Index == kGoodLuck)
             PopupReward::Show(true, Strs::strReward, prize.pathIcon, prize.name, [this] { OnClaim(kGoodLuck); }, nullptr,
-                              "Ok");
+                              N_("Ok"));
         else
             PopupReward::Show(false, Strs::strReward, prize.pathIcon, prize.name, [this, a_Index] { OnClaim(a_Index); },
                               [this, a_Index] { OnWathVideo(a_Index); }, "Claim");

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "data/CallbackList.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "shell/BaseScreen.h"
@@ -60,8 +61,8 @@ public:
     bool isWatchVideoSpin = false;
 
     static constexpr double kReminderDelay = 86400.0;
-    static constexpr const char* kReminderTitle = "Vexar Raid";
-    static constexpr const char* kReminderBody = "Combe back game to lucky spin now!!!";
+    static constexpr const char* kReminderTitle = N_("Vexar Raid");
+    static constexpr const char* kReminderBody = N_("Combe back game to lucky spin now!!!");
 
     void Init();
     void freeSpin();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "data/DataManager.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -89,7 +90,7 @@ void UpgradeManager::RefreshTrack(const Track& t, int level, const std::vector<S
     if (t.txtState) {
         const bool top = owned && level >= n - 1;
         t.txtState->gameObject().SetActive(!owned || top);
-        t.txtState->SetText(owned ? "MAXED" : "LOCKED");
+        t.txtState->SetText(owned ? N_("MAXED") : N_("LOCKED"));
     }
     if (!t.bar) return;
     const int segments = t.bar->childCount();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -50,12 +51,12 @@ HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void(
     if (auto* art = strip->gameObject().GetComponent<engine::Image>()) art->preserveAspect = false;
     kit::Text(strip, {.name = "txtPromo",
                       .rect = UiRect::At(330.f, 21.f, 420.f, 32.f),
-                      .text = "VEXAR RAID: ENDLESS MODE",
+                      .text = N_("VEXAR RAID: ENDLESS MODE"),
                       .size = 28,
                       .colour = kit::colour::kTitle});
     kit::Text(strip, {.name = "txtPromo2",
                       .rect = UiRect::At(330.f, 46.f, 420.f, 24.f),
-                      .text = "How long can you hold the line?",
+                      .text = N_("How long can you hold the line?"),
                       .size = 21,
                       .look = kit::look::kBody});
     strip->onClick.AddListener([view] {
@@ -74,13 +75,13 @@ HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void(
     art->raycastTarget = false;
     view->txtHeadline = kit::Text(ov, {.name = "txtHeadline",
                                        .rect = UiRect::Top(150.f, 620.f, 80.f),
-                                       .text = "VEXAR RAID",
+                                       .text = N_("VEXAR RAID"),
                                        .size = 58,
                                        .colour = kit::colour::kTitle,
                                        .look = kit::look::kTitle});
     kit::Text(ov, {.name = "txtTagline",
                    .rect = UiRect::Top(215.f, 620.f, 40.f),
-                   .text = "Seven bosses. One pilot. Can you beat them all?",
+                   .text = N_("Seven bosses. One pilot. Can you beat them all?"),
                    .size = 27,
                    .colour = kit::colour::kSky,
                    .look = kit::look::kBody});
@@ -91,7 +92,7 @@ HouseAdsView* HouseAdsView::Build(engine::Transform* parent, std::function<void(
         {.name = "btnClose", .rect = UiRect::TopRight(70.f, 70.f, 96.f, 96.f), .icon = kit::UiSprite("icon_close")});
     view->btnCollect = kit::Button(ov, {.name = "btnCollect",
                                         .rect = UiRect::Bottom(90.f, 360.f, 104.f),
-                                        .label = "COLLECT",
+                                        .label = N_("COLLECT"),
                                         .sprite = kit::UiSprite("btn_green")});
     auto close = [view] {
         if (view->clickSound) view->clickSound();
@@ -133,13 +134,19 @@ void HouseAdsView::Sync() {
     transform().SetAsLastSibling();
     const int secs = static_cast<int>(std::ceil(ads->Remaining()));
     if (*kind == AdKind::Interstitial) {
-        txtHeadline->SetText("VEXAR RAID");
-        txtCountdown->SetText(ads->CanClose() ? "Back to the fight!" : "Close in " + std::to_string(secs));
+        txtHeadline->SetText(N_("VEXAR RAID"));
+        if (ads->CanClose())
+            txtCountdown->SetText(N_("Back to the fight!"));
+        else
+            txtCountdown->SetText(N_("Close in {seconds}"), {{"seconds", std::to_string(secs)}});
         btnClose->SetInteractable(ads->CanClose());
         btnCollect->gameObject().SetActive(false);
     } else {
-        txtHeadline->SetText(ads->RewardEarned() ? "REWARD EARNED!" : "WATCH TO EARN");
-        txtCountdown->SetText(ads->RewardEarned() ? "" : "Reward in " + std::to_string(secs));
+        txtHeadline->SetText(ads->RewardEarned() ? N_("REWARD EARNED!") : N_("WATCH TO EARN"));
+        if (ads->RewardEarned())
+            txtCountdown->SetText("");
+        else
+            txtCountdown->SetText(N_("Reward in {seconds}"), {{"seconds", std::to_string(secs)}});
         btnClose->SetInteractable(true);
         btnCollect->gameObject().SetActive(ads->RewardEarned());
     }
@@ -158,10 +165,10 @@ StoreView* StoreView::Build(engine::Transform* parent, std::function<void()> cli
     dialog->gameObject().AddComponent<engine::Modal>();
     UiBuilder::MakeOverlay(dialog, "Dim", {0.f, 0.f, 0.02f, 0.75f});
     engine::Image* panel = UiBuilder::MakePanel(dialog, "Panel", UiRect::Centered(600.f, 560.f));
-    kit::Ribbon(panel, {.title = "CONFIRM", .titleRect = kTitleBand});
+    kit::Ribbon(panel, {.title = N_("CONFIRM"), .titleRect = kTitleBand});
     kit::Text(panel, {.name = "txtAsk",
                       .rect = UiRect::Top(110.f, 520.f, 40.f),
-                      .text = "Buy this item?",
+                      .text = N_("Buy this item?"),
                       .size = 30,
                       .look = kit::look::kBody});
     view->txtProduct = kit::Text(panel, {.name = "txtProduct",
@@ -175,17 +182,17 @@ StoreView* StoreView::Build(engine::Transform* parent, std::function<void()> cli
     view->txtPrice = kit::Text(box, {.name = "txtPrice", .rect = UiRect::Fill(), .size = 46});
     kit::Text(panel, {.name = "txtNote",
                       .rect = UiRect::Top(335.f, 520.f, 30.f),
-                      .text = "Simulated store: no real money is charged.",
+                      .text = N_("Simulated store: no real money is charged."),
                       .size = 22,
                       .colour = kit::colour::kNote,
                       .look = kit::look::kBare});
     engine::Button* buy = kit::Button(panel, {.name = "btnBuy",
                                               .rect = UiRect::Bottom(80.f, 240.f, 100.f, 130.f),
-                                              .label = "BUY",
+                                              .label = N_("BUY"),
                                               .sprite = kit::UiSprite("btn_green")});
     engine::Button* cancel = kit::Button(panel, {.name = "btnCancel",
                                                  .rect = UiRect::Bottom(80.f, 240.f, 100.f, -130.f),
-                                                 .label = "CANCEL",
+                                                 .label = N_("CANCEL"),
                                                  .sprite = kit::UiSprite("btn_red")});
     buy->onClick.AddListener([view] {
         if (view->clickSound) view->clickSound();
@@ -234,7 +241,7 @@ LeaderboardView* LeaderboardView::Build(engine::Transform* parent, std::function
     screen->gameObject().AddComponent<engine::Modal>();
     UiBuilder::MakeOverlay(screen, "Dim", {0.f, 0.f, 0.02f, 0.78f});
     engine::Image* panel = UiBuilder::MakePanel(screen, "Panel", UiRect::Centered(640.f, 1020.f, 0.f, 10.f));
-    kit::Ribbon(panel, {.title = "TOP SCORES", .titleRect = kTitleBand});
+    kit::Ribbon(panel, {.title = N_("TOP SCORES"), .titleRect = kTitleBand});
     kit::Icon(panel,
               {.name = "imgTrophy", .rect = UiRect::Top(120.f, 90.f, 90.f), .sprite = kit::UiSprite("icon_trophy")});
     for (int i = 0; i < kRows; ++i) {
@@ -264,12 +271,12 @@ LeaderboardView* LeaderboardView::Build(engine::Transform* parent, std::function
     }
     view->txtEmpty = kit::Text(panel, {.name = "txtEmpty",
                                        .rect = UiRect::Top(420.f, 520.f, 120.f),
-                                       .text = "No scores yet.\nWin a level to get on the board!",
+                                       .text = N_("No scores yet.\nWin a level to get on the board!"),
                                        .size = 32,
                                        .look = kit::look::kBody});
     engine::Button* close = kit::Button(panel, {.name = "btnClose",
                                                 .rect = UiRect::Bottom(70.f, 300.f, 96.f),
-                                                .label = "CLOSE",
+                                                .label = N_("CLOSE"),
                                                 .sprite = kit::UiSprite("btn_red")});
     close->onClick.AddListener([view] {
         if (view->clickSound) view->clickSound();

@@ -1,5 +1,6 @@
 #include "shell/Comfort.h"
 
+#include "engine/core/Catalogue.h"
 #include "engine/prefs/Prefs.h"
 
 namespace game::comfort {
@@ -22,7 +23,7 @@ EffectLevel Next(EffectLevel level) {
 }
 
 const char* Label(EffectLevel level) {
-    return level == EffectLevel::Full ? "FULL" : level == EffectLevel::Reduced ? "REDUCED" : "OFF";
+    return level == EffectLevel::Full ? N_("FULL") : level == EffectLevel::Reduced ? N_("REDUCED") : N_("OFF");
 }
 
 float Scale(EffectLevel level) {
@@ -47,12 +48,12 @@ void EffectsSetting::Press() {
 }
 
 void EffectsSetting::Show() {
-    if (caption) caption->SetText(std::string("SHAKE & FLASH: ") + comfort::Label(comfort::Effects()));
+    if (caption) caption->SetText(N_("SHAKE & FLASH: {level}"), {{"level", comfort::Label(comfort::Effects()), true}});
 }
 
 engine::Button* EffectsButton(kit::Parent parent, const char* name, engine::UiRect rect) {
     engine::Button* b = kit::Button(
-        parent, {.name = name, .rect = rect, .label = "SHAKE & FLASH: FULL", .sprite = kit::UiSprite("btn_blue")});
+        parent, {.name = name, .rect = rect, .label = N_("SHAKE & FLASH: FULL"), .sprite = kit::UiSprite("btn_blue")});
     auto* setting = b->gameObject().AddComponent<EffectsSetting>();
     if (engine::Transform* t = b->transform().Find("Text"))
         setting->caption = t->gameObject().GetComponent<engine::Text>();

@@ -6,6 +6,7 @@
 
 #include "data/DataManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -95,9 +96,13 @@ void Extensions::ShowCoin(engine::Component*, engine::Text* txt) {
     txt->SetText(std::to_string(dm ? dm->coin : 0));
 }
 
+// The labels it fills, as the catalogue holds them: the caption with the number's place.
+[[maybe_unused]] constexpr const char* kShownTexts[] = {N_("Score: {value}"), N_("Map: {value}"), N_("High Score: {value}"),
+                                                        N_("Coin: {value}")};
+
 void Extensions::ShowText(engine::Component*, engine::Text* txt, int& param, int value, const std::string& text) {
     param += value;
-    if (txt) txt->SetText(text + std::to_string(param));
+    if (txt) txt->SetText(text + "{value}", {{"value", std::to_string(param)}});
 }
 
 void Extensions::PlayAudio(engine::AudioSource* target, float volume) {

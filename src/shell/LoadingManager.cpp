@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -58,7 +59,7 @@ engine::Routine LoadingManager::RunProgress() {
     if (tips.empty()) {
         spdlog::error("LoadingManager: {}", text ? std::string("Tut.txt has no tip lines (it needs at least one)")
                                                  : (error.empty() ? std::string("Tut.txt not found") : error));
-        if (txtTips) txtTips->SetText("Tips:");
+        if (txtTips) txtTips->SetText(N_("Tips:"));
     } else {
         const int index = engine::Random::Tips().Range(0, static_cast<int>(tips.size()));
         if (txtTips) txtTips->SetText(FormatTip(tips[static_cast<std::size_t>(index)]));

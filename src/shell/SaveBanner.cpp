@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
@@ -36,7 +37,7 @@ void SaveBanner::Update() {
         canvas_ = canvas;
         text_ = text;
     }
-    if (text_) text_->SetText("Progress cannot be saved: " + why);
+    if (text_) text_->SetText(N_("Progress cannot be saved: {reason}"), {{"reason", why}});
     canvas_->gameObject().SetActive(true);
 }
 

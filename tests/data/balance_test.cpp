@@ -23,7 +23,7 @@ struct BalanceTest : DataFixture {
         b->SetType(type);
         return b;
     }
-    std::string Shown(BalanceText* b) { return b->gameObject().GetComponent<engine::Text>()->text; }
+    std::string Shown(BalanceText* b) { return b->gameObject().GetComponent<engine::Text>()->GetText(); }
     void Frame() { scene->Step(1.f / 60.f); }
 
     RedPointManager* Badge(TypeRedPoint type) {

@@ -24,7 +24,7 @@ struct HangarTest : menus_test::MenuFixture {
         Frames(1);
     }
     game::Space& Ship(int i) { return dm->upgradeData.lstUpgrade[static_cast<size_t>(i)]; }
-    std::string Text(const std::string& path) { return Find(path)->GetComponent<engine::Text>()->text; }
+    std::string Text(const std::string& path) { return Find(path)->GetComponent<engine::Text>()->GetText(); }
     int PipsShown(const std::string& track) {
         engine::GameObject* bar = Find(kShop + "/parentBarUpgrade/" + track + "/Per");
         int shown = 0;

@@ -21,7 +21,7 @@ const std::string kGiam = kPanel + "/trnSelect/btnGiam";
 
 struct ItemShopTest : menus_test::MenuFixture {
     int RocketPrice() { return Find(kRocket)->GetComponent<game::ItemShop>()->price; }
-    std::string RocketCount() { return Find(kRocket + "/txtCount")->GetComponent<engine::Text>()->text; }
+    std::string RocketCount() { return Find(kRocket + "/txtCount")->GetComponent<engine::Text>()->GetText(); }
     void Open(int level) {
         if (!Active("Canvas/SelectLevel")) OpenSelectLevel();
         game::PanelShop::Open(level);
@@ -69,7 +69,7 @@ TEST_F(ItemShopTest, EveryBoosterCostsTheTablesPrice) {
         const std::string card = kPanel + "/Items/objItem" + name;
         ASSERT_NE(Find(card), nullptr);
         EXPECT_EQ(Find(card)->GetComponent<game::ItemShop>()->price, price.get<int>());
-        EXPECT_EQ(Find(card + "/txtCoin")->GetComponent<engine::Text>()->text, std::to_string(price.get<int>()));
+        EXPECT_EQ(Find(card + "/txtCoin")->GetComponent<engine::Text>()->GetText(), std::to_string(price.get<int>()));
         Click(card);
         Click(kTang);
         EXPECT_EQ(Stored(name.c_str()), 1);
@@ -164,7 +164,7 @@ TEST_F(ItemShopTest, ReopeningStartsWithoutSelectionAndShowsTheStoredCounts) {
     Open(2);
     EXPECT_EQ(Selected(), nullptr);
     EXPECT_EQ(RocketCount(), "x0");
-    EXPECT_EQ(Find(kPanel + "/Window/Ribbon/Title")->GetComponent<engine::Text>()->text, "LEVEL 2");
+    EXPECT_EQ(Find(kPanel + "/Window/Ribbon/Title")->GetComponent<engine::Text>()->GetText(), "LEVEL 2");
 }
 
 // Each booster is stored under its kind's name, the key the level start reads and clears.

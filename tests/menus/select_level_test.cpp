@@ -51,7 +51,7 @@ TEST_F(SelectLevelTest, FreshStoreOpensLevelOneAloneAndPulsesIt) {
     EXPECT_NEAR(Scale(Level(1)), 1.1f, 0.01f);
     EXPECT_EQ(select->arrow(), nullptr) << "no arrow before level 1 is won";
     for (int n = 1; n <= 10; ++n)
-        EXPECT_EQ(Level(n)->gameObject().GetComponentInChildren<engine::Text>()->text, std::to_string(n));
+        EXPECT_EQ(Level(n)->gameObject().GetComponentInChildren<engine::Text>()->GetText(), std::to_string(n));
 }
 
 TEST_F(SelectLevelTest, AfterWinningLevelOneTheArrowGlidesToLevelTwo) {

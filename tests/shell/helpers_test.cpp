@@ -63,7 +63,7 @@ TEST_F(HelpersTest, ShowTextAddsToTheCounterThenWrites) {
         int counter = c.start;
         Extensions::ShowText(&obj->transform(), txt, counter, c.value, "Map: ");
         EXPECT_EQ(counter, c.after);
-        EXPECT_EQ(txt->text, c.label);
+        EXPECT_EQ(txt->GetText(), c.label);
     }
 }
 

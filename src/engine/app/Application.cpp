@@ -18,6 +18,7 @@
 
 #include "engine/app/DataDirLock.h"
 #include "engine/app/EngineServices.h"
+#include "engine/app/Languages.h"
 #include "engine/app/ScreenshotTarget.h"
 #include "engine/app/StartErrors.h"
 #include "engine/audio/Audio.h"
@@ -202,6 +203,14 @@ bool Application::SetUp(int& exitCode) {
         ReportStartError(options_, err);
         exitCode = 2;
         return false;
+    }
+    // The language: the player's choice, else the system's. A build tree keeps the compiled
+    // catalogues beside the program; an installed game keeps them with its assets.
+    {
+        std::error_code ec;
+        if (fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec) Languages::AddCatalogueDir(self.parent_path() / "Locale");
+        std::string err;
+        if (!Languages::Use(Languages::Preferred(), &err)) spdlog::warn("language: {}; the texts stay English", err);
     }
 
     // Window settings, renderer and audio

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -9,6 +10,28 @@
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+
+namespace {
+bool HasLetters(std::string_view s) {
+    // Any byte of a multi-byte UTF-8 character counts: such texts are words, not numbers.
+    for (unsigned char c : s)
+        if (std::isalpha(c) || c >= 0x80) return true;
+    return false;
+}
+}  // namespace
+
+const std::string& Text::Shown() const {
+    const unsigned gen = Catalogue::generation();
+    if (gen == shownGeneration_ && translate == shownTranslated_ && text == shownFor_ && args == shownArgs_)
+        return shown_;
+    std::string_view pattern = translate && HasLetters(text) ? Catalogue::Translate(text) : std::string_view(text);
+    shown_ = args.empty() ? std::string(pattern) : Catalogue::Format(pattern, args, translate);
+    shownFor_ = text;
+    shownArgs_ = args;
+    shownGeneration_ = gen;
+    shownTranslated_ = translate;
+    return shown_;
+}
 
 Font* Text::ResolveFont(int px) const {
     px = std::max(1, px);
@@ -19,9 +42,10 @@ Font* Text::ResolveFont(int px) const {
 glm::vec2 Text::Measure(int px, float width) const {
     Font* f = ResolveFont(px);
     if (!f) return {0.f, 0.f};
-    if (!Multiline()) return glm::vec2(f->Measure(text));
+    const std::string& shown = Shown();
+    if (!Multiline()) return glm::vec2(f->Measure(shown));
     float widest = 0.f;
-    const auto lines = SplitLines(*f, text, std::max(1, static_cast<int>(width)));
+    const auto lines = SplitLines(*f, shown, std::max(1, static_cast<int>(width)));
     for (std::string_view line : lines) widest = std::max(widest, static_cast<float>(f->Measure(line).x));
     return {widest, static_cast<float>(f->lineHeight() * static_cast<int>(lines.size()))};
 }
@@ -29,9 +53,10 @@ glm::vec2 Text::Measure(int px, float width) const {
 glm::vec2 Text::PreferredSize() const { return Measure(fontSize, rectTransform().size().x); }
 
 int Text::EffectiveFontSize() const {
-    if (!bestFit || text.empty()) return fontSize;
+    const std::string& shown = Shown();
+    if (!bestFit || shown.empty()) return fontSize;
     glm::vec2 box = rectTransform().size();
-    if (fitFor_ == fontSize && fitRect_ == box && fitText_ == text) return fitSize_;
+    if (fitFor_ == fontSize && fitRect_ == box && fitText_ == shown) return fitSize_;
     int size = fontSize;
     const int lo = std::min(minFontSize, fontSize);
     auto fits = [&](int px) {
@@ -46,7 +71,7 @@ int Text::EffectiveFontSize() const {
         while (size < fontSize && fits(size + 1)) ++size;
         while (size > lo && !fits(size)) --size;
     }
-    fitText_ = text;
+    fitText_ = shown;
     fitFor_ = fontSize;
     fitRect_ = box;
     fitSize_ = size;
@@ -80,7 +105,8 @@ std::vector<std::string_view> Text::SplitLines(const Font& font, std::string_vie
 }
 
 void Text::Draw(Renderer& renderer, float groupAlpha) {
-    if (text.empty()) return;
+    const std::string& shown = Shown();
+    if (shown.empty()) return;
     glm::vec4 c = DrawColor(groupAlpha);
     if (c.a <= 0.f) return;
     Font* f = ResolveFont(EffectiveFontSize());
@@ -106,11 +132,11 @@ void Text::Draw(Renderer& renderer, float groupAlpha) {
             renderer.DrawText(*f, line, at, c, a, scale, 0);
     };
     if (!Multiline()) {
-        drawLine(text, pos, align);
+        drawLine(shown, pos, align);
         return;
     }
     // Lines one under another, each placed by the horizontal alignment; the block by the vertical one.
-    const auto lines = SplitLines(*f, text, std::max(1, static_cast<int>(rt.size().x)));
+    const auto lines = SplitLines(*f, shown, std::max(1, static_cast<int>(rt.size().x)));
     const float lineH = static_cast<float>(f->lineHeight()) * scale;
     float y = r.y + (r.h - lineH * static_cast<float>(lines.size())) * align.y;
     for (std::string_view line : lines) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Catalogue.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -13,6 +14,9 @@ class Font;
 // A label in the element's rect. Single line unless wrap is set or the text holds a newline.
 // bestFit shrinks the size (down to minFontSize) until the text fits the rect. The outline
 // and shadow keep it readable over busy art. Not a raycast target by default.
+// `text` is the English text (a pattern when `args` give its placeholders' values); what is drawn
+// is its translation in the catalogue in use. Texts with no letters (numbers, "x5") and labels
+// with `translate` off (names a player chose) are shown as they are.
 class Text : public Graphic {
 public:
     enum class FontKind { Body, Display };
@@ -22,6 +26,8 @@ public:
     Text() { raycastTarget = false; }
 
     std::string text;
+    Catalogue::Args args;
+    bool translate = true;
     FontKind font = FontKind::Body;
     std::string fontPath;  // overrides `font` when set
     int fontSize = 32;     // px
@@ -37,8 +43,19 @@ public:
     glm::vec4 shadowColor{0.f, 0.f, 0.f, 0.5f};
     glm::vec2 shadowOffset{2.f, 3.f};  // canvas px, y down
 
-    const std::string& GetText() const { return text; }
-    void SetText(std::string t) { text = std::move(t); }
+    // The English text with its placeholders filled in.
+    std::string GetText() const { return args.empty() ? text : Catalogue::Format(text, args); }
+    void SetText(std::string t) {
+        text = std::move(t);
+        args.clear();
+    }
+    // A pattern such as "LEVEL {level}" with its values: the translation moves them as it needs.
+    void SetText(std::string pattern, Catalogue::Args values) {
+        text = std::move(pattern);
+        args = std::move(values);
+    }
+    // What is drawn: the translated text with its placeholders filled in.
+    const std::string& Shown() const;
 
     // The size drawn at after best fit.
     int EffectiveFontSize() const;
@@ -52,9 +69,15 @@ public:
     void Draw(Renderer& renderer, float groupAlpha) override;
 
 private:
-    bool Multiline() const { return wrap || text.find('\n') != std::string::npos; }
+    bool Multiline() const { return wrap || Shown().find('\n') != std::string::npos; }
     glm::vec2 Measure(int px, float width) const;
 
+    // Translation cache: valid while the text, its values and the catalogue in use stay the same.
+    mutable std::string shownFor_;
+    mutable Catalogue::Args shownArgs_;
+    mutable unsigned shownGeneration_ = 0;
+    mutable bool shownTranslated_ = true;
+    mutable std::string shown_;
     // Best-fit cache: valid while these inputs stay the same.
     mutable std::string fitText_;
     mutable int fitFor_ = -1;

@@ -31,8 +31,8 @@ CanvasRect Clip(const CanvasRect& a, const CanvasRect& b) {
 }
 
 std::string TextOf(GameObject& go) {
-    if (auto* t = go.GetComponent<Text>()) return t->text;
-    if (auto* t = go.GetComponentInChildren<Text>()) return t->text;
+    if (auto* t = go.GetComponent<Text>()) return t->GetText();
+    if (auto* t = go.GetComponentInChildren<Text>()) return t->GetText();
     return {};
 }
 

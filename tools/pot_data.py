@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The player-visible English texts of the assets as a gettext template, on standard output:
+each line of Tut.txt (the loading tips) and the display fields of the data tables."""
+import json
+import re
+import sys
+from pathlib import Path
+
+# Fields of the data tables whose strings a player reads.
+SHOWN_FIELDS = {"name", "title", "description", "card", "banner", "caption", "text", "trait", "tagline"}
+
+
+def words(s):
+    return re.search(r"[A-Za-z]{2}", s) and not re.search(r"[/\\]|^[A-Za-z]+[0-9]*$", s) or " " in s
+
+
+def quote(s):
+    return '"' + s.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
+
+
+def main():
+    assets = Path(sys.argv[1] if len(sys.argv) > 1 else "assets")
+    texts = {}  # text -> list of places, in first-seen order
+
+    def add(text, where):
+        text = text.strip()
+        if text and words(text):
+            texts.setdefault(text, [])
+            if where not in texts[text]:
+                texts[text].append(where)
+
+    tut = assets / "Tut.txt"
+    if tut.exists():
+        for line in tut.read_text(encoding="utf-8").splitlines():
+            add(line, "assets/Tut.txt")
+
+    def walk(node, key, where):
+        if isinstance(node, dict):
+            for k, v in node.items():
+                walk(v, k, where)
+        elif isinstance(node, list):
+            for v in node:
+                walk(v, key, where)
+        elif isinstance(node, str) and key in SHOWN_FIELDS:
+            add(node, where)
+
+    for f in sorted((assets / "Data").glob("*.json")):
+        try:
+            data = json.loads(f.read_text(encoding="utf-8"))
+        except (OSError, ValueError) as e:
+            sys.exit(f"pot_data: {f}: {e}")
+        walk(data, "", f"assets/Data/{f.name}")
+
+    print('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n"Content-Transfer-Encoding: 8bit\\n"\n')
+    for text, places in texts.items():
+        print("#: " + " ".join(places))
+        print("msgid " + quote(text))
+        print('msgstr ""\n')
+
+
+if __name__ == "__main__":
+    main()
