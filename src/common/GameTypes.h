@@ -73,7 +73,8 @@ enum class TypeEnemy : std::int32_t {
     Enemy1 = 0, Enemy2 = 1, Enemy3 = 2, Enemy4 = 3, Enemy5 = 4, Enemy6 = 5, Enemy7 = 6,
     Enemy8 = 7, Enemy9 = 8, Enemy10 = 9, Enemy11 = 10, ThienThach1 = 11, ThienThach2 = 12,
     ThienThach3 = 13, Enemy12 = 14, Enemy13 = 15, Enemy14 = 16, Enemy15 = 17, Enemy16 = 18,
-    Enemy17 = 19, Enemy18 = 20
+    Enemy17 = 19, Enemy18 = 20, Enemy19 = 21, Enemy20 = 22, Enemy21 = 23, Enemy22 = 24, Enemy23 = 25,
+    Enemy24 = 26, Enemy25 = 27
 };
 
 // Index into the wave loader's boss template list.

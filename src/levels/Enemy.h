@@ -4,6 +4,7 @@
 
 #include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
+#include "levels/EnemyTraits.h"
 #include "levels/InfoEnemy.h"
 #include "levels/LevelHost.h"
 #include "shell/Subscription.h"
@@ -15,6 +16,7 @@ class ParticleSystem;
 
 namespace game {
 
+class Item;
 class PathFollower;
 
 // An enemy of the formation, pooled under the formation container: enters along its entry path
@@ -36,6 +38,10 @@ public:
     bool isDie = false;
     glm::vec3 posInit{0.f};
     TypeItem typeItem = TypeItem::Trung;
+    EnemyTraits traits;
+    // The front plate (child of the body) while `traits.shield` > 0; its health left.
+    engine::GameObject* goShield = nullptr;
+    float shieldHealth = 0.f;
 
     // Grid entry: fly `entry.path` into the slot (its last point) in 2 x time x info.Speed s.
     void Init(const EnemyEntry& entry);
@@ -61,6 +67,11 @@ protected:
 
 private:
     engine::Routine Load1(EnemyEntry entry);
+    void SetHealth(int authored);
+    // Side-to-side motion of the body: the zig-zag of the entry, then the sway in formation.
+    void StartSway();
+    void Fire(Item* first, glm::vec3 from);
+    void Split(glm::vec3 at);
     engine::Routine Load2(std::string name, InfoEnemy info, float speed, bool rotation);
     engine::Routine Disable();
     void Show();

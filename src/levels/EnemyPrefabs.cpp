@@ -101,6 +101,14 @@ GameObject* MakeEnemy(engine::Scene& s, Transform* parent, const EnemyKindRow& k
     e->Health = e->MaxHealth = kind.health;
     e->typeEnemy = static_cast<TypeEnemy>(kind.type);
     e->typeItem = kind.shot;
+    e->traits = kind.traits;
+    if (kind.traits.shield > 0.f) {
+        // The plate hangs in front of the lower body, where the ship's shots come from.
+        GameObject* plate = s.CreateObject("Shield", &body->transform());
+        plate->transform().SetLocalPosition({0.f, -kind.radius * 0.8f, 0.f});
+        Sprite(plate, "Sprites/enemies/shield_plate", kOrderEnemy + 1);
+        e->goShield = plate;
+    }
     e->Eff = Explosion(s, &go->transform(), "Eff", 22, 1.f);
     return go;
 }

@@ -34,6 +34,76 @@ bool Shot(AssetFields& f, const json& obj, const std::string& at, TypeItem& out)
     return true;
 }
 
+bool Choice(AssetFields& f, const json& obj, const std::string& at, const char* key,
+            std::initializer_list<const char*> names, int& out) {
+    std::string name;
+    if (!f.String(obj, at, key, name)) return false;
+    int i = 0;
+    std::string expected;
+    for (const char* n : names) {
+        if (name == n) {
+            out = i;
+            return true;
+        }
+        expected += (i ? ", \"" : "\"") + std::string(n) + "\"";
+        ++i;
+    }
+    f.Report(AssetFields::Path(at, key), "expected one of " + expected);
+    return false;
+}
+
+// The traits of a kind; `split` and `card` are null or an object.
+void Traits(AssetFields& f, const json& j, const std::string& at, EnemyKindRow& r) {
+    EnemyTraits& t = r.traits;
+    int fire = 0;
+    if (Choice(f, j, at, "fire", {"drop", "aimed", "fan", "aimedFan"}, fire)) t.fire = static_cast<EnemyTraits::Fire>(fire);
+    f.Int(j, at, "shots", t.shots, 1, 7);
+    f.Number(j, at, "spread", t.spread, 0.f, 60.f);
+    // 0 keeps the shot's own speed; a speed of its own stays dodgeable.
+    if (f.Number(j, at, "shotSpeed", t.shotSpeed, 0.f, 9.f) && t.shotSpeed > 0.f && t.shotSpeed < 1.f)
+        f.Report(AssetFields::Path(at, "shotSpeed"), "expected 0 (the shot's own) or a speed from 1 to 9");
+    f.Number(j, at, "diveChance", t.diveChance, 0.f, 1.f);
+    f.Number(j, at, "sway", t.sway, 0.f, 1.2f);
+    f.Number(j, at, "entrySpeed", t.entrySpeed, 0.25f, 4.f);
+    int entry = 0;
+    if (Choice(f, j, at, "entry", {"path", "zigzag"}, entry)) t.zigzag = entry == 1;
+    f.Number(j, at, "toughness", t.toughness, 0.1f, 20.f);
+    f.Number(j, at, "shield", t.shield, 0.f, 20.f);
+    if (!j.contains("split")) {
+        f.Report(AssetFields::Path(at, "split"), "missing (null for none)");
+    } else if (!j["split"].is_null()) {
+        if (const json* s = f.Object(j, at, "split")) {
+            const std::string where = at + ".split";
+            f.Only(*s, where, {"into", "count", "health"});
+            f.String(*s, where, "into", t.splitInto);
+            f.Int(*s, where, "count", t.splitCount, 1, 4);
+            f.Number(*s, where, "health", t.splitHealth, 0.05f, 2.f);
+        }
+    }
+    if (!j.contains("card")) {
+        f.Report(AssetFields::Path(at, "card"), "missing (null for none)");
+    } else if (!j["card"].is_null()) {
+        if (const json* c = f.Object(j, at, "card")) {
+            const std::string where = at + ".card";
+            f.Only(*c, where, {"name", "line"});
+            if (f.String(*c, where, "name", r.cardName) && r.cardName.empty()) f.Report(where + ".name", "is empty");
+            if (f.String(*c, where, "line", r.cardLine) && r.cardLine.empty()) f.Report(where + ".line", "is empty");
+        }
+    }
+}
+
+// What a kind leaves behind must be a kind of the table that leaves nothing itself.
+void CheckSplits(AssetFields& f, const EnemyTable& table) {
+    for (std::size_t i = 0; i < table.kinds.size(); ++i) {
+        const EnemyTraits& t = table.kinds[i].traits;
+        if (t.splitCount == 0) continue;
+        const EnemyKindRow* into = table.Kind(t.splitInto);
+        const std::string at = table.kinds[i].id + ".split.into";
+        if (!into) f.Report(at, "\"" + t.splitInto + "\" is not an enemy kind of this table");
+        else if (into->traits.splitCount > 0) f.Report(at, "\"" + t.splitInto + "\" splits itself; a split ends at one step");
+    }
+}
+
 // The entries of a list that name a template of `count` slots by id, each once; every slot whose
 // path the catalogue gives needs its row.
 template <class PathOf, class ReadRow>
@@ -73,15 +143,19 @@ void ReadEnemies(EnemyTable& table) {
         ReadRows(f, *root, "kinds", LevelCatalog::kEnemyCount, enemyPath, "Enemies",
                  [&](const json& j, const std::string& at, const std::string& id, int slot) {
                      const std::size_t before = f.faults().size();
-                     f.Only(j, at, {"id", "art", "radius", "health", "shot", "attackEvery"});
+                     f.Only(j, at, {"id", "art", "radius", "health", "shot", "attackEvery", "fire", "shots", "spread",
+                                    "shotSpeed", "diveChance", "sway", "entrySpeed", "entry", "toughness", "shield",
+                                    "split", "card"});
                      EnemyKindRow r{.id = id, .type = slot};
                      f.String(j, at, "art", r.art);
                      f.Number(j, at, "radius", r.radius, 0.05f, 3.f);
                      f.Number(j, at, "health", r.health, 1.f, kBig);
                      Shot(f, j, at, r.shot);
                      f.Int(j, at, "attackEvery", r.attackEvery, 0, 1000);
+                     Traits(f, j, at, r);
                      if (f.faults().size() == before) table.kinds.push_back(std::move(r));
                  });
+        CheckSplits(f, table);
         if (const json* b = f.Object(*root, "", "barrier")) {
             const std::size_t before = f.faults().size();
             f.Only(*b, "barrier", {"id", "art", "crackedArt", "size", "shot"});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "levels/AssetFault.h"
+#include "levels/EnemyTraits.h"
 #include "levels/NwayBoss.h"
 #include "levels/PatternBoss.h"
 #include "levels/patterns/PatternConfig.h"
@@ -24,6 +25,9 @@ struct EnemyKindRow {
     float health = 0.f;   // before a wave entry gives its own
     TypeItem shot = TypeItem::Trung;
     int attackEvery = 0;  // > 0: also fires its spread shot every that many idle bobs
+    EnemyTraits traits;
+    // The "new enemy" card shown the first time the player meets the kind; no card when empty.
+    std::string cardName, cardLine;
 };
 
 struct BarrierRow {

@@ -9,11 +9,11 @@ namespace game {
 // index"; level data naming such an index is rejected by the loader.
 class LevelCatalog {
 public:
-    static constexpr int kEnemyCount = 21;   // one slot per TypeEnemy value
+    static constexpr int kEnemyCount = 28;   // one slot per TypeEnemy value
     static constexpr int kMeteorCount = 3;   // small, medium, large rock
     static constexpr int kBossCount = 7;     // one slot per TypeBoss value
 
-    // "Enemies/Enemy1" ... "Enemies/Enemy18" at their TypeEnemy values; the barrier
+    // "Enemies/Enemy1" ... "Enemies/Enemy25" at their TypeEnemy values; the barrier
     // "Enemies/ThanhChan" sits at 11 (a value that names a meteor, free in the enemy list).
     static std::string EnemyTemplatePath(int type);
     // "Meteors/ThienThach1" ... "Meteors/ThienThach3" at 0, 1, 2.

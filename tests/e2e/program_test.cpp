@@ -258,6 +258,10 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
     edit("Enemies.json", [](nlohmann::json& j) {
         j["kinds"][3].erase("radius");
         j["kinds"][8]["shot"] = "Laser";
+        j["kinds"][2]["fire"] = "laser";
+        j["kinds"][5].erase("card");
+        j["kinds"][21]["split"]["into"] = "Enemy99";
+        j["kinds"][19]["split"] = {{"into", "Enemy22"}, {"count", 1}, {"health", 0.5}};
         j["kinds"].erase(17);
         j["meteors"][1]["sipn"] = 3;
     });
@@ -284,6 +288,10 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
                             "Data/Enemies.json: kinds[3].radius: missing",
                             "Data/Enemies.json: kinds[8].shot: expected",
                             "Data/Enemies.json: kinds: no row for \"Enemy18\"",
+                            "Data/Enemies.json: kinds[2].fire: expected one of \"drop\", \"aimed\"",
+                            "Data/Enemies.json: kinds[5].card: missing (null for none)",
+                            "Data/Enemies.json: Enemy22.split.into: \"Enemy99\" is not an enemy kind",
+                            "Data/Enemies.json: Enemy20.split.into: \"Enemy22\" splits itself",
                             "Data/Enemies.json: meteors[1].sipn: unknown field",
                             "Data/Economy.json: itemShop.Rocket: missing",
                             "Data/Economy.json: spinPrice: expected a whole number from 1",

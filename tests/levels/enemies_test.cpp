@@ -158,3 +158,175 @@ TEST(Enemy, ADeadEnemyDoesNotAttack) {
 }
 
 }  // namespace
+
+// ---- the kinds' own ways ----
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "gameplay/PlayerController.h"
+#include "levels/EnemyTable.h"
+
+namespace {
+
+glm::vec3 Turned(glm::vec3 d, float degrees) {
+    const float a = glm::radians(degrees);
+    return {d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a), 0.f};
+}
+
+struct FireCase {
+    const char* kind;
+    bool ship;
+    glm::vec3 shipAt;
+    TypeItem shot;
+    std::vector<glm::vec3> arrows;
+    float speed;
+};
+
+class KindFire : public ::testing::TestWithParam<FireCase> {};
+
+TEST_P(KindFire, ShotsLeaveAsTheKindSays) {
+    const FireCase c = GetParam();
+    EnemyTestScene w(2, true);  // every drop request yields
+    if (c.ship) {
+        engine::GameObject* ship = w.scene->CreateObject("Ship", w.root);
+        ship->AddComponent<PlayerController>();
+        ship->transform().SetPosition(c.shipAt);
+    }
+    engine::GameObject* go = w.Spawn((std::string("Enemies/") + c.kind).c_str(), {0.f, 2.f, 0.f});
+    go->SendMessage(engine::Msg::Attack);
+    std::vector<Item*> shots;
+    for (engine::Transform* t : w.manager->transform().children())
+        if (auto* item = t->gameObject().GetComponent<Item>(); item && t->gameObject().activeSelf()) shots.push_back(item);
+    ASSERT_EQ(shots.size(), c.arrows.size()) << c.kind;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_EQ(shots[i]->typeItem, c.shot);
+        const glm::vec3 want = glm::normalize(c.arrows[i]);
+        EXPECT_NEAR(shots[i]->arrow.x, want.x, 1e-4f) << c.kind << " shot " << i;
+        EXPECT_NEAR(shots[i]->arrow.y, want.y, 1e-4f) << c.kind << " shot " << i;
+        EXPECT_FLOAT_EQ(shots[i]->speed, c.speed) << c.kind;
+    }
+}
+
+const glm::vec3 kDown{0.f, -1.f, 0.f};
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KindFire,
+    ::testing::Values(
+        // A plain kind drops straight down at its shot's own speed, ship or not.
+        FireCase{"Enemy1", true, {3.f, -4.f, 0.f}, TypeItem::Trung, {kDown}, 7.f},
+        FireCase{"Enemy19", true, {3.f, -4.f, 0.f}, TypeItem::Trung, {{3.f, -6.f, 0.f}}, 4.5f},
+        // Never aimed up or sideways: a ship level with it gets a plain drop.
+        FireCase{"Enemy19", true, {3.f, 2.f, 0.f}, TypeItem::Trung, {kDown}, 4.5f},
+        FireCase{"Enemy19", false, {}, TypeItem::Trung, {kDown}, 4.5f},
+        FireCase{"Enemy24", false, {}, TypeItem::Shit, {Turned(kDown, -22.f), kDown, Turned(kDown, 22.f)}, 3.8f},
+        FireCase{"Enemy25", true, {0.f, -4.f, 0.f}, TypeItem::Trung, {Turned(kDown, -16.f), kDown, Turned(kDown, 16.f)}, 4.f}));
+
+TEST(EnemyTraits, TheFirstEighteenKindsKeepThePlainWays) {
+    engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
+    const EnemyTable table = EnemyTable::Load();
+    ASSERT_TRUE(table.faults.empty());
+    for (int i = 1; i <= 18; ++i) {
+        const EnemyKindRow* row = table.Kind("Enemy" + std::to_string(i));
+        ASSERT_TRUE(row) << i;
+        EXPECT_TRUE(row->traits.Plain()) << row->id;
+        EXPECT_TRUE(row->cardName.empty()) << row->id;
+    }
+}
+
+TEST(EnemyTraits, TheShieldTakesHitsUntilItsOwnHealthIsSpent) {
+    EnemyTestScene w;
+    engine::GameObject* go = w.Spawn("Enemies/Enemy21");
+    auto* e = go->GetComponent<Enemy>();
+    EnemyEntry entry;
+    entry.path = {{0.f, 0.f, 0.f}, {0.f, 0.1f, 0.f}};
+    entry.info.Health = 10;
+    e->Init(entry);
+    w.Step(0.1f);
+    const float health = e->MaxHealth;  // 10 x its toughness
+    EXPECT_FLOAT_EQ(health, 12.f);
+    ASSERT_TRUE(e->goShield);
+    EXPECT_TRUE(e->goShield->activeSelf());
+    for (int i = 0; i < 2; ++i) go->SendMessage(engine::Msg::OnHit, 5.f);
+    EXPECT_EQ(e->Health, health);
+    EXPECT_TRUE(e->goShield->activeSelf());
+    go->SendMessage(engine::Msg::OnHit, 5.f);  // the plate's 14.4 are spent
+    EXPECT_EQ(e->Health, health);
+    EXPECT_FALSE(e->goShield->activeSelf());
+    go->SendMessage(engine::Msg::OnHit, 5.f);
+    EXPECT_FLOAT_EQ(e->Health, health - 5.f);
+
+    // Back from the pool, the plate is whole again.
+    go->SendMessage(engine::Msg::OnHit, 100.f);
+    w.Step(0.5f);
+    ASSERT_FALSE(go->activeSelf());
+    go->SetActive(true);
+    e->Init(entry);
+    w.Step(0.1f);
+    EXPECT_TRUE(e->goShield->activeSelf());
+    EXPECT_FLOAT_EQ(e->shieldHealth, 14.4f);
+}
+
+TEST(EnemyTraits, ASplittingKindLeavesItsPiecesInTheFormation) {
+    EnemyTestScene w;
+    w.formation->gameObject().AddComponent<LoadMap>();
+    engine::GameObject* go = w.Spawn("Enemies/Enemy22", {1.f, 1.f, 0.f});
+    auto* e = go->GetComponent<Enemy>();
+    EnemyEntry entry;
+    entry.path = {{1.f, 1.f, 0.f}, {1.f, 1.1f, 0.f}};
+    entry.info.Health = 10;
+    e->Init(entry);
+    w.Step(0.5f);
+    const glm::vec3 at = go->transform().position();
+    go->SendMessage(engine::Msg::OnHit, 100.f);
+    w.Step(1.f);
+    std::vector<Enemy*> pieces;
+    for (engine::Transform* t : w.formation->children())
+        if (auto* p = t->gameObject().GetComponent<Enemy>(); p && t->gameObject().activeSelf()) pieces.push_back(p);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (Enemy* p : pieces) {
+        EXPECT_EQ(p->typeEnemy, TypeEnemy::Enemy23);
+        // round(15 x 0.35) = 5, times the piece's own toughness 0.6.
+        EXPECT_FLOAT_EQ(p->MaxHealth, 3.f);
+        EXPECT_TRUE(p->isDone);
+        EXPECT_NEAR(p->transform().position().y, at.y + 0.35f, 1e-3f);
+        // Pieces never split again, whatever kills them.
+        p->gameObject().SendMessage(engine::Msg::OnHit, 100.f);
+    }
+    EXPECT_NE(pieces[0]->transform().position().x, pieces[1]->transform().position().x);
+    w.Step(0.5f);
+    int alive = 0;
+    for (engine::Transform* t : w.formation->children()) alive += t->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(EnemyTraits, AZigzagEntrySwingsWideThenSettlesIntoItsSway) {
+    EnemyTestScene w;
+    for (const char* kind : {"Enemy1", "Enemy20"}) {
+        engine::GameObject* go = w.Spawn((std::string("Enemies/") + kind).c_str());
+        auto* e = go->GetComponent<Enemy>();
+        EnemyEntry entry;
+        entry.path = {{0.f, 3.f, 0.f}, {0.f, 0.f, 0.f}};
+        entry.info.Health = 10;
+        e->Init(entry);
+        engine::Transform* body = go->transform().GetChild(0);
+        float entryWidth = 0.f, settledWidth = 0.f;
+        for (int i = 0; i < 60 * 3; ++i) {
+            w.Step(1.f / 60.f);
+            entryWidth = std::max(entryWidth, std::abs(body->localPosition().x));
+        }
+        w.Step(1.5f);
+        for (int i = 0; i < 60 * 3; ++i) {
+            w.Step(1.f / 60.f);
+            settledWidth = std::max(settledWidth, std::abs(body->localPosition().x));
+        }
+        if (e->traits.zigzag) {
+            EXPECT_GT(entryWidth, 0.6f) << kind;
+            EXPECT_NEAR(settledWidth, e->traits.sway, 0.02f) << kind;
+        } else {
+            EXPECT_EQ(entryWidth, 0.f) << kind;
+            EXPECT_EQ(settledWidth, 0.f) << kind;
+        }
+    }
+}
+
+}  // namespace
