@@ -37,6 +37,13 @@ std::optional<std::string> FromHex(std::string_view hex) {
     return out;
 }
 
+bool IsLowerHex(std::string_view s, std::size_t length) {
+    if (s.size() != length) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 std::string ToBase64(std::string_view bytes) {
     CryptoReady();
     const std::size_t len = sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL);

@@ -15,6 +15,9 @@ std::string ToHex(std::string_view bytes);
 // spelling).
 std::optional<std::string> FromHex(std::string_view hex);
 
+// Exactly `length` characters of 0-9, a-f.
+bool IsLowerHex(std::string_view s, std::size_t length);
+
 std::string ToBase64(std::string_view bytes);
 // Standard alphabet with padding; nullopt for anything else.
 std::optional<std::string> FromBase64(std::string_view text);

@@ -28,17 +28,6 @@ std::string ToJson(const SignedRun& run) {
         .dump();
 }
 
-namespace {
-
-bool IsLowerHex(std::string_view s, std::size_t length) {
-    if (s.size() != length) return false;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
-}  // namespace
-
 bool ParseSignedRun(std::string_view body, SignedRun& out, std::string& error) {
     if (body.size() > kMaxRunBody) {
         error = "the body is larger than " + std::to_string(kMaxRunBody) + " bytes";

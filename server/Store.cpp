@@ -1,0 +1,240 @@
+#include "server/Store.h"
+
+#include <hiredis/hiredis.h>
+#include <sys/time.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace server {
+
+namespace {
+
+// One accepted run: KEYS level board, campaign board, player hash, seen hash, run blob;
+// ARGV player, name, level, score, run id, replay, runs kept, board name. Answers the stored answer.
+constexpr const char* kCommit = R"lua(
+local prev = redis.call('HGET', KEYS[4], ARGV[5])
+if prev then return prev end
+local player, level, score, run, keep = ARGV[1], ARGV[3], tonumber(ARGV[4]), ARGV[5], tonumber(ARGV[7])
+redis.call('HSET', KEYS[3], 'name', ARGV[2])
+local old = tonumber(redis.call('HGET', KEYS[3], 'best:' .. level) or '-1')
+if score > old then
+  local oldRun = redis.call('HGET', KEYS[3], 'run:' .. level)
+  if oldRun then redis.call('DEL', 'vr:run:' .. oldRun) end
+  redis.call('HSET', KEYS[3], 'best:' .. level, score, 'run:' .. level, run)
+  redis.call('ZADD', KEYS[1], score, player)
+  local total = 0
+  local all = redis.call('HGETALL', KEYS[3])
+  for i = 1, #all, 2 do
+    if string.sub(all[i], 1, 5) == 'best:' then total = total + tonumber(all[i + 1]) end
+  end
+  redis.call('ZADD', KEYS[2], total, player)
+  if redis.call('ZREVRANK', KEYS[1], player) < keep then
+    redis.call('SET', KEYS[5], ARGV[6])
+    local out = redis.call('ZREVRANGE', KEYS[1], keep, keep)
+    if out[1] then
+      local r = redis.call('HGET', 'vr:player:' .. out[1], 'run:' .. level)
+      if r then redis.call('DEL', 'vr:run:' .. r) end
+    end
+  end
+end
+local answer = cjson.encode({run = run, board = ARGV[8], score = score, player = player})
+redis.call('HSET', KEYS[4], run, answer)
+return answer
+)lua";
+
+// Entries of a board: KEYS board; ARGV from, to, level ('' for the campaign), player ('': from..to
+// as given; else `to` entries either side of the player). Answers own rank (-1 when not on the
+// board), the first rank, then player, score, name, run for each entry.
+constexpr const char* kEntries = R"lua(
+local from, to = tonumber(ARGV[1]), tonumber(ARGV[2])
+local own = -1
+if ARGV[4] ~= '' then
+  local r = redis.call('ZREVRANK', KEYS[1], ARGV[4])
+  if not r then return {-1, 0} end
+  own = r
+  from = r - to
+  if from < 0 then from = 0 end
+  to = r + to
+end
+local ids = redis.call('ZREVRANGE', KEYS[1], from, to, 'WITHSCORES')
+local out = {own, from}
+for i = 1, #ids, 2 do
+  local f = redis.call('HMGET', 'vr:player:' .. ids[i], 'name', 'run:' .. ARGV[3])
+  table.insert(out, ids[i])
+  table.insert(out, ids[i + 1])
+  table.insert(out, f[1] or '')
+  table.insert(out, f[2] or '')
+end
+return out
+)lua";
+
+std::string BoardKey(const Board& b) { return "vr:board:{" + b.Name() + "}"; }
+
+struct ReplyFree {
+    void operator()(redisReply* r) const { freeReplyObject(r); }
+};
+using Reply = std::unique_ptr<redisReply, ReplyFree>;
+
+std::string Text(const redisReply* r) { return r && r->str ? std::string(r->str, r->len) : std::string(); }
+
+}  // namespace
+
+struct Store::Conn {
+    Store* store;
+    redisContext* c;
+    bool healthy = true;
+    Conn(Store* s, redisContext* ctx) : store(s), c(ctx) {}
+    Conn(Conn&& o) noexcept : store(o.store), c(o.c), healthy(o.healthy) { o.c = nullptr; }
+    ~Conn() {
+        if (c) store->Release(c, healthy);
+    }
+    Reply Run(const std::vector<std::string>& args) {
+        std::vector<const char*> argv;
+        std::vector<size_t> lens;
+        for (const std::string& a : args) {
+            argv.push_back(a.data());
+            lens.push_back(a.size());
+        }
+        Reply r(static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data())));
+        if (!r) {
+            healthy = false;
+            throw StoreDown(std::string("redis: ") + (c->err ? c->errstr : "no answer"));
+        }
+        if (r->type == REDIS_REPLY_ERROR) throw StoreDown("redis: " + Text(r.get()));
+        return r;
+    }
+};
+
+Store::Store(std::string host, int port, int keepRuns) : host_(std::move(host)), port_(port), keepRuns_(keepRuns) {}
+
+Store::~Store() {
+    for (redisContext* c : idle_) redisFree(c);
+}
+
+Store::Conn Store::Acquire() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!idle_.empty()) {
+            redisContext* c = idle_.back();
+            idle_.pop_back();
+            return Conn(this, c);
+        }
+    }
+    const timeval connectTimeout{1, 0}, timeout{5, 0};
+    redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, connectTimeout);
+    if (!c || c->err) {
+        const std::string why = c ? c->errstr : "out of memory";
+        if (c) redisFree(c);
+        throw StoreDown("redis at " + host_ + ":" + std::to_string(port_) + ": " + why);
+    }
+    redisSetTimeout(c, timeout);
+    return Conn(this, c);
+}
+
+void Store::Release(redisContext* c, bool healthy) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (healthy && !c->err && idle_.size() < 64)
+        idle_.push_back(c);
+    else
+        redisFree(c);
+}
+
+namespace {
+
+std::optional<Accepted> FromAnswer(const std::string& text) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j["run"].is_string() || !j["board"].is_string() || !j["score"].is_number() ||
+        !j["player"].is_string())
+        return std::nullopt;
+    Accepted a;
+    a.player = j["player"].get<std::string>();
+    a.run = j["run"].get<std::string>();
+    a.board = j["board"].get<std::string>();
+    a.score = j["score"].get<long long>();
+    return a;
+}
+
+long long RankOf(Reply r) { return r->type == REDIS_REPLY_INTEGER ? r->integer + 1 : 0; }
+
+}  // namespace
+
+std::optional<Accepted> Store::Seen(const std::string& run) {
+    Conn c = Acquire();
+    Reply r = c.Run({"HGET", "vr:seen", run});
+    if (r->type != REDIS_REPLY_STRING) return std::nullopt;
+    std::optional<Accepted> a = FromAnswer(Text(r.get()));
+    if (!a) return std::nullopt;
+    if (const std::optional<Board> board = ParseBoard(a->board))
+        a->rank = RankOf(c.Run({"ZREVRANK", BoardKey(*board), a->player}));
+    return a;
+}
+
+Accepted Store::Commit(const std::string& player, const std::string& name, int level, long long score,
+                       const std::string& run, const std::string& replay) {
+    const Board board{level};
+    Conn c = Acquire();
+    Reply r = c.Run({"EVAL", kCommit, "5", BoardKey(board), BoardKey(Board{0}), "vr:player:" + player, "vr:seen",
+                     "vr:run:" + run, player, name, std::to_string(level), std::to_string(score), run,
+                     replay, std::to_string(keepRuns_), board.Name()});
+    std::optional<Accepted> a = FromAnswer(Text(r.get()));
+    if (!a) throw StoreDown("redis: the run's answer does not read back");
+    a->rank = RankOf(c.Run({"ZREVRANK", BoardKey(board), player}));
+    return *a;
+}
+
+namespace {
+
+std::vector<Entry> Entries(const redisReply* r, long long& own) {
+    std::vector<Entry> out;
+    own = -1;
+    if (!r || r->type != REDIS_REPLY_ARRAY || r->elements < 2) return out;
+    own = r->element[0]->integer;
+    const long long from = r->element[1]->integer;
+    for (std::size_t i = 2; i + 3 < r->elements; i += 4) {
+        Entry e;
+        e.rank = from + 1 + static_cast<long long>((i - 2) / 4);
+        e.player = Text(r->element[i]);
+        e.score = std::atoll(Text(r->element[i + 1]).c_str());
+        e.name = Text(r->element[i + 2]);
+        e.run = Text(r->element[i + 3]);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::string LevelArg(const Board& b) { return b.level > 0 ? std::to_string(b.level) : std::string(); }
+
+}  // namespace
+
+std::vector<Entry> Store::Top(const Board& board, int n) {
+    Conn c = Acquire();
+    Reply r = c.Run({"EVAL", kEntries, "1", BoardKey(board), "0", std::to_string(n - 1), LevelArg(board), ""});
+    long long own = 0;
+    return Entries(r.get(), own);
+}
+
+std::vector<Entry> Store::Around(const Board& board, const std::string& player, int n, std::optional<Entry>& mine) {
+    Conn c = Acquire();
+    Reply r = c.Run({"EVAL", kEntries, "1", BoardKey(board), "0", std::to_string(n), LevelArg(board), player});
+    long long own = -1;
+    std::vector<Entry> out = Entries(r.get(), own);
+    mine.reset();
+    for (const Entry& e : out)
+        if (own >= 0 && e.rank == own + 1) mine = e;
+    return out;
+}
+
+std::optional<std::string> Store::Replay(const std::string& run) {
+    Conn c = Acquire();
+    Reply r = c.Run({"GET", "vr:run:" + run});
+    if (r->type != REDIS_REPLY_STRING) return std::nullopt;
+    return Text(r.get());
+}
+
+void Store::Ping() {
+    Conn c = Acquire();
+    c.Run({"PING"});
+}
+
+}  // namespace server
