@@ -32,6 +32,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UiNavigator.h"
 
@@ -85,12 +86,6 @@ Application::~Application() {
 Application* Application::current() { return g_app; }
 
 bool Application::SetUp(int& exitCode) {
-#if defined(__GLIBC__)
-    // Pixel buffers (rasters, surfaces, the renderer's texture copies) come and go in large
-    // blocks; a fixed threshold keeps them mapped apart and returned when freed, instead of
-    // glibc raising it after the first free and leaving them to fragment the heap.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     Log::Init(true);
     Log::SetLevel(options_.logLevel);
     // A window run is started from the desktop, where nobody reads standard error.
@@ -283,8 +278,13 @@ void Application::StartScene() {
     if (builder_) builder_(*scene_);
     scene_->Begin();
     for (auto& hook : startHooks_) hook(*scene_);
+    TrimHeap();
+}
+
+void Application::TrimHeap() {
+    trimmedAtUpload_ = Texture::uploadedBytes();
 #if defined(__GLIBC__)
-    // Rasterising and uploading the sprites leaves large freed buffers in the heap; give them back.
+    // Rasterising and uploading sprites leaves large freed buffers in the heap; give them back.
     malloc_trim(0);
 #endif
 }
@@ -303,6 +303,9 @@ void Application::Step(float dt, bool draw) {
     Clock::Tick(static_cast<double>(std::min(dt, Time::kMaxFrame)));
     if (draw) Draw();
     scene_->EndFrame();
+    // A frame that built a screen or a level uploaded many pixels; the buffers they came from
+    // go back to the system then, and steady frames never trim.
+    if (Texture::uploadedBytes() - trimmedAtUpload_ > kTrimAfterUploadBytes) TrimHeap();
 }
 
 void Application::Draw() {

@@ -73,6 +73,7 @@ public:
 private:
     bool SetUp(int& exitCode);
     void StartScene();
+    void TrimHeap();
     void RegisterOps();
     int RunLoop();
     int RunAutomation();
@@ -106,6 +107,8 @@ private:
     std::function<int()> pace_;
     std::function<bool(const SDL_Event&)> eventFilter_;
     bool drewChange_ = true;  // the last drawn frame differed from the one shown before
+    unsigned long long trimmedAtUpload_ = 0;  // Texture::uploadedBytes() at the last heap trim
+    static constexpr unsigned long long kTrimAfterUploadBytes = 4ull << 20;
     bool quit_ = false;
     bool sdlReady_ = false;
 };

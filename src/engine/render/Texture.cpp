@@ -29,6 +29,7 @@ bool IsOpaque(SDL_Surface* s) {
     return opaque;
 }
 unsigned long long g_serial = 0;
+unsigned long long g_uploaded = 0;
 
 // The bounding rect of pixels with any alpha, for small 32-bit textures with an alpha channel;
 // the whole surface for anything else.
@@ -145,7 +146,10 @@ void Texture::Materialise() const {
     SDL_FreeSurface(surface);
 }
 
+unsigned long long Texture::uploadedBytes() { return g_uploaded; }
+
 void Texture::Analyse(SDL_Surface* surface, const Renderer& renderer) const {
+    g_uploaded += static_cast<unsigned long long>(surface->pitch) * static_cast<unsigned long long>(surface->h);
     if (renderer.software() && surface->w <= kKeepPixelsSide && surface->h <= kKeepPixelsSide)
         pixels_ = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     opaque_ = IsOpaque(surface);

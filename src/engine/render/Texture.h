@@ -50,6 +50,8 @@ public:
     // turned copies. Null otherwise.
     const SDL_Surface* pixels() const { return pixels_; }
     static constexpr int kKeepPixelsSide = 128;
+    // Pixel bytes handed to the renderer so far in this run (rasters uploaded, text drawn).
+    static unsigned long long uploadedBytes();
     // Unique for the program's run: two textures never share one, even at the same address.
     unsigned long long serial() const { return serial_; }
 
