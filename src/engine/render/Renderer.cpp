@@ -511,6 +511,15 @@ void Renderer::Replay(size_t from) {
         }
     if (from == 0) batches_ = 0;
     clearPending_ = false;
+    ++replays_;
+    windowCopies_ = false;
+    if (window_ && software_) {
+        SDL_RenderGetScale(renderer_, &outScaleX_, &outScaleY_);
+        windowCopies_ = outScaleX_ != 1.f || outScaleY_ != 1.f;
+        if (windowCopies_)
+            for (size_t i = start; i < end; ++i)
+                if (commands_[i].copy && commands_[i].texture) MakeWindowCopy(commands_[i]);
+    }
     if (clear) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, clearSdl_.r, clearSdl_.g, clearSdl_.b, clearSdl_.a);
@@ -537,13 +546,16 @@ void Renderer::Replay(size_t from) {
                 ++batches_;
                 continue;
             }
+            SDL_Rect src = c.src;
+            if (windowCopies_)
+                if (SDL_Texture* w = WindowCopy(c, src)) t = w;
             SDL_SetTextureBlendMode(t, c.mode);
             bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
             if (tinted) {
                 SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(t, c.color.a);
             }
-            SDL_RenderCopy(renderer_, t, &c.src, &c.dst);
+            SDL_RenderCopy(renderer_, t, &src, &c.dst);
             if (tinted) {
                 SDL_SetTextureColorMod(t, 255, 255, 255);
                 SDL_SetTextureAlphaMod(t, 255);
@@ -576,6 +588,91 @@ void Renderer::Replay(size_t from) {
         i = j;
     }
     flushed_ = end;
+}
+
+namespace {
+// A window-size copy at k window px per texel serves a draw whose window rect it fills to within
+// a pixel (8% for large ones: a sprite squashed in its animation): a nearest-texel blit that close
+// to 1:1 looks like the filtered one.
+constexpr long long kMaxWindowCopyPixels = 4096LL * 4096LL;
+bool Serves(float k, int srcTexels, int canvasPx, float outScale) {
+    const int out = static_cast<int>(static_cast<float>(canvasPx) * outScale);
+    const long long have = std::lround(static_cast<float>(srcTexels) * k);
+    return k > 0.f && std::abs(have - out) <= std::max(1L, std::lround(0.08f * static_cast<float>(out)));
+}
+}  // namespace
+
+void Renderer::MakeWindowCopy(const Command& c) {
+    const Texture& tex = *c.texture;
+    if (c.src.w <= 0 || c.src.h <= 0 || tex.width() <= 0 || tex.height() <= 0) return;
+    if (static_cast<int>(static_cast<float>(c.dst.w) * outScaleX_) == c.src.w &&
+        static_cast<int>(static_cast<float>(c.dst.h) * outScaleY_) == c.src.h)
+        return;  // SDL blits it as it is
+    if (tex.twin_ && Serves(tex.twinKx_, c.src.w, c.dst.w, outScaleX_) && Serves(tex.twinKy_, c.src.h, c.dst.h, outScaleY_))
+        return;
+    const float kx = static_cast<float>(c.dst.w) * outScaleX_ / static_cast<float>(c.src.w);
+    const float ky = static_cast<float>(c.dst.h) * outScaleY_ / static_cast<float>(c.src.h);
+    // A copy drawn last frame stays (the texture is shown at two sizes); a size asked for in two
+    // frames running is made, one that changes every frame (a sprite growing) is left to SDL.
+    if (tex.twin_ && tex.twinUsed_ + 1 >= replays_) return;
+    if (!Serves(tex.missKx_, c.src.w, c.dst.w, outScaleX_) || !Serves(tex.missKy_, c.src.h, c.dst.h, outScaleY_)) {
+        tex.missKx_ = kx;
+        tex.missKy_ = ky;
+        return;
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(tex.width()) * kx)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(tex.height()) * ky)));
+    if (static_cast<long long>(w) * h > kMaxWindowCopyPixels) return;
+    SDL_Texture* orig = tex.sdl();
+    if (!orig) return;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made) return;
+    if (SDL_SetRenderTarget(renderer_, made) != 0) {
+        SDL_DestroyTexture(made);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(orig, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(orig, 255, 255, 255);
+    SDL_SetTextureAlphaMod(orig, 255);
+    SDL_RenderCopy(renderer_, orig, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    if (tex.twin_) SDL_DestroyTexture(tex.twin_);
+    tex.twin_ = made;
+    tex.twinKx_ = static_cast<float>(w) / static_cast<float>(tex.width());
+    tex.twinKy_ = static_cast<float>(h) / static_cast<float>(tex.height());
+    tex.twinUsed_ = replays_;
+}
+
+SDL_Texture* Renderer::WindowCopy(const Command& c, SDL_Rect& src) {
+    const Texture& tex = *c.texture;
+    if (!tex.twin_ || c.src.w <= 0 || c.src.h <= 0) return nullptr;
+    if (!Serves(tex.twinKx_, c.src.w, c.dst.w, outScaleX_) || !Serves(tex.twinKy_, c.src.h, c.dst.h, outScaleY_))
+        return nullptr;
+    const int w = static_cast<int>(std::lround(static_cast<float>(tex.width()) * tex.twinKx_));
+    const int h = static_cast<int>(std::lround(static_cast<float>(tex.height()) * tex.twinKy_));
+    auto at = [](int v, float k, int limit) { return std::clamp(static_cast<int>(std::lround(static_cast<float>(v) * k)), 0, limit); };
+    int x0 = at(c.src.x, tex.twinKx_, w), x1 = at(c.src.x + c.src.w, tex.twinKx_, w);
+    int y0 = at(c.src.y, tex.twinKy_, h), y1 = at(c.src.y + c.src.h, tex.twinKy_, h);
+    // SDL blits unscaled only when the source is exactly as large as the window rect it makes of
+    // the canvas rect (scaled, then truncated); a texel of difference is taken from the edge.
+    auto fit = [](int& a0, int& a1, int canvasSize, float scale, int limit) {
+        const int out = static_cast<int>(static_cast<float>(canvasSize) * scale);
+        if (out > limit) return;
+        a1 = a0 + out;
+        if (a1 > limit) a0 -= a1 - limit, a1 = limit;
+    };
+    fit(x0, x1, c.dst.w, outScaleX_, w);
+    fit(y0, y1, c.dst.h, outScaleY_, h);
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    src = {x0, y0, x1 - x0, y1 - y0};
+    tex.twinUsed_ = replays_;
+    return tex.twin_;
 }
 
 bool Renderer::CoversCanvas(const Texture* texture, const std::array<glm::vec2, 4>& c, SDL_Color col,

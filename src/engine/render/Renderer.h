@@ -181,6 +181,13 @@ private:
     struct Command;
     // Draws a recorded copy itself when it can (offscreen, unscaled, untinted); false leaves it to SDL.
     bool BlendDirect(const Command& c);
+    // Software window scaled from the canvas: the copy of a texture at the size the window shows
+    // it (made by one filtered stretch), so that draws of it are blits instead of SDL's filtered
+    // stretch through scratch surfaces on every draw. MakeWindowCopy makes or remakes it for a
+    // command (before the frame's drawing starts); WindowCopy gives it with the command's source
+    // rect in its texels, or null.
+    void MakeWindowCopy(const Command& c);
+    SDL_Texture* WindowCopy(const Command& c, SDL_Rect& src);
     void Record(Scene* scene);
     unsigned long long Signature() const;
     void Replay(size_t from);
@@ -216,6 +223,9 @@ private:
     bool replayable_ = true;     // every texture of the recorded frame still exists
     bool fullCanvas_ = true;     // the canvas fills the whole target (no letterbox bars)
     int batches_ = 0;
+    bool windowCopies_ = false;  // this replay draws from window-size copies
+    float outScaleX_ = 1.f, outScaleY_ = 1.f;  // canvas px -> window px
+    unsigned long long replays_ = 0;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

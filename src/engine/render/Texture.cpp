@@ -117,6 +117,7 @@ Texture::~Texture() {
     if (recordedBy_ && !rendererAlive_.expired()) recordedBy_->FlushIfUsing(*this);
     // SDL frees a renderer's textures with it; destroying one afterwards would be a double free.
     if (texture_ && !rendererAlive_.expired()) SDL_DestroyTexture(texture_);
+    if (twin_ && !rendererAlive_.expired()) SDL_DestroyTexture(twin_);
     if (pixels_) SDL_FreeSurface(pixels_);
 }
 

@@ -71,6 +71,11 @@ private:
     mutable std::vector<TexelRect> visible_;
     mutable TexelRect content_{0, 0, 0, 0};
     mutable SDL_Surface* pixels_ = nullptr;
+    // The software window's copy at the size the window shows it (texel -> window pixel factors
+    // twinK_), so that its draws are plain blits; missK_ is a size asked for once and not made yet.
+    mutable SDL_Texture* twin_ = nullptr;
+    mutable float twinKx_ = 0.f, twinKy_ = 0.f, missKx_ = 0.f, missKy_ = 0.f;
+    mutable unsigned long long twinUsed_ = 0;  // the renderer's replay count when last drawn from
     void Analyse(SDL_Surface* surface, const Renderer& renderer) const;
 };
 
