@@ -18,6 +18,7 @@
 #include "levels/BossHealthBar.h"
 #include "levels/BulletBoss.h"
 #include "levels/BulletEnemy12.h"
+#include "levels/EnemyCard.h"
 #include "levels/EnemyIdle.h"
 #include "levels/EnemyManager.h"
 #include "levels/EnemyTable.h"
@@ -302,6 +303,10 @@ void RegisterEnemyPrefabs() {
     const EnemyTable table = EnemyTable::Load();
     for (const AssetFault& fault : table.faults) spdlog::error("{}", fault.ToString());
     auto name = [](const std::string& path) { return path.substr(path.find('/') + 1); };
+    std::vector<EnemyCard::Entry> cards;
+    for (const EnemyKindRow& kind : table.kinds)
+        if (!kind.cardName.empty()) cards.push_back({kind.type, kind.id, kind.art, kind.cardName, kind.cardLine});
+    EnemyCard::SetCards(std::move(cards));
     for (const EnemyKindRow& kind : table.kinds) {
         const std::string path = LevelCatalog::EnemyTemplatePath(kind.type);
         Register(path, name(path), [kind](engine::Scene& s, Transform* p, const std::string& n) { return MakeEnemy(s, p, kind, n); });

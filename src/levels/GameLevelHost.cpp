@@ -10,6 +10,7 @@
 #include "gameplay/PlayerController.h"
 #include "gameplay/Item.h"
 #include "levels/Enemy.h"
+#include "levels/EnemyCard.h"
 #include "levels/EnemyManager.h"
 #include "levels/LevelNotice.h"
 #include "levels/ThienThach.h"
@@ -48,6 +49,9 @@ void GameLevelHost::SetUnSafe(const std::vector<glm::vec3>& positions) {
 void GameLevelHost::SetInfoWave(const std::string& caption, int wave) {
     if (auto* gp = GamePlay::Instance()) gp->SetInfoWave(caption, wave);
 }
+
+void GameLevelHost::MeetKinds(const std::vector<int>& types) { EnemyCard::MeetKinds(types); }
+void GameLevelHost::AnnounceBoss(const std::string& name) { EnemyCard::AnnounceBoss(name); }
 
 bool GameLevelHost::ResetPlayerSide() {
     auto* gm = GamePlayManager::Instance();

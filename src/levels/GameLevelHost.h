@@ -17,6 +17,8 @@ public:
     void SetSafe(const std::vector<glm::vec3>& positions) override;
     void SetUnSafe(const std::vector<glm::vec3>& positions) override;
     void SetInfoWave(const std::string& caption, int wave) override;
+    void MeetKinds(const std::vector<int>& types) override;
+    void AnnounceBoss(const std::string& name) override;
     bool ResetPlayerSide() override;
     void SetRocket(int delta) override;
     void SpawnBonusPickup(glm::vec3 position, TypeBullet bullet) override;

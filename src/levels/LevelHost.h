@@ -45,6 +45,9 @@ public:
     virtual void SetSafe(const std::vector<glm::vec3>& positions) = 0;
     virtual void SetUnSafe(const std::vector<glm::vec3>& positions) = 0;
     virtual void SetInfoWave(const std::string& caption, int wave) = 0;
+    // The kinds (slots) of a wave as it is announced, for the "new enemy" card; a boss's name as it enters.
+    virtual void MeetKinds(const std::vector<int>& types) { (void)types; }
+    virtual void AnnounceBoss(const std::string& name) { (void)name; }
 
     // Level reset: SetBullet(-bullet), typeBullet = Bullet1, post Disable, SetDefault().
     // False (and nothing done) when there is no gameplay manager.

@@ -185,6 +185,11 @@ engine::Routine LoadMap::LoadMap1() {
     if (!infoMap.posUnSafe.empty()) host.SetUnSafe(infoMap.posUnSafe);
     if (!infoMap.posSafe.empty()) host.SetSafe(infoMap.posSafe);
     host.SetInfoWave(infoMap.TextWave, currentWave);
+    if (!infoMap.isMeteorWave() && !(idBoss != -1 && currentWave == countWave)) {
+        std::vector<int> kinds;
+        for (const InfoEnemy& e : infoMap.Entities()) kinds.push_back(static_cast<int>(e.Type));
+        host.MeetKinds(kinds);
+    }
     std::vector<int> bonus = InitBonus(infoMap.Count);
     width = infoMap.Width;
     co_await engine::WaitForSeconds{2.f};
@@ -248,6 +253,8 @@ void LoadMap::LoadBoss() {
     }
     engine::GameObject* boss = gameObject().scene().Instantiate(*prefab, &transform());
     clsBoss = boss;
+    // The boss wave's caption is the boss's name.
+    LevelHost::Get().AnnounceBoss(infoMap.TextWave);
     boss->SendMessage(engine::Msg::Init);
     boss->SetName(prefab->name);
     boss->transform().SetParent(&transform());
