@@ -160,6 +160,22 @@ async function pagePoint(page, where) {
   const p = await inspect(page, { op: 'point', x, y });
   return [p.x, p.y];
 }
+// The path of the visible control whose path ends with `suffix`.
+async function controlPath(page, suffix) {
+  const ui = await inspect(page, { op: 'ui' });
+  const el = (ui.elements || []).find((e) => e.path.endsWith(suffix));
+  return el ? el.path : null;
+}
+// Taps the control whose path ends with `suffix` once it is on screen (within `ms`).
+async function tapControl(page, suffix, ms) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const where = await controlPath(page, suffix);
+    if (where) { await tap(page, await pagePoint(page, where)); return true; }
+    if (Date.now() > end) return false;
+    await sleep(200);
+  }
+}
 async function waitFor(page, pred, ms, what) {
   const end = Date.now() + ms;
   for (;;) {
@@ -278,6 +294,38 @@ async function main() {
     await evaluate(page, 'Module._vexar_web_visibility(1), Module._vexar_web_visibility(0), 0');
     s = await state(page);
     check(s.panel && s.panel !== 'none', `a hidden page pauses play (panel ${s.panel})`);
+    await sleep(300);
+    await screenshot(page, 'web-pause.png');
+
+    // A minute more of level 1 by touch: RESUME, then the finger sweeps the ship across the field;
+    // a hit is continued by watching the rewarded video (at most three).
+    if (!check(await tapControl(page, '/btnResume', 2000), 'the pause panel\'s RESUME is on screen')) throw new Error('no RESUME');
+    s = await waitFor(page, (x) => x.panel === 'none' && x.gameState === 'PLAY', 5000, 'play to resume');
+    const played = Date.now(), score0 = s.score;
+    let continues = 0, resumed = 0;
+    while (Date.now() - played < 60000) {
+      await touch(page, 'touchStart', [await pagePoint(page, [360, 1000])]);
+      for (let k = 0; Date.now() - played < 60000; k++) {
+        const [cx, cy] = [360 + 250 * Math.sin(k / 25), 1000 + 120 * Math.sin(k / 40)];
+        await touch(page, 'touchMove', [await pagePoint(page, [cx, cy])]);
+        await sleep(30);
+        if (k % 20 === 0) {
+          s = await state(page);
+          if (s.panel !== 'none' || s.gameState !== 'PLAY') break;
+        }
+      }
+      await touch(page, 'touchEnd', []);
+      s = await state(page);
+      if (s.panel !== 'saveme' || continues === 3) break;
+      continues++;
+      if (!await tapControl(page, '/btnShowVideo', 3000) || !await tapControl(page, '/btnCollect', 40000)) break;
+      await waitFor(page, (x) => x.panel === 'none' && x.gameState === 'PLAY', 10000, 'play after the continue');
+      resumed++;
+    }
+    await sleep(1500);
+    await screenshot(page, 'web-level1-end.png');
+    check(s.score > score0 && resumed === continues,
+      `level 1 played by touch for ${((Date.now() - played) / 1000).toFixed(0)} s: score ${score0} → ${s.score}, ${continues} continues by video (${resumed} back in play), panel ${s.panel}`);
 
     // Killed browser right after the purchase's write: the data is there at the next start.
     check(purchase, `the walk-through's upgrade was bought (coins ${purchase && purchase.coins})`);
