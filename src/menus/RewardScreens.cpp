@@ -107,7 +107,7 @@ GameObject* BuildPopupReward(engine::Scene& s, Transform* parent) {
                                          .rect = UiRect::Bottom(85.f, 250.f, 108.f, PopupReward::kButtonSpread),
                                          .sprite = kit::UiSprite("btn_purple"),
                                          .icon = kit::UiSprite("icon_video"),
-                                         .label = "x2",
+                                         .label = N_("x2"),
                                          .textSize = 52})
                           .button;
     // The press sounds at once; the action follows the press feedback.

@@ -317,7 +317,8 @@ PanelShop* BuildItemShop(engine::Scene&, Transform* parent) {
     engine::Transform* coinBox = &coins.box->transform();
 
     engine::Image* window = UiBuilder::MakePanel(&go, "Window", UiRect::At(360.f, 662.f, 620.f, 744.f));
-    panel->txtLevel = kit::Ribbon(window, HouseRibbon(UiRect::Top(0.f, 460.f, 100.f), "LEVEL 1"));
+    panel->txtLevel = kit::Ribbon(window, HouseRibbon(UiRect::Top(0.f, 460.f, 100.f), N_("LEVEL {level}")));
+    panel->txtLevel->args = {{"level", "1"}};
     engine::Button* close = kit::RoundButton(
         window, {.name = "btnClose", .rect = UiRect::TopRight(14.f, 14.f, 88.f, 88.f), .icon = Ui("icon_close")});
     close->onClick.AddListener([panel, close] { Extensions::Click(close, [panel] { panel->Close(); }); });

@@ -102,7 +102,11 @@ void Extensions::ShowCoin(engine::Component*, engine::Text* txt) {
 
 void Extensions::ShowText(engine::Component*, engine::Text* txt, int& param, int value, const std::string& text) {
     param += value;
-    if (txt) txt->SetText(text + "{value}", {{"value", std::to_string(param)}});
+    if (!txt) return;
+    if (text.empty())
+        txt->SetText(std::to_string(param));
+    else
+        txt->SetText(text + "{value}", {{"value", std::to_string(param)}});
 }
 
 void Extensions::PlayAudio(engine::AudioSource* target, float volume) {

@@ -36,11 +36,9 @@ std::vector<std::string> LoadingManager::SplitTips(std::string_view text) {
     return lines;
 }
 
-std::string LoadingManager::FormatTip(std::string_view tip) {
-    std::string out = "Tips:";
-    for (char c : Trim(tip)) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+engine::Catalogue::Args LoadingManager::TipArgs(std::string_view tip) { return {{"tip", std::string(Trim(tip)), true, true}}; }
+
+std::string LoadingManager::FormatTip(std::string_view tip) { return engine::Catalogue::Format(kTipPattern, TipArgs(tip)); }
 
 bool LoadingManager::loading() const { return gameObject().activeInHierarchy(); }
 
@@ -62,7 +60,7 @@ engine::Routine LoadingManager::RunProgress() {
         if (txtTips) txtTips->SetText(N_("Tips:"));
     } else {
         const int index = engine::Random::Tips().Range(0, static_cast<int>(tips.size()));
-        if (txtTips) txtTips->SetText(FormatTip(tips[static_cast<std::size_t>(index)]));
+        if (txtTips) txtTips->SetText(kTipPattern, TipArgs(tips[static_cast<std::size_t>(index)]));
     }
     if (onBegin) onBegin();
     co_await engine::WaitForSeconds{kLoadSeconds};

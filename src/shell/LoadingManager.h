@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Catalogue.h"
 
 namespace engine {
 class Text;
@@ -39,7 +40,10 @@ public:
 
     // The tips text split into trimmed, non-empty lines (on \n, \r and \r\n).
     static std::vector<std::string> SplitTips(std::string_view text);
-    // "Tips:" + the tip in upper case.
+    // "Tips:" + the tip in upper case: the label's pattern and its value (the tip is looked up
+    // in the catalogue, then put in capitals), and the English text they make.
+    static constexpr const char* kTipPattern = N_("Tips:{tip}");
+    static engine::Catalogue::Args TipArgs(std::string_view tip);
     static std::string FormatTip(std::string_view tip);
     // The overlay is up (between entering gameplay and the level being built).
     bool loading() const;

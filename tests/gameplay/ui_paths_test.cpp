@@ -3,24 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/GameScene.h"
-#include "engine/app/EngineServices.h"
-#include "engine/audio/Audio.h"
+#include "../support/WholeGameScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/prefs/MemoryPrefs.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/resources/Resources.h"
-#include "gameplay/GamePlayManager.h"
 #include "shell/GameManager.h"
-#include "shell/PopupManager.h"
-#include "shell/ScreenManager.h"
 
 namespace {
 
@@ -33,29 +22,7 @@ void CollectDuplicates(engine::Transform& t, const std::string& path, std::vecto
     }
 }
 
-struct UiPathsTest : ::testing::Test {
-    std::unique_ptr<engine::Scene> scene;
-    void SetUp() override {
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::Audio::Init(true);
-        engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
-        engine::Prefs::Set(std::make_unique<engine::MemoryPrefs>());
-        game::GameManager::scene = game::Scene::HOME;
-        game::ScreenManager::PanelList.clear();
-        game::PopupManager::popupsDict.clear();
-        game::PopupManager::activePopups.clear();
-        scene = std::make_unique<engine::Scene>("Game");
-        engine::services::PrepareScene(*scene);
-        game::BuildGameScene(*scene);
-        scene->Begin();
-        scene->Step(1 / 60.f);
-    }
-    void TearDown() override {
-        scene.reset();
-        engine::Prefs::Set(nullptr);
-        engine::Time::Reset();
-    }
+struct UiPathsTest : gametest::WholeGameScene {
     std::vector<std::string> Duplicates(const char* root) {
         std::vector<std::string> dups;
         engine::GameObject* go = scene->Find(root);

@@ -145,14 +145,62 @@ std::string Catalogue::Format(std::string_view pattern, const Args& args, bool t
             const Arg* value = nullptr;
             for (const Arg& a : args)
                 if (a.name == name) value = &a;
-            if (value)
-                out += translateValues && value->translate ? Translate(value->value) : std::string_view(value->value);
+            if (value) {
+                std::string_view v = translateValues && value->translate ? Translate(value->value) : std::string_view(value->value);
+                out += value->upper ? Upper(v) : std::string(v);
+            }
             else
                 out.append(pattern.substr(i, n));
             i += n;
         } else {
             out += pattern[i++];
         }
+    }
+    return out;
+}
+
+namespace {
+char32_t UpperOf(char32_t c) {
+    if (c >= 'a' && c <= 'z') return c - 0x20;
+    if ((c >= 0xe0 && c <= 0xfe && c != 0xf7)) return c - 0x20;  // Latin-1 (not the division sign)
+    if (c >= 0x100 && c <= 0x17f && c != 0x138 && c != 0x149 && c != 0x17f) {
+        // Latin Extended-A pairs capital then small, except 0x139-0x148 and 0x179-0x17e, small at odd.
+        const bool oddSmall = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17e);
+        return oddSmall ? ((c & 1) == 0 ? c - 1 : c) : ((c & 1) == 1 ? c - 1 : c);
+    }
+    if (c == 0x1a1 || c == 0x1b0) return c == 0x1a1 ? 0x1a0 : 0x1af;  // ơ ư
+    if (c >= 0x1ea0 && c <= 0x1ef9 && (c & 1) == 1) return c - 1;   // Vietnamese letters with two marks
+    return c;
+}
+}  // namespace
+
+std::string Catalogue::Upper(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        if (i + n > s.size()) {
+            out.append(s.substr(i));
+            break;
+        }
+        char32_t c = n == 1 ? b : b & (0x7f >> n);
+        for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+        const char32_t u = UpperOf(c);
+        // Capital and small letters of these ranges take as many bytes.
+        if (u == c) {
+            out.append(s.substr(i, n));
+        } else if (n == 1) {
+            out += static_cast<char>(u);
+        } else if (n == 2) {
+            out += static_cast<char>(0xc0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3f));
+        } else {
+            out += static_cast<char>(0xe0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (u & 0x3f));
+        }
+        i += n;
     }
     return out;
 }

@@ -25,6 +25,7 @@ public:
         std::string name;
         std::string value;
         bool translate = false;
+        bool upper = false;  // shown in capitals
         bool operator==(const Arg&) const = default;
     };
     using Args = std::vector<Arg>;
@@ -51,6 +52,8 @@ public:
     // `translateValues`); a placeholder with no value stays as written, so a translator's slip
     // shows instead of vanishing.
     static std::string Format(std::string_view pattern, const Args& args, bool translateValues = false);
+    // The text in capitals: ASCII and the accented Latin letters of the languages the game speaks.
+    static std::string Upper(std::string_view utf8);
     // The placeholder names of a pattern, in order of appearance.
     static std::vector<std::string> Placeholders(std::string_view pattern);
 

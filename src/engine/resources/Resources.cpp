@@ -565,6 +565,11 @@ const Prefab* Resources::GetPrefab(std::string_view path) {
 }
 
 bool Resources::HasPrefab(std::string_view path) { return S().prefabs.find(path) != S().prefabs.end(); }
+std::vector<std::string> Resources::PrefabPaths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, prefab] : S().prefabs) paths.push_back(path);
+    return paths;
+}
 void Resources::ClearPrefabs() { S().prefabs.clear(); }
 
 void Resources::ClearCache() {

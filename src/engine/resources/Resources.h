@@ -46,6 +46,7 @@ public:
     static void RegisterPrefab(std::string path, Prefab prefab);
     static const Prefab* GetPrefab(std::string_view path);  // null (with a log line) if unknown
     static bool HasPrefab(std::string_view path);
+    static std::vector<std::string> PrefabPaths();  // every registered path, sorted
     static void ClearPrefabs();
 
     // Limits of an image and a sound the game will use.

@@ -52,6 +52,12 @@ glm::vec2 Text::Measure(int px, float width) const {
 
 glm::vec2 Text::PreferredSize() const { return Measure(fontSize, rectTransform().size().x); }
 
+bool Text::Fits() const {
+    const glm::vec2 box = rectTransform().size();
+    const glm::vec2 m = Measure(EffectiveFontSize(), box.x);
+    return m.x <= box.x + 0.5f && m.y <= box.y + 0.5f;
+}
+
 int Text::EffectiveFontSize() const {
     const std::string& shown = Shown();
     if (!bestFit || shown.empty()) return fontSize;

@@ -62,6 +62,8 @@ public:
     // The text's size in px at fontSize (one line, or wrapped at the rect width).
     glm::vec2 PreferredSize() const;
     Font* ResolveFont(int px) const;
+    // Whether what is drawn fits its rect at the size it is drawn at (within half a px).
+    bool Fits() const;
     // The text broken into the lines it is drawn as: at each '\n', and greedily at spaces so
     // no line is wider than wrapWidth px (0: no width limit). Each line is aligned on its own.
     static std::vector<std::string_view> SplitLines(const Font& font, std::string_view text, int wrapWidth);
