@@ -3,6 +3,7 @@
 //   bot --level N --seed S [--continues K] [--profile FILE]   one level, one JSON line on stdout
 //   bot --campaign --seed S [--out FILE]                      levels 1..35 in order, buying what it can
 //   bot --report RESULTS.jsonl --campaign-file C.json --md OUT.md --png OUT.png
+// --replay FILE keeps the last level attempt played as a replay file (what --verify-replay re-runs).
 #include <CLI/CLI.hpp>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,7 @@
 #include "levels/LevelState.h"
 #include "levels/LoadMap.h"
 #include "levels/ThienThach.h"
+#include "replay/Replays.h"
 
 using nlohmann::json;
 
@@ -327,7 +329,12 @@ private:
         auto ship = [&](float t) { return s + (c - s) * std::min(1.f, t / reach); };
         float danger = 0.f;
         for (const Threat& th : threats_) {
-            if (glm::length(th.p - s) > 6.f) continue;
+            const float d0 = glm::length(th.p - s);
+            if (d0 > 6.f) continue;
+            // Over the 0.8 s a threat comes no nearer than this (it moves at most |v| 0.8, the ship at
+            // most len), and a hull gap of 0.35 is 0.35 + 0.69 (half the hull's diagonal) + r from
+            // its centre: farther, it adds nothing.
+            if (d0 - 0.8f * glm::length(th.v) - len >= th.r + 1.05f) continue;
             for (int k = 0; k < 8; ++k) {
                 const float t0 = 0.1f * static_cast<float>(k), t1 = t0 + 0.1f;
                 const glm::vec2 a = th.p + th.v * t0 - ship(t0);
@@ -546,7 +553,7 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     bool campaign = false;
     double limit = 400.0;
-    std::string bossShot, profile, out, report, campaignFile, md, png, dataDir, assets;
+    std::string bossShot, profile, out, report, campaignFile, md, png, dataDir, assets, replayFile;
     cli.add_option("--level", level, "level to play");
     cli.add_option("--seed", seed, "random seed");
     cli.add_option("--continues", continues, "continues the bot may take per level");
@@ -559,6 +566,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "store directory (a fresh temporary one by default)");
     cli.add_option("--assets", assets, "assets directory");
     cli.add_option("--boss-shot", bossShot, "screenshot file taken 9 s into the boss fight");
+    cli.add_option("--replay", replayFile, "keep the last level attempt played as this replay file");
     cli.add_option("--report", report, "results (JSON lines) to turn into a table and a plot");
     cli.add_option("--campaign-file", campaignFile, "campaign record for the report");
     cli.add_option("--md", md, "Markdown table to write");
@@ -582,6 +590,7 @@ int main(int argc, char** argv) {
         else
             std::cerr << "bot: cannot prepare the store in " << dataDir << ": " << error << "\n";
     }
+    if (!replayFile.empty()) game::replay::InstallHooks();
     engine::AppOptions options;
     options.headless = true;
     options.seed = seed;
@@ -601,6 +610,8 @@ int main(int argc, char** argv) {
     long long startFrame = 0;
     int rc = 0;
     app.AddStartHook([&](engine::Scene& scene) {
+        if (!replayFile.empty())
+            game::replay::Recorder::Install((std::filesystem::path(dataDir) / "replays").string());
         auto* dm = game::DataManager::Instance();
         if (dm) {
             if (!campaign && !profile.empty())
@@ -661,6 +672,15 @@ int main(int argc, char** argv) {
         (void)startFrame;
     });
     rc = app.Run();
+    if (!replayFile.empty()) {
+        game::replay::Recorder::Uninstall();  // writes the attempt still open
+        std::error_code ec;
+        const std::string last = game::replay::Recorder::LastFile();
+        if (last.empty() || !std::filesystem::copy_file(last, replayFile, std::filesystem::copy_options::overwrite_existing, ec)) {
+            std::cerr << "bot: no replay to keep in " << replayFile << (ec ? ": " + ec.message() : std::string()) << "\n";
+            if (rc == 0) rc = 1;
+        }
+    }
     if (campaign) {
         // Each level's "before" is the state it was started with.
         json levels = json::array();

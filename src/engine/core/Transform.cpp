@@ -48,7 +48,10 @@ glm::vec3 ToEuler(const glm::quat& q) {
 }  // namespace
 
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation_ = FromEuler(d); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    localRotation_ = FromEuler(d);
+    ++poseChanges_;
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -63,10 +66,12 @@ glm::vec3 Transform::position() const {
 }
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    ++poseChanges_;
 }
 glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q;
+    ++poseChanges_;
 }
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(FromEuler(d)); }
@@ -97,10 +102,11 @@ void Transform::Rotate(const glm::vec3& euler, bool worldSpace) {
     if (worldSpace)
         SetRotation(q * rotation());
     else
-        localRotation_ = localRotation_ * q;
+        SetLocalRotation(localRotation_ * q);
 }
 
 void Transform::DetachFromParent() {
+    ++poseChanges_;
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::find(c.begin(), c.end(), this));
@@ -118,6 +124,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     glm::vec3 ws = lossyScale();
     DetachFromParent();
     parent_ = p;
+    ++poseChanges_;
     if (p)
         p->children_.push_back(this);
     else

@@ -15,11 +15,20 @@ public:
 
     // Local pose
     const glm::vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        ++poseChanges_;
+    }
     const glm::quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = q; }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = q;
+        ++poseChanges_;
+    }
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        ++poseChanges_;
+    }
     glm::vec3 localEulerAngles() const;           // degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -56,6 +65,10 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root();
 
+    // Counts every change of any transform's local pose or parent in the program: unchanged, no
+    // world pose has moved (physics skips pushing poses to its bodies then).
+    static unsigned long long poseChanges() { return poseChanges_; }
+
 private:
     friend class Scene;
     friend class GameObject;
@@ -66,6 +79,7 @@ private:
     glm::vec3 localScale_{1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    static inline unsigned long long poseChanges_ = 0;
 };
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
 
 #include <box2d/b2_body.h>
@@ -160,7 +162,11 @@ void PhysicsWorld::Unregister(PhysicsBody* body) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    // Queries come in bursts (a particle system asks once per particle); while no transform has
+    // moved since the last push, every body already stands where its transform does.
+    if (Transform::poseChanges() == syncedAt_) return;
     for (size_t i = 0; i < active_.size(); ++i) active_[i]->PushPose(false, 0.f);
+    syncedAt_ = Transform::poseChanges();
 }
 
 void PhysicsWorld::FixedStep() {

@@ -94,6 +94,7 @@ private:
     ColliderShapes shapes_;
     unsigned stamp_ = 0;
     bool autoSync_ = true;
+    unsigned long long syncedAt_ = ~0ULL;  // Transform::poseChanges() at the last SyncTransforms
     bool startInColliders_ = true;
     bool stepping_ = false;
 };
