@@ -593,6 +593,7 @@ int main(int argc, char** argv) {
     if (!replayFile.empty()) game::replay::InstallHooks();
     engine::AppOptions options;
     options.headless = true;
+    options.noDraw = bossShot.empty();  // the boss picture is the only frame a bot run draws
     options.seed = seed;
     options.dataDir = dataDir;
     options.assets = assets;

@@ -80,6 +80,7 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
     }
     engine::AppOptions o;
     o.headless = !ro.window;
+    o.noDraw = !ro.window;
     o.dataDir = dir.string();
     o.assets = ro.assets;
     o.argv0 = ro.argv0;

@@ -120,6 +120,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Vexar Raid: a vertical space shooter", "vexar-raid"};
     app.set_version_flag("--version", std::string("vexar-raid ") + VEXAR_VERSION);
     app.add_flag("--headless", o.headless, "Run without a window or audio device, 1/60 s per frame");
+    app.add_flag("--no-draw", o.noDraw,
+                 "Headless, and never draw a frame (a bot's or a check's run); no screenshot can be taken");
     long long frames = -1;
     double seconds = -1;
     long long seed = -1;
@@ -209,6 +211,11 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
     }
     if (full) o.fullscreen = true;
     if (windowed) o.fullscreen = false;
+    if (o.noDraw && !o.screenshot.empty()) {
+        std::cerr << "vexar-raid: --no-draw and --screenshot: a run that draws nothing has no frame to write\n";
+        return 2;
+    }
+    if (o.noDraw) o.headless = true;
     return std::nullopt;
 }
 

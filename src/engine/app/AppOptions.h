@@ -12,6 +12,7 @@ namespace engine {
 // Command-line options of the program.
 struct AppOptions {
     bool headless = false;
+    bool noDraw = false;  // headless and never drawn: a bot's run, a replay check
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::optional<unsigned> seed;

@@ -309,6 +309,7 @@ void Application::Step(float dt, bool draw) {
 }
 
 void Application::Draw() {
+    if (options_.noDraw) return;
     if (options_.headless) {
         renderer_->Render(scene_.get());
         drewChange_ = true;

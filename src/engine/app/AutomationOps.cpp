@@ -166,6 +166,7 @@ void Application::RegisterOps() {
     });
     a.Register("screenshot", [this](const json& c) {
         std::string file = Automation::StringField(c, "file");
+        if (options_.noDraw) throw Err("screenshot: this run draws nothing (--no-draw)");
         if (std::string why = ScreenshotTarget::Error(file, dataDir_, ScreenshotTarget::Existing::Refuse, "screenshot");
             !why.empty())
             throw Err(why);

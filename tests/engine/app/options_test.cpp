@@ -106,6 +106,17 @@ TEST(Options, WindowModeAndMute) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("--fullscreen and --windowed"), std::string::npos);
 }
 
+TEST(Options, NoDrawRunsHeadlessAndRefusesAScreenshot) {
+    AppOptions o;
+    ASSERT_FALSE(ParseArgs({"--no-draw"}, o).has_value());
+    EXPECT_TRUE(o.noDraw);
+    EXPECT_TRUE(o.headless);
+    AppOptions shot;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ParseArgs({"--no-draw", "--screenshot", "/tmp/x.png"}, shot), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--no-draw and --screenshot"), std::string::npos);
+}
+
 // --help names the folders the game would use with the environment as it is, the data folder
 // exactly where SDL puts it, and summarises the controls.
 TEST(Options, HelpShowsTheDefaultFoldersAndTheControls) {
