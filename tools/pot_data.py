@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """The player-visible English texts of the assets as a gettext template, on standard output:
-each line of Tut.txt (the loading tips) and the display fields of the data tables."""
+each line of Tut.txt (the loading tips), the display fields of the data tables and the boss
+names of the levels (a boss level's last wave caption, shown as its banner)."""
 import json
 import re
 import sys
 from pathlib import Path
 
 # Fields of the data tables whose strings a player reads.
-SHOWN_FIELDS = {"name", "title", "description", "card", "banner", "caption", "text", "trait", "tagline"}
+SHOWN_FIELDS = {"name", "line", "title", "description", "banner", "caption", "text", "trait", "tagline"}
 
 
 def words(s):
-    return re.search(r"[A-Za-z]{2}", s) and not re.search(r"[/\\]|^[A-Za-z]+[0-9]*$", s) or " " in s
+    return re.search(r"[A-Za-z]{2}", s) and not re.search(r"[/\\]", s)
 
 
 def quote(s):
@@ -50,6 +51,15 @@ def main():
         except (OSError, ValueError) as e:
             sys.exit(f"pot_data: {f}: {e}")
         walk(data, "", f"assets/Data/{f.name}")
+
+    for f in sorted((assets / "Maps").glob("*.json"), key=lambda p: (len(p.name), p.name)):
+        try:
+            level = json.loads(f.read_text(encoding="utf-8"))
+        except (OSError, ValueError) as e:
+            sys.exit(f"pot_data: {f}: {e}")
+        waves = level.get("lsInfo") or []
+        if level.get("haveBoss") and waves and isinstance(waves[-1].get("TextWave"), str):
+            add(waves[-1]["TextWave"], f"assets/Maps/{f.name}")
 
     print('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n"Content-Transfer-Encoding: 8bit\\n"\n')
     for text, places in texts.items():

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
@@ -107,7 +108,7 @@ EnemyCard* EnemyCard::Get() {
     c->card = &panel->transform();
     kit::Text(panel, {.name = "txtNew",
                       .rect = Box(190.f, 14.f, 420.f, 40.f),
-                      .text = "NEW ENEMY",
+                      .text = N_("NEW ENEMY"),
                       .size = 30,
                       .colour = kit::colour::kWarning,
                       .align = kit::Align::Left,

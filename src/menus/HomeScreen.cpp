@@ -16,6 +16,7 @@
 #include "kit/Widgets.h"
 #include "menus/CoinBalance.h"
 #include "menus/HomeManager.h"
+#include "menus/LanguageSetting.h"
 #include "menus/PanelSetting.h"
 #include "shell/Comfort.h"
 #include "menus/RateApp.h"
@@ -122,7 +123,7 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
 PanelSetting* BuildSettings(engine::GameObject* home) {
     engine::RectTransform* root = UiBuilder::MakeRect(home, "panelSetting", UiRect::Fill());
     root->gameObject().SetActive(false);
-    engine::Image* panel = kit::Dialog(root, {.title = N_("SETTINGS"), .width = 560.f, .height = 700.f});
+    engine::Image* panel = kit::Dialog(root, {.title = N_("SETTINGS"), .width = 560.f, .height = 830.f});
     auto* ps = root->gameObject().AddComponent<PanelSetting>();
     engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", N_("SOUND"), 165.f, "Sprites/ui/icon_sound_on");
     engine::Image* music = ToggleRow(panel, "RowMusic", "btnMusic", N_("MUSIC"), 320.f, "Sprites/ui/icon_music_on");
@@ -142,6 +143,7 @@ PanelSetting* BuildSettings(engine::GameObject* home) {
         ps->ClickMusic(bm);
     });
     EffectsButton(panel, "btnEffects", UiRect::Top(475.f, 460.f, 110.f));
+    LanguageButton(panel, "btnLanguage", UiRect::Top(600.f, 460.f, 110.f));
     engine::Button* exit = kit::Button(panel, {.name = "btnExit",
                                                .rect = UiRect::Bottom(84.f, 280.f, 100.f),
                                                .label = N_("CLOSE"),

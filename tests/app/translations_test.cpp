@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Font.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "shell/GameManager.h"
@@ -81,6 +83,7 @@ struct TranslationsTest : gametest::WholeGameScene {
         engine::Languages::AddCatalogueDir(kBuild / "Locale");
         WholeGameScene::SetUp();
     }
+    std::map<std::string, engine::GameObject*> templates_;
     void TearDown() override {
         Catalogue::UseEnglish();
         WholeGameScene::TearDown();
@@ -100,13 +103,15 @@ struct TranslationsTest : gametest::WholeGameScene {
         ASSERT_NE(canvas, nullptr);
         for (const std::string& path : engine::Resources::PrefabPaths()) {
             if (!path.starts_with("Popups/") && !path.starts_with("Screens/")) continue;
-            engine::GameObject* go = scene->Instantiate(*engine::Resources::GetPrefab(path), &canvas->transform());
+            // Made once and kept, as the game keeps its screens and popups once made.
+            engine::GameObject*& go = templates_[path];
+            if (!go) go = scene->Instantiate(*engine::Resources::GetPrefab(path), &canvas->transform());
+            go->SetActive(true);
             scene->Step(1 / 60.f);
             std::vector<engine::Text*> texts;
             CollectTexts(go->transform(), texts);
             visit(path, texts);
-            scene->Destroy(go);
-            scene->Step(1 / 60.f);
+            go->SetActive(false);
         }
     }
 };
@@ -179,5 +184,36 @@ TEST_F(TranslationsTest, EveryLabelFitsItsBoxInEveryLanguage) {
         std::string list;
         for (const auto& o : overflowing) list += "\n  " + o;
         EXPECT_TRUE(overflowing.empty()) << lang << ": labels whose text does not fit:" << list;
+    }
+}
+
+TEST_F(TranslationsTest, TheSettingsLanguageButtonSwitchesEveryLabelAtOnceAndIsStored) {
+    engine::Transform* home = &scene->Find("Canvas/Home")->transform();
+    std::vector<engine::Text*> texts;
+    CollectTexts(*home, texts);
+    auto find = [&](std::string_view name) -> engine::Text* {
+        for (engine::Text* t : texts)
+            if (PathOf(t->transform()).find(name) != std::string::npos) return t;
+        return nullptr;
+    };
+    engine::Text* caption = find("btnLanguage/Text");
+    engine::Text* play = find("btnPlay/Text");
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(play, nullptr);
+    auto* button = caption->transform().parent()->gameObject().GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(engine::Languages::Use("en"));
+    struct Step {
+        const char* language;
+        const char* caption;
+        const char* play;
+    };
+    const Step steps[] = {{"de", "SPRACHE: Deutsch", "SPIELEN"}, {"vi", "NGÔN NGỮ: Tiếng Việt", "CHƠI"}, {"en", "LANGUAGE: English", "PLAY"}};
+    for (const Step& s : steps) {
+        button->onClick.Invoke();
+        EXPECT_EQ(engine::Catalogue::language(), s.language);
+        EXPECT_EQ(engine::Languages::Stored(), s.language);
+        EXPECT_EQ(caption->Shown(), s.caption);
+        EXPECT_EQ(play->Shown(), s.play);  // a label of the screen behind, without being set again
     }
 }
