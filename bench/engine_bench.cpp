@@ -55,7 +55,7 @@ static void BM_PoolTakeReturn(benchmark::State& state) {
 BENCHMARK(BM_PoolTakeReturn);
 
 // One demonstration frame simulated and rendered offscreen at 720x1280.
-static void BM_DemoFrame(benchmark::State& state) {
+static void BM_DemoFrameOffscreen(benchmark::State& state) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_Init(SDL_INIT_EVENTS);
     auto renderer = engine::Renderer::CreateOffscreen();
@@ -86,6 +86,6 @@ static void BM_DemoFrame(benchmark::State& state) {
     renderer.reset();
     SDL_Quit();
 }
-BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFrameOffscreen)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

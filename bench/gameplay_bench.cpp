@@ -2,13 +2,15 @@
 // stream, 40 stand-in enemies (swaying sprites with the enemy tag and collider, not the game's
 // enemy kinds) and 150 pickups on screen, on the game's collision layers. Reports the simulation
 // cost of a frame, the cost of rendering it offscreen at 720x1280, and heap allocations per frame
-// after warm-up. A last one renders 2000 sprites offscreen.
+// after warm-up. The last ones render 2000 sprites offscreen and as the window draws them.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+
+#include <SDL2/SDL_hints.h>
 #include <new>
 #include <string>
 #include <vector>
@@ -212,7 +214,7 @@ void BM_GameplayFrameSimulationStandInEnemies(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrameSimulationStandInEnemies)->Arg(kVolleys)->Arg(kLaser)->Arg(kStream)->Unit(benchmark::kMicrosecond);
 
-void BM_GameplayFrameRenderStandInEnemies(benchmark::State& state) {
+void BM_GameplayFrameRenderOffscreenStandInEnemies(benchmark::State& state) {
     World world(static_cast<Weapon>(state.range(0)));
     world.Step(600);
     for (int i = 0; i < 10; ++i) world.renderer->Render(*world.scene);  // glyph and geometry buffers
@@ -229,15 +231,30 @@ void BM_GameplayFrameRenderStandInEnemies(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
     state.SetLabel(Name(static_cast<Weapon>(state.range(0))));
 }
-BENCHMARK(BM_GameplayFrameRenderStandInEnemies)->Arg(kVolleys)->Arg(kLaser)->Arg(kStream)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrameRenderOffscreenStandInEnemies)->Arg(kVolleys)->Arg(kLaser)->Arg(kStream)->Unit(benchmark::kMicrosecond);
 
-// 2000 sprites of the game's art over an empty field, rendered offscreen at 720x1280: the
-// renderer's own cost, no backgrounds or UI. Arg 0: a mix of enemy shots and 72 px enemies;
-// arg 1: enemy shots only (orbs, bolts, eggs, missiles), as a bullet storm has them. One in ten
-// is turned; arg 2: the mix of arg 0 with every sprite turned.
-void BM_Render2000Sprites(benchmark::State& state) {
+// 2000 sprites of the game's art over an empty field: the renderer's own cost, no backgrounds or
+// UI. Offscreen: into the 720x1280 offscreen target (headless runs); Window: as the window draws,
+// the software renderer into a 450x800 window (SDL's offscreen video driver) scaled from the
+// canvas, and presented. Arg 0: a mix of enemy shots and 72 px enemies; arg 1: enemy shots only
+// (orbs, bolts, eggs, missiles), as a bullet storm has them. One in ten is turned; arg 2: the mix
+// of arg 0 with every sprite turned.
+void Render2000Sprites(benchmark::State& state, bool window) {
     engine::Resources::SetRoot(VEXAR_SOURCE_DIR "/assets");
-    auto renderer = engine::Renderer::CreateOffscreen();
+    std::unique_ptr<engine::Renderer> renderer;
+    if (window) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        engine::Renderer::WindowOptions wo;
+        wo.vsync = false;
+        wo.backend = engine::Renderer::Backend::Software;
+        renderer = engine::Renderer::CreateWindowed(wo);
+    } else {
+        renderer = engine::Renderer::CreateOffscreen();
+    }
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+        return;
+    }
     engine::Time::Reset();
     engine::Random::Seed(5);
     {
@@ -257,11 +274,15 @@ void BM_Render2000Sprites(benchmark::State& state) {
             sr->sortingOrder = i % 5;
         }
         scene.Begin();
-        for (int i = 0; i < 10; ++i) renderer->Render(scene);
+        auto frame = [&] {
+            renderer->Render(scene);
+            if (window) renderer->Present();
+        };
+        for (int i = 0; i < 10; ++i) frame();
         const long long before = g_allocations.load();
         long long frames = 0;
         for (auto _ : state) {
-            renderer->Render(scene);
+            frame();
             ++frames;
         }
         state.counters["allocs_per_frame"] =
@@ -270,7 +291,10 @@ void BM_Render2000Sprites(benchmark::State& state) {
     }
     engine::Resources::ClearCache();
 }
-BENCHMARK(BM_Render2000Sprites)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+void BM_Render2000SpritesOffscreen(benchmark::State& state) { Render2000Sprites(state, false); }
+void BM_Render2000SpritesWindow(benchmark::State& state) { Render2000Sprites(state, true); }
+BENCHMARK(BM_Render2000SpritesOffscreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Render2000SpritesWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,6 +13,9 @@ namespace engine {
 struct AppOptions {
     bool headless = false;
     bool noDraw = false;  // headless and never drawn: a bot's run, a replay check
+    // Headless, every frame drawn and presented the way the window does it: the software
+    // renderer into a window of the default size on SDL's offscreen video driver (benchmarks).
+    bool offscreenWindow = false;
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::optional<unsigned> seed;

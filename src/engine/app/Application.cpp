@@ -216,7 +216,12 @@ bool Application::SetUp(int& exitCode) {
         // --fullscreen / --windowed choose as F11 would: kept for the next start.
         if (options_.fullscreen) window_.fullscreen = *options_.fullscreen;
     }
-    if (options_.headless) {
+    if (options_.headless && options_.offscreenWindow) {
+        Renderer::WindowOptions wo;
+        wo.vsync = false;
+        wo.backend = Renderer::Backend::Software;
+        renderer_ = Renderer::CreateWindowed(wo);
+    } else if (options_.headless) {
         renderer_ = Renderer::CreateOffscreen();
     } else {
         Renderer::WindowOptions wo;
@@ -245,7 +250,7 @@ bool Application::SetUp(int& exitCode) {
     }
     Renderer::SetCurrent(renderer_.get());
     float raster = 1.f;
-    if (!options_.headless) {
+    if (renderer_->window()) {
         // Sprites are rasterised once: at the size full screen would show them, so that going full
         // screen later stays sharp.
         raster = std::max(1.f, renderer_->outputScale());
@@ -310,14 +315,17 @@ void Application::Step(float dt, bool draw) {
 
 void Application::Draw() {
     if (options_.noDraw) return;
-    if (options_.headless) {
+    if (options_.headless && !options_.offscreenWindow) {
         renderer_->Render(scene_.get());
         drewChange_ = true;
         return;
     }
     // A frame identical to the one on screen is neither drawn nor presented.
     drewChange_ = renderer_->RenderChanged(scene_.get());
-    if (drewChange_) renderer_->Present();
+    if (drewChange_) {
+        renderer_->Present();
+        ++presented_;
+    }
 }
 
 void Application::WindowFrame() {
@@ -405,7 +413,7 @@ int Application::RunLoop() {
         if (maxFrames >= 0 && frames >= maxFrames) break;
         if (maxSeconds >= 0 && frames * static_cast<double>(kFrame) >= maxSeconds - 1e-9) break;
         // Headless frames are drawn only when something will look at them.
-        StepFrame(kFrame, false);
+        StepFrame(kFrame, options_.offscreenWindow);
         ++frames;
     }
     return 0;

@@ -50,6 +50,8 @@ public:
     void SetEventFilter(std::function<bool(const SDL_Event&)> filter) { eventFilter_ = std::move(filter); }
 
     Scene* scene() const { return scene_.get(); }
+    // Frames drawn and presented to the window so far (a frame like the one shown is neither).
+    unsigned long long presentedFrames() const { return presented_; }
     Renderer* renderer() const { return renderer_.get(); }
     const std::string& dataDir() const { return dataDir_; }
 
@@ -107,6 +109,7 @@ private:
     std::function<int()> pace_;
     std::function<bool(const SDL_Event&)> eventFilter_;
     bool drewChange_ = true;  // the last drawn frame differed from the one shown before
+    unsigned long long presented_ = 0;
     unsigned long long trimmedAtUpload_ = 0;  // Texture::uploadedBytes() at the last heap trim
     static constexpr unsigned long long kTrimAfterUploadBytes = 4ull << 20;
     bool quit_ = false;
