@@ -13,7 +13,7 @@ DEPS := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-t
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libglm-dev nlohmann-json3-dev \
-        libspdlog-dev libfmt-dev zlib1g-dev
+        libspdlog-dev libfmt-dev zlib1g-dev libsodium-dev
 # The browser build: Emscripten (offline, with its own prebuilt system libraries), the headers of the
 # header-only libraries, what fetching and unpacking Debian's source packages needs, tcl for SQLite's
 # amalgamation, the fonts packed into the game, and Chromium for the browser test. Node comes with
