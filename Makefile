@@ -51,6 +51,25 @@ test: deps
 pot: deps
 	./tools/pot
 
+# The score server on 127.0.0.1:SERVER_PORT with a Redis of its own (127.0.0.1:REDIS_PORT, its data
+# and append-only file in SERVER_DATA), both in the foreground until Ctrl+C. Point the game at it
+# with --leaderboard-url http://127.0.0.1:8787
+SERVER_PORT ?= 8787
+REDIS_PORT ?= 6390
+SERVER_DATA ?= $(if $(XDG_STATE_HOME),$(XDG_STATE_HOME)/vexar-raid-server,$(CURDIR)/build/server)
+server: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target vexar-raid vexar-raid-server
+	@mkdir -p "$(SERVER_DATA)/redis"
+	@redis-server --port $(REDIS_PORT) --bind 127.0.0.1 --protected-mode yes --dir "$(SERVER_DATA)/redis" \
+	  --appendonly yes --appendfsync always --save '' --daemonize no --logfile "$(SERVER_DATA)/redis/redis.log" & \
+	redis=$$!; trap 'kill $$redis 2>/dev/null; wait $$redis' EXIT INT TERM; \
+	for i in $$(seq 100); do redis-cli -p $(REDIS_PORT) ping >/dev/null 2>&1 && break; sleep 0.1; done; \
+	redis-cli -p $(REDIS_PORT) ping >/dev/null || { echo "redis-server did not start: see $(SERVER_DATA)/redis/redis.log"; exit 1; }; \
+	echo "Redis on 127.0.0.1:$(REDIS_PORT), data in $(SERVER_DATA)/redis"; \
+	./build/release/vexar-raid-server --port $(SERVER_PORT) --redis-port $(REDIS_PORT) --game build/release/vexar-raid \
+	  --assets assets $(SERVER_ARGS)
+
 test-asan:
 	$(MAKE) test PRESET=asan-ubsan
 
