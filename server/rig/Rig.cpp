@@ -82,7 +82,7 @@ bool Process::Start(const std::vector<std::string>& args, const std::string& out
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execv(argv[0], argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     return true;
@@ -126,7 +126,7 @@ bool Redis::Start() {
     fs::create_directories(dir_, ec);
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (port_ == 0 || attempt > 0) port_ = FreePort();
-        if (!process_.Start({"/usr/bin/redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
+        if (!process_.Start({"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
                              "--dir", dir_.string(), "--appendonly", "yes", "--appendfsync", "always", "--save", "",
                              "--daemonize", "no", "--protected-mode", "yes"},
                             "", (dir_ / "redis.log").string()))

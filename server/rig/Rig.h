@@ -17,7 +17,7 @@ int FreePort();
 class Process {
 public:
     Process() = default;
-    // Starts `args` (no shell) with standard output to `out` (empty: /dev/null) and error to `err`.
+    // Starts `args` (no shell; a bare program name is looked up in PATH) with standard output to `out` (empty: /dev/null) and error to `err`.
     bool Start(const std::vector<std::string>& args, const std::string& out = "", const std::string& err = "");
     ~Process() { Kill(); }
     Process(const Process&) = delete;
@@ -42,6 +42,7 @@ public:
     bool Start();  // waits until it answers
     void Kill() { process_.Kill(); }
     int port() const { return port_; }
+    pid_t pid() const { return process_.pid(); }
     const std::filesystem::path& dir() const { return dir_; }
 
 private:
@@ -67,6 +68,7 @@ public:
     void Stop() { process_.Signal(15); }
     bool Wait(double seconds) { return process_.Wait(seconds); }
     int port() const { return port_; }
+    pid_t pid() const { return process_.pid(); }
     std::string log() const;  // its standard error so far
 
 private:
