@@ -1,5 +1,6 @@
 # Vexar Raid: `make play` installs what is missing, builds and starts the game;
 # `make test` installs, builds and runs every test; `make package` builds the Debian package;
+# `make server` runs the score server with a Redis of its own on loopback;
 # `make screenshots` renders the README's pictures into docs/; `make web` builds the browser's game
 # into build/web/, `make serve-web` serves it, `make test-web` plays it in headless Chromium.
 SHELL := /bin/bash
