@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +37,13 @@ struct TempDir {
 };
 
 }  // namespace
+
+std::vector<std::string> SanitizerEnv() {
+    std::vector<std::string> out;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) out.push_back(std::string(name) + "=" + value);
+    return out;
+}
 
 Captured RunCaptured(const std::vector<std::string>& args, const std::vector<std::string>& env, int timeoutSeconds) {
     Captured c;
@@ -124,6 +132,7 @@ Verdict VerifyOnce(const VerifierOptions& o, const std::string& replay, double* 
     std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "TMPDIR=" + d, "HOME=" + d,
                                     "XDG_DATA_HOME=" + d,        "XDG_CONFIG_HOME=" + d,  "XDG_CACHE_HOME=" + d,
                                     "XDG_STATE_HOME=" + d,       "LANG=C.UTF-8"};
+    for (std::string& e : SanitizerEnv()) env.push_back(std::move(e));
     const Captured c = RunCaptured(args, env, o.timeoutSeconds);
     if (cpuSeconds) *cpuSeconds = c.cpuSeconds;
     if (!c.started) {

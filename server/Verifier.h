@@ -43,6 +43,9 @@ struct Captured {
     std::string error;  // why it did not start
     double cpuSeconds = 0;  // user and system time
 };
+// A sanitizer build's settings (its leak suppressions), to hold for the programs it starts too.
+std::vector<std::string> SanitizerEnv();
+
 Captured RunCaptured(const std::vector<std::string>& args, const std::vector<std::string>& env, int timeoutSeconds);
 
 // One re-run in a private temporary folder (the replay file, the game's data, its TMPDIR), with a

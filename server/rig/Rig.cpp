@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
+
+#include "server/Verifier.h"
 
 namespace rig {
 
@@ -208,6 +211,7 @@ std::string RecordWonReplay(const std::string& game, const std::string& assets, 
     if (!assets.empty()) a.insert(a.end(), {"--assets", assets});
     std::vector<std::string> e = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(),
                                   "TMPDIR=" + dir.string()};
+    for (std::string& x : server::SanitizerEnv()) e.push_back(std::move(x));
     std::vector<char*> argv, envp;
     for (std::string& x : a) argv.push_back(x.data());
     argv.push_back(nullptr);
