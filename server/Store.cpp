@@ -83,12 +83,15 @@ std::string Text(const redisReply* r) { return r && r->str ? std::string(r->str,
 struct Store::Conn {
     Store* store;
     redisContext* c;
+    bool reused;  // taken from the idle ones: may have been cut since (Redis restarted)
     bool healthy = true;
-    Conn(Store* s, redisContext* ctx) : store(s), c(ctx) {}
-    Conn(Conn&& o) noexcept : store(o.store), c(o.c), healthy(o.healthy) { o.c = nullptr; }
+    Conn(Store* s, redisContext* ctx, bool fromIdle) : store(s), c(ctx), reused(fromIdle) {}
+    Conn(Conn&& o) noexcept : store(o.store), c(o.c), reused(o.reused), healthy(o.healthy) { o.c = nullptr; }
     ~Conn() {
         if (c) store->Release(c, healthy);
     }
+    // Every command the store sends may be sent twice (the commit script checks its run first), so
+    // a command lost on a connection cut while idle goes once more on a new one.
     Reply Run(const std::vector<std::string>& args) {
         std::vector<const char*> argv;
         std::vector<size_t> lens;
@@ -96,7 +99,18 @@ struct Store::Conn {
             argv.push_back(a.data());
             lens.push_back(a.size());
         }
-        Reply r(static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data())));
+        auto send = [&] {
+            return Reply(static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data())));
+        };
+        Reply r = send();
+        if (!r && reused) {
+            redisFree(c);
+            c = nullptr;
+            store->DropIdle();
+            c = store->Connect();
+            reused = false;
+            r = send();
+        }
         if (!r) {
             healthy = false;
             throw StoreDown(std::string("redis: ") + (c->err ? c->errstr : "no answer"));
@@ -108,19 +122,15 @@ struct Store::Conn {
 
 Store::Store(std::string host, int port, int keepRuns) : host_(std::move(host)), port_(port), keepRuns_(keepRuns) {}
 
-Store::~Store() {
+Store::~Store() { DropIdle(); }
+
+void Store::DropIdle() {
+    std::lock_guard<std::mutex> lock(mutex_);
     for (redisContext* c : idle_) redisFree(c);
+    idle_.clear();
 }
 
-Store::Conn Store::Acquire() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!idle_.empty()) {
-            redisContext* c = idle_.back();
-            idle_.pop_back();
-            return Conn(this, c);
-        }
-    }
+redisContext* Store::Connect() {
     const timeval connectTimeout{1, 0}, timeout{5, 0};
     redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, connectTimeout);
     if (!c || c->err) {
@@ -129,7 +139,19 @@ Store::Conn Store::Acquire() {
         throw StoreDown("redis at " + host_ + ":" + std::to_string(port_) + ": " + why);
     }
     redisSetTimeout(c, timeout);
-    return Conn(this, c);
+    return c;
+}
+
+Store::Conn Store::Acquire() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!idle_.empty()) {
+            redisContext* c = idle_.back();
+            idle_.pop_back();
+            return Conn(this, c, true);
+        }
+    }
+    return Conn(this, Connect(), false);
 }
 
 void Store::Release(redisContext* c, bool healthy) {

@@ -58,7 +58,9 @@ public:
 private:
     struct Conn;
     Conn Acquire();
+    redisContext* Connect();
     void Release(redisContext* c, bool healthy);
+    void DropIdle();
 
     std::string host_;
     int port_;

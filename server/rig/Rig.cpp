@@ -1,6 +1,7 @@
 #include "server/rig/Rig.h"
 
 #include <arpa/inet.h>
+#include <hiredis/hiredis.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -48,15 +49,17 @@ int FreePort() {
 
 namespace {
 
-bool Connects(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
+// Redis answers PONG: it listens and has loaded its append-only file.
+bool Answers(int port) {
+    const timeval timeout{1, 0};
+    redisContext* c = redisConnectWithTimeout("127.0.0.1", port, timeout);
+    bool ok = false;
+    if (c && !c->err) {
+        auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
+        ok = r && r->type == REDIS_REPLY_STATUS && std::string(r->str, r->len) == "PONG";
+        if (r) freeReplyObject(r);
+    }
+    if (c) redisFree(c);
     return ok;
 }
 
@@ -136,7 +139,7 @@ bool Redis::Start() {
             return false;
         const auto until = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < until && process_.running()) {
-            if (Connects(port_)) return true;
+            if (Answers(port_)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         process_.Kill();
