@@ -20,7 +20,7 @@ FUZZ_DEPS := clang cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev li
 # amalgamation, the fonts packed into the game, and Chromium for the browser test. Node comes with
 # emscripten (any node on PATH will do).
 WEB_DEPS := emscripten cmake ninja-build dpkg-dev xz-utils tcl vorbis-tools python3 nlohmann-json3-dev libglm-dev libcli11-dev \
-        libfmt-dev libspdlog-dev fonts-league-spartan fonts-dejavu-core chromium
+        libfmt-dev libspdlog-dev fonts-league-spartan fonts-dejavu-core chromium gettext
 
 .PHONY: pot deps build play test test-asan bench balance fuzz format clean package screenshots web serve-web test-web
 

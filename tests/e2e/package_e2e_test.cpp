@@ -103,6 +103,7 @@ TEST(Package, ProgramAndArchitectureIndependentDataAreSeparatePackages) {
     for (const char* f :
          {"./usr/share/games/vexar-raid/Sprites/ships/ship0.svg", "./usr/share/games/vexar-raid/Maps/",
           "./usr/share/icons/hicolor/scalable/apps/vexar-raid.svg", "./usr/share/doc/vexar-raid-data/copyright",
+          "./usr/share/games/vexar-raid/Locale/de.mo", "./usr/share/games/vexar-raid/Locale/vi.mo",
           "./usr/share/doc/vexar-raid-data/changelog.Debian.gz"})
         EXPECT_TRUE(Has(dataFiles, f)) << f << " missing from vexar-raid-data";
     EXPECT_FALSE(Has(programFiles, "/usr/share/games/")) << "assets belong to vexar-raid-data";
@@ -130,9 +131,16 @@ TEST(Package, IconsMetainfoAndDesktopEntry) {
     const std::string desktop = Slurp(pkg.root / "usr/share/applications/vexar-raid.desktop");
     EXPECT_TRUE(Has(desktop, "Exec=vexar-raid"));
     EXPECT_TRUE(Has(desktop, "Icon=vexar-raid"));
+    // Each language's name and summary, in the desktop entry and the metainfo.
+    for (const char* lang : {"de", "vi"}) {
+        EXPECT_TRUE(Has(desktop, std::string("Name[") + lang + "]=")) << lang;
+        EXPECT_TRUE(Has(desktop, std::string("Comment[") + lang + "]=")) << lang;
+    }
     const std::string metainfo = Slurp(pkg.root / "usr/share/metainfo/org.vexar_raid.VexarRaid.metainfo.xml");
     EXPECT_TRUE(Has(metainfo, "<launchable type=\"desktop-id\">vexar-raid.desktop</launchable>"));
     EXPECT_TRUE(Has(metainfo, "<caption>"));
+    for (const char* lang : {"de", "vi"})
+        EXPECT_TRUE(Has(metainfo, std::string("<summary xml:lang=\"") + lang + "\">")) << lang;
     EXPECT_TRUE(Has(metainfo, "<content_rating type=\"oars-1.1\">"));
     if (Shell("command -v appstreamcli").status != 0) GTEST_SKIP() << "appstreamcli not installed";
     const auto valid = Shell("appstreamcli validate --no-net --explain '" +
