@@ -50,6 +50,8 @@
 #include "common/GameTypes.h"
 #include "shell/HDebug.h"
 #include "shell/HDebugToggle.h"
+#include "replay/ReplayWatch.h"
+#include "replay/Replays.h"
 #include "shell/LoadingManager.h"
 #include "shell/PopupManager.h"
 #include "shell/SaveBanner.h"
@@ -253,6 +255,14 @@ void RegisterFramePacing(engine::Application& app) {
 }
 
 void RegisterAutomation(engine::Application& app) {
+    replay::RegisterWatchAutomation(app);
+    app.AddStateWriter([](nlohmann::json& s) {
+        if (!replay::Playback::active()) return;
+        s["replay"] = {{"step", replay::Playback::step()},
+                       {"finished", replay::Playback::finished()},
+                       {"speed", replay::WatchSpeed()},
+                       {"held", replay::WatchHeld()}};
+    });
     app.AddStateWriter(WriteGameplayState);
     app.AddStateWriter(WriteDataState);
     app.AddStateWriter(WriteLevelState);

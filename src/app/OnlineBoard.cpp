@@ -3,10 +3,11 @@
 #include <spdlog/spdlog.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
-#include "app/ReplayRun.h"
+#include "app/WatchReplay.h"
+#include "engine/core/Scene.h"
+#include "levels/LevelNotice.h"
 #include "levels/MapLoader.h"
 #include "net/Identity.h"
 #include "net/SignedRun.h"
@@ -82,16 +83,11 @@ void WireOnlineBoard() {
     };
     OnlineGamesService::submitStoredBests = SubmitStoredBests;
     OnlineGamesService::watchReplay = [](const std::string& run, const std::string& bytes) {
-        // The watcher plays files: the fetched run is kept beside the player's own replays.
-        const fs::path dir = replay::Recorder::installed() ? fs::path(replay::Recorder::dir()) : fs::temp_directory_path();
-        const fs::path file = dir / ("world-" + run + ".vxr");
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            spdlog::warn("scores: cannot keep the fetched run in {}", file.string());
-            return;
+        // Played in the game from its bytes: nothing of it is kept in the player's folder.
+        if (std::string why = WatchReplay(bytes); !why.empty()) {
+            spdlog::warn("scores: run {}: {}", run, why);
+            if (engine::Scene* scene = engine::Scene::current()) LevelNotice::Show(*scene, "This run cannot be played: " + why);
         }
-        WatchReplayInOwnWindow(file.string());
     };
     replay::Recorder::onNewBest = [](const std::string& file, const replay::Replay& r) {
         if (!r.outcome.won || r.endless || replay::Playback::active()) return;

@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,8 +12,9 @@
 #include "app/GameScene.h"
 #include "app/Wiring.h"
 #include "engine/app/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "engine/resources/Resources.h"
 #include "gameplay/GameplayLinks.h"
 #include "replay/DataVersion.h"
 #include "replay/Replays.h"
@@ -37,33 +37,48 @@ std::string VerifyResult::Json() const {
     return j.dump();
 }
 
-namespace {
+std::string VersionRefusal(const std::string& recorded) {
+    if (recorded == replay::DataVersion()) return {};
+    return "replay recorded with data version " + recorded + "; this game's data is version " + replay::DataVersion();
+}
 
-// A data folder of its own holding the recorded player's data as the attempt began.
-bool PrepareDataDir(const replay::Replay& r, fs::path& dir, std::string& error) {
+bool MakeReplayDataDir(const replay::Replay& r, std::string& dir, std::string& error) {
     std::string templ = (fs::temp_directory_path() / "vexar-replay-XXXXXX").string();
     if (!mkdtemp(templ.data())) {
         error = "cannot make a folder for the re-run in " + fs::temp_directory_path().string();
         return false;
     }
     dir = templ;
-    auto store = engine::SqlitePrefs::Open(dir / "prefs.db", &error);
-    if (!store) return false;
-    store->Begin();
-    for (const json& e : r.prefs) {
-        if (e[1].is_string())
-            store->SetString(e[0].get<std::string>(), e[1].get<std::string>());
-        else
-            store->SetInt(e[0].get<std::string>(), e[1].get<int>());
+    auto store = engine::SqlitePrefs::Open(fs::path(dir) / "prefs.db", &error);
+    bool stored = store != nullptr;
+    if (store) {
+        store->Begin();
+        for (const json& e : r.prefs) {
+            if (e[1].is_string())
+                store->SetString(e[0].get<std::string>(), e[1].get<std::string>());
+            else
+                store->SetInt(e[0].get<std::string>(), e[1].get<int>());
+        }
+        stored = store->Commit();
+        if (!stored) error = "cannot store the recorded player's data: " + store->SaveError();
     }
-    if (!store->Commit()) {
-        error = "cannot store the recorded player's data: " + store->SaveError();
-        return false;
+    if (!stored) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        dir.clear();
     }
-    return true;
+    return stored;
 }
 
-}  // namespace
+void BeginPlayback(engine::Scene& scene, const replay::Replay& r, bool watched) {
+    replay::Playback::Start(r);
+    replay::Playback::quitWhenFinished = !watched;
+    if (watched) replay::BuildWatchBar(scene);
+    links::TutSitOut();
+    links::SetLevel(r.level);
+    links::SetEndless(r.endless);
+    links::ChangeScene(Scene::GAMEPLAY);
+}
 
 VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
     VerifyResult out;
@@ -72,16 +87,15 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
         out.exitCode = 2;
         return out;
     }
-    fs::path dir;
-    if (!PrepareDataDir(r, dir, out.error)) {
+    std::vector<std::string> dirs(1);
+    if (!MakeReplayDataDir(r, dirs.back(), out.error)) {
         out.exitCode = 2;
-        if (!dir.empty()) fs::remove_all(dir);
         return out;
     }
     engine::AppOptions o;
     o.headless = !ro.window;
     o.noDraw = !ro.window;
-    o.dataDir = dir.string();
+    o.dataDir = dirs.back();
     o.assets = ro.assets;
     o.argv0 = ro.argv0;
     o.seed = r.seed;
@@ -93,29 +107,30 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
         engine::Application app(o);
         WireUpwardCalls();
         replay::InstallHooks();
-        const std::string recorded = r.dataVersion;
         std::string refused;
-        app.AddStartCheck([recorded, &refused]() -> std::string {
-            if (recorded == replay::DataVersion()) return {};
-            refused = "replay recorded with data version " + recorded + "; this game's data is version " +
-                      replay::DataVersion();
-            return refused;
-        });
+        app.AddStartCheck([recorded = r.dataVersion, &refused] { return refused = VersionRefusal(recorded); });
         app.SetSceneBuilder([](engine::Scene& scene) { BuildGameScene(scene); });
         RegisterFramePacing(app);
-        const int level = r.level;
-        const bool endless = r.endless;
-        if (ro.window) replay::InstallWatchControls(app);
-        app.AddStartHook([copy = r, level, endless, window = ro.window](engine::Scene& scene) {
-            replay::Playback::Start(copy);
-            replay::Playback::quitWhenFinished = !window;
-            if (window) replay::BuildWatchCaption(scene);
-            links::TutSitOut();
-            links::SetLevel(level);
-            links::SetEndless(endless);
-            links::ChangeScene(Scene::GAMEPLAY);
-        });
+        const auto begin = [&r, window = ro.window](engine::Scene& scene) { BeginPlayback(scene, r, window); };
+        if (ro.window) {
+            // Again: from a fresh copy of the recorded data, the clocks and streams as they began.
+            const auto again = [&app, &r, &dirs, begin] {
+                std::string dir, error;
+                if (!MakeReplayDataDir(r, dir, error)) {
+                    spdlog::warn("replay: {}", error);
+                    return;
+                }
+                dirs.push_back(dir);
+                replay::Playback::Stop();
+                engine::Clock::SetNow(r.recordedAt);
+                engine::Random::Seed(r.seed);
+                app.Restart(begin, dir);
+            };
+            replay::InstallWatchControls(app, {again, [&app] { app.RequestQuit(); }});
+        }
+        app.AddStartHook(begin);
         exit = app.Run();
+        if (ro.window) replay::RemoveWatchControls(app);
         if (!refused.empty()) out.error = refused;
     }
     out.outcome = replay::Playback::outcome();
@@ -124,7 +139,7 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
     const std::string why = replay::Playback::failure();
     replay::Playback::Stop();
     std::error_code ec;
-    fs::remove_all(dir, ec);
+    for (const std::string& dir : dirs) fs::remove_all(dir, ec);
     if (exit != 0 || (!finished && !ro.window) || !why.empty()) {
         out.exitCode = 2;
         if (out.error.empty()) out.error = !why.empty() ? why : "the re-run stopped before the replay's end";
@@ -132,28 +147,6 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
     }
     out.exitCode = out.divergedAt >= 0 ? 3 : 0;
     return out;
-}
-
-void WatchReplayInOwnWindow(const std::string& file) {
-    if (file.empty()) return;
-    std::vector<std::string> args = {"/proc/self/exe", "--watch-replay", file};
-    if (const std::string assets = engine::Resources::root().string(); !assets.empty())
-        args.insert(args.end(), {"--assets", assets});
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Detached through a second fork, so no child is left for this game to wait for.
-        if (::fork() == 0) {
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-        }
-        ::_exit(0);
-    }
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    else
-        spdlog::warn("replay: cannot start the replay window");
 }
 
 }  // namespace game

@@ -7,6 +7,10 @@
 
 #include "replay/ReplayFile.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace game {
 
 struct VerifyResult {
@@ -25,12 +29,20 @@ struct ReplayRunOptions {
     bool mute = false;
 };
 
+// Why a replay recorded with data version `recorded` cannot be played here (both versions named),
+// or empty when it can.
+std::string VersionRefusal(const std::string& recorded);
+
+// A fresh folder (in the temporary directory) whose store holds the recorded player's data as the
+// attempt began; false with `error` when it cannot be made.
+bool MakeReplayDataDir(const replay::Replay& r, std::string& dir, std::string& error);
+
+// The scene just built plays the replay from the start of its attempt; `watched` adds the bar of
+// controls (else the program quits at the replay's end).
+void BeginPlayback(engine::Scene& scene, const replay::Replay& r, bool watched);
+
 // Re-runs the replay in `bytes` in a game of its own (a fresh data folder, removed after), so
 // nothing the player has is touched.
 VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& options);
-
-// Plays `file` in a second copy of the program, with a window and data folder of its own, so the
-// player's game and data stay as they are.
-void WatchReplayInOwnWindow(const std::string& file);
 
 }  // namespace game

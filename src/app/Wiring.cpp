@@ -1,7 +1,9 @@
 #include "app/Wiring.h"
 
 #include "app/OnlineBoard.h"
-#include "app/ReplayRun.h"
+#include "app/WatchReplay.h"
+
+#include <spdlog/spdlog.h>
 
 #include "data/DataManager.h"
 #include "engine/core/GameObject.h"
@@ -30,7 +32,9 @@ namespace {
 
 void WireGameplayLinks() {
     links::Upward& up = links::Up();
-    up.watchLastReplay = [] { WatchReplayInOwnWindow(replay::Recorder::LastFile()); };
+    up.watchLastReplay = [] {
+        if (std::string why = WatchReplayFile(replay::Recorder::LastFile()); !why.empty()) spdlog::warn("{}", why);
+    };
     up.resetLevel = [] {
         if (auto* lm = LoadMap::Instance()) lm->ResetData();
     };

@@ -44,7 +44,7 @@ struct Upward {
     std::function<void(bool)> setTutNotMoveTut;
     std::function<void(engine::GameObject*)> tutPointAt;
     std::function<void()> tutSitOut;
-    // Plays the attempt just ended, in a window of its own; unset: nothing.
+    // Plays the attempt just ended in the window (a replay); unset: nothing.
     std::function<void()> watchLastReplay;
 };
 Upward& Up();

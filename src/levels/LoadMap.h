@@ -42,6 +42,8 @@ public:
         auto it = attempts_.find(level);
         return it == attempts_.end() ? 0 : it->second;
     }
+    static const std::map<int, int>& AllAttempts() { return attempts_; }
+    static void SetAttempts(std::map<int, int> attempts) { attempts_ = std::move(attempts); }
 
     // Templates, indexed by InfoEnemy.Type (enemy / meteor waves) and TypeBoss. Filled from the
     // resources registry by the catalogue's paths when left empty.

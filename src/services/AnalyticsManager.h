@@ -25,6 +25,7 @@ public:
     // The service every manager sends to (tests set their own); null sends nothing.
     static void SetService(std::shared_ptr<platform::IAnalytics> service) { service_ = std::move(service); }
     static platform::IAnalytics* service() { return service_.get(); }
+    static std::shared_ptr<platform::IAnalytics> sharedService() { return service_; }
 
     std::string iapBuyComplete = "iap_buy_complete_";
     std::string iapBuyFail = "iap_buy_fail_";

@@ -30,6 +30,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -189,6 +190,7 @@ bool Application::SetUp(int& exitCode) {
             return false;
         }
     }
+    homeDataDir_ = dataDir_;
     if (std::string err = CheckWritable(dataDir_); !err.empty()) {
         ReportStartError(options_, err);
         exitCode = 2;
@@ -211,7 +213,8 @@ bool Application::SetUp(int& exitCode) {
     // Window settings, renderer and audio
     {
         std::string warning;
-        window_ = windowSaved_ = WindowSettings::Load((fs::path(dataDir_) / WindowSettings::kFileName).string(), &warning);
+        windowSettingsFile_ = (fs::path(dataDir_) / WindowSettings::kFileName).string();
+        window_ = windowSaved_ = WindowSettings::Load(windowSettingsFile_, &warning);
         if (!warning.empty()) spdlog::warn("{}", warning);
         // --fullscreen / --windowed choose as F11 would: kept for the next start.
         if (options_.fullscreen) window_.fullscreen = *options_.fullscreen;
@@ -296,12 +299,45 @@ void Application::TrimHeap() {
 
 void Application::Restart() { StartScene(); }
 
+std::string Application::Restart(const std::function<void(Scene&)>& hook, const std::string& dataDir) {
+    std::string error;
+    if (!dataDir.empty() && dataDir != dataDir_) {
+        scene_.reset();  // its last writes land where it ran
+        error = UseDataDir(dataDir);
+        if (!error.empty()) spdlog::warn("data folder: {}", error);
+    }
+    std::vector<std::function<void(Scene&)>> hooks;
+    hooks.swap(startHooks_);
+    if (error.empty()) startHooks_.push_back(hook);
+    StartScene();
+    startHooks_.swap(hooks);
+    return error;
+}
+
+std::string Application::UseDataDir(const std::string& dir) {
+    PlayerPrefs& current = Prefs::Get();
+    if (dataDir_ == homeDataDir_) {
+        current.Service();
+        if (current.PendingWrites() > 0)
+            return "the data in " + dataDir_ + " is not all stored yet (" + current.SaveError() + ")";
+    }
+    if (std::string err = CheckWritable(dir); !err.empty()) return err;
+    if (std::string err = services::OpenPrefs((fs::path(dir) / "prefs.db").string()); !err.empty()) return err;
+    dataDir_ = dir;
+    return {};
+}
+
 void Application::StepFrame(float dt, bool draw) {
     if (!options_.headless) PumpEvents();
     Step(dt, draw);
 }
 
 void Application::Step(float dt, bool draw) {
+    while (!betweenFrames_.empty()) {
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(betweenFrames_);
+        for (auto& task : tasks) task();
+    }
     services::BeginInputFrame();
     scene_->Frame(dt);
     WindowFrame();  // reads the frame's input edges, so after the frame has claimed them
@@ -350,9 +386,9 @@ void Application::SetFullscreen(bool on) {
 }
 
 void Application::SaveWindowSettings() {
-    if (window_ == windowSaved_ || dataDir_.empty()) return;
+    if (window_ == windowSaved_ || windowSettingsFile_.empty()) return;
     std::string error;
-    if (!window_.Save((fs::path(dataDir_) / WindowSettings::kFileName).string(), &error)) {
+    if (!window_.Save(windowSettingsFile_, &error)) {
         spdlog::warn("window settings: {}", error);
         return;
     }

@@ -62,6 +62,17 @@ public:
     void StepFrame(float dt, bool draw);
     nlohmann::json State() const;
     void Restart();
+    // Builds the scene again with `hook` in place of the start hooks (a scene started for a
+    // purpose of its own, and the return from it). With `dataDir`, the old scene is gone before
+    // the preference store, and every service the new scene builds, move to that folder, so
+    // neither scene can write into the other's data; the window's settings stay in the folder the
+    // program started with, which is left only once every write to it is stored. Empty on
+    // success, else why the folder was not changed (the scene is rebuilt on the old one, without
+    // `hook`).
+    std::string Restart(const std::function<void(Scene&)>& hook, const std::string& dataDir = {});
+    // Runs `task` before the next frame begins, outside any frame of the scene (a click that
+    // rebuilds the scene it belongs to).
+    void RunBetweenFrames(std::function<void()> task) { betweenFrames_.push_back(std::move(task)); }
 
     // Full screen (desktop resolution, the canvas letterboxed) or the window; remembered in the
     // window settings file. Headless runs keep and store the choice without a window.
@@ -76,6 +87,8 @@ private:
     bool SetUp(int& exitCode);
     void StartScene();
     void TrimHeap();
+    // Moves the preference store to `dir` (no scene may be running); empty on success, else why.
+    std::string UseDataDir(const std::string& dir);
     void RegisterOps();
     int RunLoop();
     int RunAutomation();
@@ -102,6 +115,9 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;
     std::string dataDir_;
+    std::string homeDataDir_;  // the folder the program started with
+    std::string windowSettingsFile_;
+    std::vector<std::function<void()>> betweenFrames_;
     std::string iconSvg_;
     WindowSettings window_;
     WindowSettings windowSaved_;
