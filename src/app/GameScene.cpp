@@ -260,6 +260,7 @@ void RegisterAutomation(engine::Application& app) {
         if (!replay::Playback::active()) return;
         s["replay"] = {{"step", replay::Playback::step()},
                        {"finished", replay::Playback::finished()},
+                       {"divergedAt", replay::Playback::divergedAt()},
                        {"speed", replay::WatchSpeed()},
                        {"held", replay::WatchHeld()}};
     });

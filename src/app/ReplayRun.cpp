@@ -122,9 +122,10 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
                 }
                 dirs.push_back(dir);
                 replay::Playback::Stop();
-                engine::Clock::SetNow(r.recordedAt);
-                engine::Random::Seed(r.seed);
-                app.Restart(begin, dir);
+                app.Restart({begin, dir, [&r] {
+                                 engine::Clock::SetNow(r.recordedAt);
+                                 engine::Random::Seed(r.seed);
+                             }});
             };
             replay::InstallWatchControls(app, {again, [&app] { app.RequestQuit(); }});
         }

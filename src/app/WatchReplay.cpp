@@ -104,13 +104,14 @@ void PlayFromStart(engine::Application& app) {
         return;
     }
     replay::Playback::Stop();
-    engine::Clock::SetNow(s.replay.recordedAt);
-    engine::Random::Seed(s.replay.seed);
-    AnalyticsManager::SetService(nullptr);  // made anew in the replay's folder
     const std::string old = s.sandbox;
     s.sandbox = dir;
     const replay::Replay& r = s.replay;
-    const std::string err = app.Restart([&r](engine::Scene& scene) { BeginPlayback(scene, r, true); }, dir);
+    const std::string err = app.Restart({[&r](engine::Scene& scene) { BeginPlayback(scene, r, true); }, dir, [&r] {
+                                             engine::Clock::SetNow(r.recordedAt);
+                                             engine::Random::Seed(r.seed);
+                                             AnalyticsManager::SetService(nullptr);  // made anew in the replay's folder
+                                         }});
     std::error_code ec;
     if (!old.empty()) fs::remove_all(old, ec);
     if (!err.empty()) {
@@ -133,15 +134,13 @@ void Leave(engine::Application& app) {
     Session s = std::move(*Current());
     replay::RemoveWatchControls(app);
     replay::Playback::Stop();
-    s.saved.Restore();
     const Scene back = s.from == Scene::GAMEPLAY ? Scene::SELECTLEVEL : s.from;
-    const std::string err = app.Restart(
-        [&s, back](engine::Scene&) {
-            links::SetLevel(s.level);
-            links::SetEndless(s.endless);
-            if (back != Scene::HOME) links::ChangeScene(back);
-        },
-        s.playerDir);
+    const auto hook = [&s, back](engine::Scene&) {
+        links::SetLevel(s.level);
+        links::SetEndless(s.endless);
+        if (back != Scene::HOME) links::ChangeScene(back);
+    };
+    const std::string err = app.Restart({hook, s.playerDir, [&s] { s.saved.Restore(); }});
     if (!err.empty()) {
         // Never let the player play on in the replay's folder: what they won would be lost.
         spdlog::error("replay: cannot go back to the player's data: {}", err);

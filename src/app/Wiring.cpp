@@ -5,13 +5,17 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+
 #include "data/DataManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "gameplay/GameplayLinks.h"
 #include "levels/BulletEnemy12.h"
 #include "levels/CampaignFinale.h"
 #include "levels/EnemyManager.h"
+#include "levels/LevelNotice.h"
 #include "levels/LoadMap.h"
 #include "levels/MapLoader.h"
 #include "levels/ValidateAssets.h"
@@ -30,11 +34,22 @@ namespace game {
 
 namespace {
 
+// A replay that cannot be played says why on screen.
+void Watch(const std::string& file) {
+    const std::string why = WatchReplayFile(file);
+    if (why.empty()) return;
+    spdlog::warn("{}", why);
+    if (engine::Scene* scene = engine::Scene::current()) LevelNotice::Show(*scene, "This replay cannot be played: " + why);
+}
+
 void WireGameplayLinks() {
     links::Upward& up = links::Up();
-    up.watchLastReplay = [] {
-        if (std::string why = WatchReplayFile(replay::Recorder::LastFile()); !why.empty()) spdlog::warn("{}", why);
+    up.watchLastReplay = [] { Watch(replay::Recorder::LastFile()); };
+    up.hasBestRun = [](int level) {
+        std::error_code ec;
+        return replay::Recorder::installed() && std::filesystem::exists(replay::Recorder::BestFile(level, false), ec);
     };
+    up.watchBestRun = [](int level) { Watch(replay::Recorder::BestFile(level, false)); };
     up.resetLevel = [] {
         if (auto* lm = LoadMap::Instance()) lm->ResetData();
     };

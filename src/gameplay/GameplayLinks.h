@@ -46,6 +46,9 @@ struct Upward {
     std::function<void()> tutSitOut;
     // Plays the attempt just ended in the window (a replay); unset: nothing.
     std::function<void()> watchLastReplay;
+    // Whether level `level` has a best run kept, and playing it (the level map); unset: none.
+    std::function<bool(int level)> hasBestRun;
+    std::function<void(int level)> watchBestRun;
 };
 Upward& Up();
 

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "gameplay/GameplayLinks.h"
 #include "menus/ButtonLevel.h"
 #include "menus/Lines.h"
 #include "menus/TutManager.h"
@@ -123,6 +124,10 @@ void SelectLevelManager::Init() {
                                               : ButtonLevel::State::Locked;
             lstButtonLevel[i]->SetState(state, nodeSprites);
             lstButtonLevel[i]->SetStars(StoredStars(level), starOn, starOff);
+        }
+        if (i < btnWatchBest.size() && btnWatchBest[i]) {
+            const auto& has = links::Up().hasBestRun;
+            btnWatchBest[i]->gameObject().SetActive(StoredStars(level) > 0 && has && has(level));
         }
         if (handlerIds_[i]) btn->onClick.RemoveListener(handlerIds_[i]);
         handlerIds_[i] = btn->onClick.AddListener([this, btn] { OnClickButton(btn); });
@@ -239,6 +244,12 @@ void SelectLevelManager::OnClickButton(engine::Button* btn) {
             gm->ChangeState(Scene::GAMEPLAY);
         engine::Tweens::Kill(&btn->transform());
         btn->transform().SetLocalScale(glm::vec3(1.f));
+    });
+}
+
+void SelectLevelManager::ClickWatchBest(engine::Button* btn, int level) {
+    Extensions::Click(btn, [level] {
+        if (const auto& watch = links::Up().watchBestRun) watch(level);
     });
 }
 

@@ -45,6 +45,8 @@ public:
     std::vector<engine::Button*> btnLevels;
     engine::GameObject* goEff = nullptr;
     std::vector<ButtonLevel*> lstButtonLevel;
+    // Beside each level: plays its best run; shown once the level is won and a best run is kept.
+    std::vector<engine::Button*> btnWatchBest;
     engine::TweenHandle arrowTween;
     engine::Prefab arrowNextLv;
     engine::Ref<engine::GameObject> tempArrowNextLv;
@@ -61,6 +63,7 @@ public:
     void AfterEnter() override { Init(); }
     void OnClickButton(engine::Button* btn);
     void ClickBack(engine::Button* btn);
+    void ClickWatchBest(engine::Button* btn, int level);
     // After a win: "max" becomes the level after the one won when that is not below it.
     static void SetNextLevel();
 

@@ -234,6 +234,15 @@ SelectLevelManager* BuildSelectLevelScreen(engine::Scene& scene, engine::GameObj
             line->raycastTarget = false;
             bl->line = &line->rectTransform();
         }
+        // On the inner side of the node, where the path leaves room.
+        const float side = at.x > kWidth * 0.5f ? -1.f : 1.f;
+        engine::Button* watch = kit::RoundButton(content, {.name = "btnWatchBest" + number,
+                                                           .rect = UiRect::At(at.x + side * 112.f, at.y - 8.f, 76.f, 76.f),
+                                                           .icon = kit::UiSprite("icon_video"),
+                                                           .caption = "BEST RUN"});
+        watch->onClick.AddListener([manager, watch, level = i + 1] { manager->ClickWatchBest(watch, level); });
+        watch->gameObject().SetActive(false);
+        manager->btnWatchBest.push_back(watch);
         bl->SetState(ButtonLevel::State::Locked, manager->nodeSprites);
         manager->btnLevels.push_back(btn);
         manager->lstButtonLevel.push_back(bl);

@@ -210,6 +210,19 @@ inline Result RunErr(const std::string& args) {
 }
 
 
+// The stored ship record of a veteran: the third ship owned, equipped and fully upgraded.
+inline std::string VeteranShips() {
+    std::ifstream in(std::string(VEXAR_SOURCE_DIR) + "/assets/Data/UpgradeData.json");
+    nlohmann::json u = nlohmann::json::parse(in);
+    for (auto& s : u["lstUpgrade"]) {
+        s["buy"]["isUnlock"] = 1;
+        s["levelPower"] = static_cast<int>(s["power"].size()) - 1;
+        s["levelMax"] = static_cast<int>(s["max"].size()) - 1;
+    }
+    u["idSpace"] = 2;
+    return u.dump();
+}
+
 // Automation lines the journeys are written in.
 namespace lines {
 inline std::string Step(int frames) { return R"({"op":"step","frames":)" + std::to_string(frames) + "}"; }

@@ -15,18 +15,6 @@ const json* Element(const json& ui, const std::string& name) {
     return nullptr;
 }
 
-// The stored ship record of a veteran: the third ship owned, equipped and fully upgraded.
-std::string VeteranShips() {
-    std::ifstream in(std::string(VEXAR_SOURCE_DIR) + "/assets/Data/UpgradeData.json");
-    json u = json::parse(in);
-    for (auto& s : u["lstUpgrade"]) {
-        s["buy"]["isUnlock"] = 1;
-        s["levelPower"] = static_cast<int>(s["power"].size()) - 1;
-        s["levelMax"] = static_cast<int>(s["max"].size()) - 1;
-    }
-    u["idSpace"] = 2;
-    return u.dump();
-}
 }  // namespace
 
 // The last level won: the banner over the victory panel, "next" to the level map with the
@@ -34,7 +22,7 @@ std::string VeteranShips() {
 TEST(Campaign, WinningTheLastLevelShowsTheFinaleAndTheLevelMap) {
     auto dir = e2e::TempDirTutorialDone("finale");
     std::vector<std::string> script = {
-        R"({"op":"set_pref","key":"KeyUpgradeData","string":)" + json(VeteranShips()).dump() + "}",
+        R"({"op":"set_pref","key":"KeyUpgradeData","string":)" + json(e2e::VeteranShips()).dump() + "}",
         R"({"op":"set_pref","key":"max","int":35})",
         R"({"op":"set_pref","key":"level","int":35})",
         R"({"op":"set_pref","key":"coin","int":2000000})",

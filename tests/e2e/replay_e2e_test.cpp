@@ -43,9 +43,35 @@ void Sweep(std::vector<std::string>& script, int moves) {
     script.push_back(Pointer("up", 360, 1200));
 }
 
+// A veteran's attempt flown to the end: sweeps low under the formation, the moves and steps at
+// uneven spacing, and whenever the ship is lost the continue bought with coins. A state line now
+// and then (the answers show what the attempt met).
+std::vector<std::string> VeteranRun(int level, int sweeps) {
+    std::vector<std::string> s = {R"({"op":"set_pref","key":"KeyUpgradeData","string":)" + json(e2e::VeteranShips()).dump() + "}",
+                                  R"({"op":"set_pref","key":"coin","int":5000})",
+                                  R"({"op":"set_pref","key":"level","int":)" + std::to_string(level) + "}",
+                                  R"({"op":"restart"})",
+                                  Step(210),
+                                  Pointer("down", 360, 1040)};
+    for (int i = 0; i < sweeps; ++i) {
+        const int k = i % 24;
+        const int x = 60 + 50 * (k < 12 ? k : 24 - k);
+        s.push_back(Pointer("move", x, 1040));
+        if (i % 3 == 0) s.push_back(Pointer("move", x + 9, 1032));
+        s.push_back(Step(6 + (i * 5) % 9));
+        if (i % 10 == 0) s.push_back(kState);
+        if (i % 12 == 11) {
+            s.insert(s.end(), {Pointer("up", x, 1040), R"({"op":"click","name":"btnBuyCoin"})", Step(20), Pointer("down", x, 1040)});
+        }
+    }
+    s.push_back(Pointer("up", 360, 1040));
+    return s;
+}
+
 struct Recorded {
     fs::path file;
     game::replay::Replay replay;
+    std::vector<json> answers;
 };
 
 Recorded Record(const std::string& name, const std::string& args, std::vector<std::string> script) {
@@ -53,6 +79,7 @@ Recorded Record(const std::string& name, const std::string& args, std::vector<st
     e2e::Result r = e2e::Run(args + " --data-dir " + dir.string(), script);
     EXPECT_EQ(r.answers.size(), script.size()) << name << r.out.substr(0, 1500);
     Recorded out;
+    out.answers = r.answers;
     out.file = LatestRecent(dir);
     std::string error;
     EXPECT_TRUE(game::replay::Read(e2e::Slurp(out.file), out.replay, error)) << error;
@@ -87,6 +114,8 @@ TEST(Replay, RecordedAttemptsVerifyWithEveryChecksumEqual) {
         Sweep(s, 60);
         cases.push_back({"continue", "--automation --seed 8 --play-level 5", s});
     }
+    // Level 5 won by a veteran through its boss, with continues bought on the way.
+    cases.push_back({"boss", "--automation --ads nofill --seed 4 --play-level 5", VeteranRun(5, 900)});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Recorded rec = Record(std::string("replay-") + c.name, c.args, c.script);
@@ -94,6 +123,14 @@ TEST(Replay, RecordedAttemptsVerifyWithEveryChecksumEqual) {
         EXPECT_GE(rec.replay.hashes.size(), 3u) << "long enough for a few checksums";
         if (std::string(c.name) == "continue") {
             EXPECT_EQ(rec.replay.outcome.continues, 1) << rec.file << " steps " << rec.replay.outcome.steps << " level " << rec.replay.level;
+        }
+        if (std::string(c.name) == "boss") {
+            EXPECT_TRUE(rec.replay.outcome.won) << rec.file;
+            EXPECT_GE(rec.replay.outcome.continues, 1);
+            const bool bossSeen = std::any_of(rec.answers.begin(), rec.answers.end(), [](const json& a) {
+                return a.contains("boss") && a["boss"].is_object();
+            });
+            EXPECT_TRUE(bossSeen) << "the attempt never reached the boss";
         }
         const e2e::Result v = Verify(rec.file);
         EXPECT_EQ(v.status, 0) << v.out;
@@ -103,8 +140,102 @@ TEST(Replay, RecordedAttemptsVerifyWithEveryChecksumEqual) {
         EXPECT_EQ(j["steps"], rec.replay.outcome.steps);
         EXPECT_EQ(j["score"], rec.replay.outcome.score);
         EXPECT_EQ(j["continues"], rec.replay.outcome.continues);
+        EXPECT_EQ(j["outcome"], rec.replay.outcome.won ? "won" : "lost");
         EXPECT_LT(fs::file_size(rec.file), 16u * 1024) << "a few kB for this much play";
     }
+}
+
+// The store's every entry but the latest time the game saw the clock (which the player's own game,
+// started again, moves on).
+json Prefs(e2e::Running& game) {
+    json p = json::parse(game.Send(R"({"op":"prefs"})"), nullptr, false)["prefs"];
+    p.erase("KeyClockSeen");
+    return p;
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A won attempt that paid coins and unlocked the next level, watched in the game from the victory
+// panel and then from the level map: it plays to its end as recorded (paying and unlocking in a
+// folder of its own), the watcher's controls answer, and leaving comes back to the level map
+// with the player's stored data and replays exactly as they were.
+TEST(Replay, WatchedInTheGameChangesNothingOfThePlayers) {
+    const fs::path dir = e2e::TempDirTutorialDone("replay-watch");
+    e2e::Running game("--automation --ads nofill --seed 4 --play-level 1 --data-dir " + dir.string());
+    for (const std::string& line : VeteranRun(1, 700)) ASSERT_FALSE(game.Send(line).empty()) << line;
+    json s = json::parse(game.Send(kState));
+    ASSERT_EQ(s["panel"], "victory") << s;
+    const int coinsBefore = s["coins"].get<int>();
+
+    struct Entry {
+        const char* button;  // where watching starts
+        const char* before;  // the screen it is on
+    };
+    for (const Entry& entry : {Entry{"btnWatchReplay", "GAMEPLAY"}, Entry{"btnWatchBest1", "SELECTLEVEL"}}) {
+        SCOPED_TRACE(entry.button);
+        const json before = Prefs(game);
+        ASSERT_TRUE(before.is_object());
+        EXPECT_EQ(before["max"], 2) << "the win unlocked level 2";
+        const std::vector<std::string> replays = Listing(dir / "replays");
+        ASSERT_EQ(json::parse(game.Send(kState))["screen"], entry.before);
+        ASSERT_EQ(json::parse(game.Send(R"({"op":"click","name":")" + std::string(entry.button) + R"("})"))["ok"], true);
+        game.Send(Step(30));
+        s = json::parse(game.Send(kState));
+        ASSERT_TRUE(s["replay"].is_object()) << "not watching: " << s;
+        EXPECT_EQ(s["screen"], "GAMEPLAY");
+
+        // The controls: keys and controller buttons as the window brings them, and a press.
+        struct Press {
+            const char* line;
+            int speed;
+            bool held;
+            const char* focus;
+        };
+        for (const Press& p : {Press{R"("key":"2")", 2, false, "btnReplayHold"},
+                               Press{R"("key":"space")", 0, true, "btnReplayHold"},
+                               Press{R"("key":"right")", 0, true, "btnReplayHold"},  // shows the ring first
+                               Press{R"("key":"right")", 0, true, "btnReplay1x"},
+                               Press{R"("button":"dpright")", 0, true, "btnReplay2x"},
+                               Press{R"("button":"dpright")", 0, true, "btnReplay4x"},
+                               Press{R"("key":"enter")", 0, true, "btnReplay4x"},
+                               Press{R"("button":"start")", 4, false, "btnReplay4x"},
+                               Press{R"("button":"leftshoulder")", 2, false, "btnReplay4x"},
+                               Press{R"("click":"btnReplayHold")", 0, true, "btnReplay4x"},
+                               Press{R"("click":"btnReplay1x")", 0, true, "btnReplay4x"},
+                               Press{R"("key":"p")", 1, false, "btnReplay4x"}}) {
+            const json a = json::parse(game.Send(R"({"op":"watcher",)" + std::string(p.line) + "}"));
+            EXPECT_EQ(a["speed"], p.speed) << p.line << " " << a;
+            EXPECT_EQ(a["held"], p.held) << p.line;
+            EXPECT_EQ(a["focus"], p.focus) << p.line;
+        }
+        // Only the recording plays the game: a key pressed meanwhile never reaches it.
+        game.Send(R"({"op":"key","key":"pause"})");
+        for (int i = 0; i < 80 && !s["replay"]["finished"].get<bool>(); ++i) {
+            game.Send(Step(120));
+            s = json::parse(game.Send(kState));
+        }
+        ASSERT_TRUE(s["replay"]["finished"].get<bool>()) << s;
+        EXPECT_EQ(s["replay"]["divergedAt"], -1) << "watched otherwise than it was played";
+        EXPECT_EQ(s["panel"], "victory");
+        EXPECT_GT(s["coins"].get<int>(), 0) << "the replay's own balance";
+
+        const json left = json::parse(game.Send(R"({"op":"watcher","key":"escape"})"));
+        EXPECT_EQ(left["ok"], true) << left;
+        game.Send(Step(5));
+        s = json::parse(game.Send(kState));
+        EXPECT_EQ(s["screen"], "SELECTLEVEL") << "back on the level map";
+        EXPECT_FALSE(s.contains("replay"));
+        EXPECT_EQ(s["coins"], coinsBefore);
+        EXPECT_EQ(Prefs(game), before) << "the player's data changed";
+        EXPECT_EQ(Listing(dir / "replays"), replays) << "the watched attempt was recorded";
+        EXPECT_EQ(json::parse(game.Send(R"({"op":"watcher","key":"escape"})"))["ok"], false) << "still watching";
+    }
+    EXPECT_EQ(game.Finish(), 0);
 }
 
 // Game data changed after recording: the replay is refused naming both data versions; played

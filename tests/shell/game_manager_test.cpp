@@ -295,9 +295,10 @@ TEST(Wiring, EveryUpwardCallIsWired) {
         bool(up.setNextLevel), bool(up.keepLevelStars), bool(up.showRateApp), bool(up.setBackKeyTaker), bool(up.onVictory),
         bool(up.showCredits), bool(up.isFinale), bool(up.firstClear), bool(up.tutRunning), bool(up.tutNotMoveTut),
         bool(up.setTutNotMoveTut), bool(up.tutPointAt), bool(up.tutSitOut), bool(up.watchLastReplay),
+        bool(up.hasBestRun), bool(up.watchBestRun),
         bool(game::DataManager::onUpgradeBought), bool(game::DataManager::onShipBought),
         bool(game::GPGSManager::walkthroughRunning), bool(game::upperAssetChecks)};
     for (size_t i = 0; i < std::size(wired); ++i) EXPECT_TRUE(wired[i]) << "hook " << i;
-    static_assert(sizeof(game::links::Upward) == 27 * sizeof(std::function<void()>),
+    static_assert(sizeof(game::links::Upward) == 29 * sizeof(std::function<void()>),
                   "a new gameplay hook: wire it in src/app and list it here");
 }

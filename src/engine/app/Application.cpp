@@ -299,16 +299,17 @@ void Application::TrimHeap() {
 
 void Application::Restart() { StartScene(); }
 
-std::string Application::Restart(const std::function<void(Scene&)>& hook, const std::string& dataDir) {
+std::string Application::Restart(const Rebuild& rebuild) {
+    scene_.reset();  // its last writes land where it ran
     std::string error;
-    if (!dataDir.empty() && dataDir != dataDir_) {
-        scene_.reset();  // its last writes land where it ran
-        error = UseDataDir(dataDir);
+    if (!rebuild.dataDir.empty() && rebuild.dataDir != dataDir_) {
+        error = UseDataDir(rebuild.dataDir);
         if (!error.empty()) spdlog::warn("data folder: {}", error);
     }
+    if (error.empty() && rebuild.beforeBuild) rebuild.beforeBuild();
     std::vector<std::function<void(Scene&)>> hooks;
     hooks.swap(startHooks_);
-    if (error.empty()) startHooks_.push_back(hook);
+    if (error.empty() && rebuild.hook) startHooks_.push_back(rebuild.hook);
     StartScene();
     startHooks_.swap(hooks);
     return error;

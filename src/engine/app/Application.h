@@ -63,13 +63,18 @@ public:
     nlohmann::json State() const;
     void Restart();
     // Builds the scene again with `hook` in place of the start hooks (a scene started for a
-    // purpose of its own, and the return from it). With `dataDir`, the old scene is gone before
-    // the preference store, and every service the new scene builds, move to that folder, so
-    // neither scene can write into the other's data; the window's settings stay in the folder the
-    // program started with, which is left only once every write to it is stored. Empty on
-    // success, else why the folder was not changed (the scene is rebuilt on the old one, without
-    // `hook`).
-    std::string Restart(const std::function<void(Scene&)>& hook, const std::string& dataDir = {});
+    // purpose of its own, and the return from it). `beforeBuild` runs once the old scene is gone
+    // and before the new one is built (what the old one must not see change). With `dataDir`, the
+    // preference store, and every service the new scene builds, move to that folder, so neither
+    // scene can write into the other's data; the window's settings stay in the folder the program
+    // started with, which is left only once every write to it is stored. Empty on success, else
+    // why the folder was not changed (the scene is rebuilt on the old one, without `hook`).
+    struct Rebuild {
+        std::function<void(Scene&)> hook;
+        std::string dataDir;
+        std::function<void()> beforeBuild;
+    };
+    std::string Restart(const Rebuild& rebuild);
     // Runs `task` before the next frame begins, outside any frame of the scene (a click that
     // rebuilds the scene it belongs to).
     void RunBetweenFrames(std::function<void()> task) { betweenFrames_.push_back(std::move(task)); }
