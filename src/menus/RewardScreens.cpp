@@ -206,6 +206,7 @@ GameObject* BuildUISpin(engine::Scene& s, Transform* parent) {
     engine::Image* mark = Deco(stage, "Mark", UiRect::Centered(560.f, 560.f), "Sprites/ui/wheel_mark");
     mark->gameObject().SetActive(false);
     engine::Tweens::To([mark] { return mark->color.a; }, [mark](float a) { mark->color.a = a; }, 0.45f, 0.35f)
+        .SetTarget(mark)  // goes with the wheel's screen
         .SetLoops(-1, engine::LoopType::Yoyo)
         .SetUpdate(true);
     Deco(stage, "Hub", UiRect::Centered(120.f, 120.f), "Sprites/ui/wheel_center");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Catalogue.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -239,7 +240,7 @@ SelectLevelManager* BuildSelectLevelScreen(engine::Scene& scene, engine::GameObj
         engine::Button* watch = kit::RoundButton(content, {.name = "btnWatchBest" + number,
                                                            .rect = UiRect::At(at.x + side * 112.f, at.y - 8.f, 76.f, 76.f),
                                                            .icon = kit::UiSprite("icon_video"),
-                                                           .caption = "BEST RUN"});
+                                                           .caption = N_("BEST RUN")});
         watch->onClick.AddListener([manager, watch, level = i + 1] { manager->ClickWatchBest(watch, level); });
         watch->gameObject().SetActive(false);
         manager->btnWatchBest.push_back(watch);

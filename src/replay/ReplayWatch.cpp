@@ -10,6 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/UiAutomation.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -66,16 +67,21 @@ Watch& W() {
     return w;
 }
 
-std::string StatusText() {
+// The line over the controls: a pattern and its values.
+std::pair<const char*, engine::Catalogue::Args> Status() {
     const Watch& w = W();
-    if (Playback::finished()) return "REPLAY OVER";
-    return w.held ? "REPLAY PAUSED" : fmt::format("REPLAY {}x", w.speed);
+    if (Playback::finished()) return {N_("REPLAY OVER"), {}};
+    if (w.held) return {N_("REPLAY PAUSED"), {}};
+    return {N_("REPLAY {speed}x"), {{"speed", std::to_string(w.speed)}}};
 }
 
 // Brings the bar up to date with the controls' state (cheap when nothing changed).
 void Refresh() {
     Watch& w = W();
-    if (engine::Text* t = w.status.get(); t && t->GetText() != StatusText()) t->SetText(StatusText());
+    if (engine::Text* t = w.status.get()) {
+        auto [pattern, args] = Status();
+        if (t->text != pattern || t->args != args) t->SetText(pattern, std::move(args));
+    }
     if (engine::Image* i = w.holdIcon.get()) i->SetSprite(w.held || Playback::finished() ? w.playIcon : w.pauseIcon);
     for (int i = kSpeed1; i <= kSpeed4; ++i) {
         engine::GameObject* go = w.controls[i].get();
@@ -279,7 +285,7 @@ void BuildWatchBar(engine::Scene& scene) {
     strip->gameObject().AddComponent<WatchBar>();
     w.status = kit::Text(strip, {.name = "txtReplay",
                                  .rect = kit::UiRect::Top(16.f, 700.f, 30.f),
-                                 .text = StatusText(),
+                                 .text = "",
                                  .size = 24,
                                  .look = kit::look::kPlay});
     w.pauseIcon = engine::UiBuilder::LoadSprite(kit::UiSprite("icon_pause"));
@@ -298,6 +304,7 @@ void BuildWatchBar(engine::Scene& scene) {
                                      .label = fmt::format("{}x", 1 << (i - kSpeed1)),
                                      .sprite = kit::UiSprite("btn_blue"),
                                      .onClick = act});
+            if (auto* label = b->gameObject().GetComponentInChildren<engine::Text>()) label->translate = false;  // a factor
         } else {
             const char* icon = i == kHold ? "icon_pause" : i == kAgain ? "icon_restart" : "icon_close";
             b = kit::RoundButton(parent, {.name = c.name, .rect = rect(c), .icon = kit::UiSprite(icon), .onClick = act});
