@@ -98,8 +98,10 @@ void JobThread::Run() {
             continue;
         }
         const auto first = jobs_.begin();
-        if (first->first > Clock::now()) {
-            wake_.wait_until(lock, first->first);
+        // A copy: Stop() may clear the queue (and free the node) while this waits.
+        const Clock::time_point due = first->first;
+        if (due > Clock::now()) {
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> job = std::move(first->second);
