@@ -10,6 +10,10 @@ namespace server {
 
 namespace {
 
+// A board's members are "<15 digits>:<player id>": equal scores rank in the order they were
+// reached, as the digits (999999999999999 less a counter) fall with every new best. The player's
+// hash keeps its members (m:N on level N, m:c on the campaign board).
+//
 // One accepted run: KEYS level board, campaign board, player hash, seen hash, run blob;
 // ARGV player, name, level, score, run id, replay, runs kept, board name. Answers the stored answer.
 constexpr const char* kCommit = R"lua(
@@ -19,21 +23,28 @@ local player, level, score, run, keep = ARGV[1], ARGV[3], tonumber(ARGV[4]), ARG
 redis.call('HSET', KEYS[3], 'name', ARGV[2])
 local old = tonumber(redis.call('HGET', KEYS[3], 'best:' .. level) or '-1')
 if score > old then
+  local seq = redis.call('INCR', 'vr:seq')
+  local member = string.format('%015d:', 999999999999999 - seq) .. player
   local oldRun = redis.call('HGET', KEYS[3], 'run:' .. level)
   if oldRun then redis.call('DEL', 'vr:run:' .. oldRun) end
-  redis.call('HSET', KEYS[3], 'best:' .. level, score, 'run:' .. level, run)
-  redis.call('ZADD', KEYS[1], score, player)
+  local oldMember = redis.call('HGET', KEYS[3], 'm:' .. level)
+  if oldMember then redis.call('ZREM', KEYS[1], oldMember) end
+  redis.call('ZADD', KEYS[1], score, member)
+  redis.call('HSET', KEYS[3], 'best:' .. level, score, 'run:' .. level, run, 'm:' .. level, member)
   local total = 0
   local all = redis.call('HGETALL', KEYS[3])
   for i = 1, #all, 2 do
     if string.sub(all[i], 1, 5) == 'best:' then total = total + tonumber(all[i + 1]) end
   end
-  redis.call('ZADD', KEYS[2], total, player)
-  if redis.call('ZREVRANK', KEYS[1], player) < keep then
+  local oldTotal = redis.call('HGET', KEYS[3], 'm:c')
+  if oldTotal then redis.call('ZREM', KEYS[2], oldTotal) end
+  redis.call('ZADD', KEYS[2], total, member)
+  redis.call('HSET', KEYS[3], 'm:c', member)
+  if redis.call('ZREVRANK', KEYS[1], member) < keep then
     redis.call('SET', KEYS[5], ARGV[6])
     local out = redis.call('ZREVRANGE', KEYS[1], keep, keep)
     if out[1] then
-      local r = redis.call('HGET', 'vr:player:' .. out[1], 'run:' .. level)
+      local r = redis.call('HGET', 'vr:player:' .. string.sub(out[1], 17), 'run:' .. level)
       if r then redis.call('DEL', 'vr:run:' .. r) end
     end
   end
@@ -43,14 +54,17 @@ redis.call('HSET', KEYS[4], run, answer)
 return answer
 )lua";
 
-// Entries of a board: KEYS board; ARGV from, to, level ('' for the campaign), player ('': from..to
-// as given; else `to` entries either side of the player). Answers own rank (-1 when not on the
-// board), the first rank, then player, score, name, run for each entry.
+// Entries of a board: KEYS board; ARGV from, to, level ('' for the campaign), player, the
+// player's member field. No player: ranks from..to; else `to` entries either side of the player.
+// Answers own rank (-1 when not on the board), the first rank, then player, score, name, run for
+// each entry.
 constexpr const char* kEntries = R"lua(
 local from, to = tonumber(ARGV[1]), tonumber(ARGV[2])
 local own = -1
 if ARGV[4] ~= '' then
-  local r = redis.call('ZREVRANK', KEYS[1], ARGV[4])
+  local m = redis.call('HGET', 'vr:player:' .. ARGV[4], ARGV[5])
+  if not m then return {-1, 0} end
+  local r = redis.call('ZREVRANK', KEYS[1], m)
   if not r then return {-1, 0} end
   own = r
   from = r - to
@@ -60,8 +74,9 @@ end
 local ids = redis.call('ZREVRANGE', KEYS[1], from, to, 'WITHSCORES')
 local out = {own, from}
 for i = 1, #ids, 2 do
-  local f = redis.call('HMGET', 'vr:player:' .. ids[i], 'name', 'run:' .. ARGV[3])
-  table.insert(out, ids[i])
+  local player = string.sub(ids[i], 17)
+  local f = redis.call('HMGET', 'vr:player:' .. player, 'name', 'run:' .. ARGV[3])
+  table.insert(out, player)
   table.insert(out, ids[i + 1])
   table.insert(out, f[1] or '')
   table.insert(out, f[2] or '')
@@ -69,7 +84,15 @@ end
 return out
 )lua";
 
+// The player's rank on a board: KEYS board, player hash; ARGV member field. -1 when not on it.
+constexpr const char* kRank = R"lua(
+local m = redis.call('HGET', KEYS[2], ARGV[1])
+if not m then return -1 end
+return redis.call('ZREVRANK', KEYS[1], m) or -1
+)lua";
+
 std::string BoardKey(const Board& b) { return "vr:board:{" + b.Name() + "}"; }
+std::string MemberField(const Board& b) { return b.level > 0 ? "m:" + std::to_string(b.level) : std::string("m:c"); }
 
 struct ReplyFree {
     void operator()(redisReply* r) const { freeReplyObject(r); }
@@ -177,9 +200,12 @@ std::optional<Accepted> FromAnswer(const std::string& text) {
     return a;
 }
 
-long long RankOf(Reply r) { return r->type == REDIS_REPLY_INTEGER ? r->integer + 1 : 0; }
-
 }  // namespace
+
+long long Store::Rank(Conn& c, const Board& board, const std::string& player) {
+    Reply r = c.Run({"EVAL", kRank, "2", BoardKey(board), "vr:player:" + player, MemberField(board)});
+    return r->type == REDIS_REPLY_INTEGER && r->integer >= 0 ? r->integer + 1 : 0;
+}
 
 std::optional<Accepted> Store::Seen(const std::string& run) {
     Conn c = Acquire();
@@ -188,7 +214,7 @@ std::optional<Accepted> Store::Seen(const std::string& run) {
     std::optional<Accepted> a = FromAnswer(Text(r.get()));
     if (!a) return std::nullopt;
     if (const std::optional<Board> board = ParseBoard(a->board))
-        a->rank = RankOf(c.Run({"ZREVRANK", BoardKey(*board), a->player}));
+        a->rank = Rank(c, *board, a->player);
     return a;
 }
 
@@ -201,7 +227,7 @@ Accepted Store::Commit(const std::string& player, const std::string& name, int l
                      replay, std::to_string(keepRuns_), board.Name()});
     std::optional<Accepted> a = FromAnswer(Text(r.get()));
     if (!a) throw StoreDown("redis: the run's answer does not read back");
-    a->rank = RankOf(c.Run({"ZREVRANK", BoardKey(board), player}));
+    a->rank = Rank(c, board, player);
     return *a;
 }
 
@@ -231,14 +257,15 @@ std::string LevelArg(const Board& b) { return b.level > 0 ? std::to_string(b.lev
 
 std::vector<Entry> Store::Top(const Board& board, int n) {
     Conn c = Acquire();
-    Reply r = c.Run({"EVAL", kEntries, "1", BoardKey(board), "0", std::to_string(n - 1), LevelArg(board), ""});
+    Reply r = c.Run({"EVAL", kEntries, "1", BoardKey(board), "0", std::to_string(n - 1), LevelArg(board), "", ""});
     long long own = 0;
     return Entries(r.get(), own);
 }
 
 std::vector<Entry> Store::Around(const Board& board, const std::string& player, int n, std::optional<Entry>& mine) {
     Conn c = Acquire();
-    Reply r = c.Run({"EVAL", kEntries, "1", BoardKey(board), "0", std::to_string(n), LevelArg(board), player});
+    Reply r = c.Run({"EVAL", kEntries, "1", BoardKey(board), "0", std::to_string(n), LevelArg(board), player,
+                     MemberField(board)});
     long long own = -1;
     std::vector<Entry> out = Entries(r.get(), own);
     mine.reset();

@@ -1,6 +1,9 @@
 // The boards in Redis. Keys (all under "vr:"):
-//   vr:board:{level-N}, vr:board:{campaign}  sorted sets, member the player id, score the best
-//   vr:player:ID   hash: name, best:N (best score on level N), run:N (its run id)
+//   vr:board:{level-N}, vr:board:{campaign}  sorted sets, score the best, member "<15 digits>:ID"
+//                  (the digits fall with each new best, so equal scores rank first come first)
+//   vr:player:ID   hash: name, best:N (best score on level N), run:N (its run id), m:N and m:c
+//                  (the player's members on level N and on the campaign board)
+//   vr:seq         the counter behind the members' digits
 //   vr:seen        hash: run id -> the accepted answer (a resubmission is answered from it)
 //   vr:run:RUNID   the replay bytes of a run while it is in the top entries of its board
 // Every change of one accepted run is one Lua script, so Redis applies all of it or none.
@@ -61,6 +64,7 @@ private:
     redisContext* Connect();
     void Release(redisContext* c, bool healthy);
     void DropIdle();
+    long long Rank(Conn& c, const Board& board, const std::string& player);
 
     std::string host_;
     int port_;

@@ -136,6 +136,37 @@ TEST(ScoreServer, AWonLevelRanksOnceAndItsReplayIsServed) {
     EXPECT_EQ(s.Get("/v1/runs/" + std::string(64, 'a')).first, 404);
 }
 
+// Equal scores rank in the order they were reached, on the level and the campaign board; only the
+// top entries keep their replays.
+TEST(ScoreServer, EqualScoresRankFirstComeFirstAndOnlyTheTopKeepTheirReplays) {
+    const Won won("ties");
+    Stack s("ties", {"--workers", "2", "--keep-runs", "1"});
+    ASSERT_TRUE(s.server);
+    std::vector<std::string> players, runs;
+    for (char seed : {'z', 'a', 'q'}) {  // their ids in no particular order
+        const net::Identity id = net::Identity::FromSeed(std::string(32, seed));
+        const auto [status, a] = s.Post(net::ToJson(net::SignRun(id, std::string("Pilot ") + seed, 1, won.bytes)));
+        ASSERT_EQ(status, 200) << a;
+        EXPECT_EQ(a["rank"], players.size() + 1) << a;
+        players.push_back(id.playerId());
+        runs.push_back(a["run"]);
+    }
+    for (const char* board : {"level-1", "campaign"}) {
+        const json top = s.Get(std::string("/v1/boards/") + board + "/top").second;
+        ASSERT_EQ(top["entries"].size(), 3u) << top;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(top["entries"][i]["player"], players[i]) << board << " " << i;
+            EXPECT_EQ(top["entries"][i]["rank"], i + 1);
+        }
+    }
+    const json around = s.Get("/v1/boards/level-1/around/" + players[2] + "?n=1").second;
+    EXPECT_EQ(around["rank"], 3) << around;
+    ASSERT_EQ(around["entries"].size(), 2u) << around;
+    EXPECT_EQ(around["entries"][0]["player"], players[1]);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(s.Client().Get(("/v1/runs/" + runs[i]).c_str())->status, i == 0 ? 200 : 404) << i;
+}
+
 // Runs that must never rank are refused with their own answer, and nothing reaches the boards.
 TEST(ScoreServer, ForgedTamperedForeignAndOtherVersionRunsAreRefused) {
     const Won won("refused");
