@@ -435,18 +435,18 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
 
     // Pause panel.
     {
-        UB::Dialog d = kit::Card(hud, {.name = "panelPause", .top = 270.f, .height = 780.f, .title = N_("PAUSED")});
+        UB::Dialog d = kit::Card(hud, {.name = "panelPause", .top = 110.f, .height = 1060.f, .title = N_("PAUSED")});
         Transform* card = &d.card->transform();
         auto* p = d.root->gameObject().AddComponent<PanelPause>();
         p->btnResume =
             kit::IconPill(card, Pill("btnResume", Box(90.f, 90.f, 400.f, 100.f), "btn_green", N_("RESUME"), "icon_play"))
                 .button;
         p->btnAgain =
-            kit::IconPill(card, Pill("btnAgain", Box(90.f, 210.f, 400.f, 100.f), "btn_blue", N_("RESTART"), "icon_restart"))
+            kit::IconPill(card, Pill("btnAgain", Box(90.f, 205.f, 400.f, 100.f), "btn_blue", N_("RESTART"), "icon_restart"))
                 .button;
         p->btnMenu =
-            kit::IconPill(card, Pill("btnMenu", Box(90.f, 330.f, 400.f, 100.f), "btn_red", N_("HOME"), "icon_home")).button;
-        engine::Image* row = UB::MakePanel(card, "toggles", Box(90.f, 460.f, 400.f, 140.f), Ui("panel_light"));
+            kit::IconPill(card, Pill("btnMenu", Box(90.f, 320.f, 400.f, 100.f), "btn_red", N_("HOME"), "icon_home")).button;
+        engine::Image* row = UB::MakePanel(card, "toggles", Box(90.f, 435.f, 400.f, 140.f), Ui("panel_light"));
         row->raycastTarget = false;
         p->btnSound =
             kit::RoundButton(&row->transform(), Round("btnSound", Box(70.f, 14.f, 112.f, 112.f), "icon_sound_on"));
@@ -454,7 +454,10 @@ GamePlayManager* BuildGameplayHud(engine::Scene& scene, Transform* gamePlayScree
         p->btnMusic =
             kit::RoundButton(&row->transform(), Round("btnMusic", Box(218.f, 14.f, 112.f, 112.f), "icon_music_on"));
         p->checkMusic = IconOf(p->btnMusic);
-        EffectsButton(card, "btnEffects", Box(90.f, 630.f, 400.f, 100.f));
+        VolumeSlider(card, "sldSound", Box(90.f, 590.f, 400.f, 100.f), comfort::Volume::Sound);
+        VolumeSlider(card, "sldMusic", Box(90.f, 700.f, 400.f, 100.f), comfort::Volume::Music);
+        EffectsButton(card, "btnEffects", Box(90.f, 815.f, 400.f, 100.f));
+        ShotOutlineButton(card, "btnShotOutline", Box(90.f, 930.f, 400.f, 100.f));
         p->Bind();
         d.root->gameObject().SetActive(false);
         gpm->panelPause = p;

@@ -25,6 +25,7 @@
 #include "gameplay/BulletPet.h"
 #include "gameplay/Burst.h"
 #include "gameplay/Item.h"
+#include "gameplay/ShotOutline.h"
 #include "gameplay/Layers.h"
 #include "gameplay/Pet.h"
 #include "gameplay/PlayerController.h"
@@ -296,6 +297,7 @@ GameObject* MakeItem(engine::Scene& s, Transform* parent, const ItemLook& look) 
     } else {
         sr = AddSprite(go, look.sprite, kOrderPickup);
     }
+    if (Item::IsEnemyShot(look.type)) ShotOutline::Add(sr);
     auto* item = go->AddComponent<Item>();
     item->typeItem = look.type;
     item->rigid2D = rb;

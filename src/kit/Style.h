@@ -43,6 +43,11 @@ inline constexpr glm::vec4 kSoftOutline{0.07f, 0.055f, 0.18f, 0.9f};
 inline constexpr glm::vec4 kFlatRound{0.2f, 0.45f, 0.9f, 1.f};
 inline constexpr glm::vec4 kFlatRibbon{0.6f, 0.15f, 0.55f, 1.f};
 inline constexpr glm::vec4 kFlatBadge{0.9f, 0.15f, 0.2f, 1.f};
+// The high-visibility outline of enemy shots, a pink ring in a black one: the pink stays apart
+// from every colour of the player's shots in the red-green and blue-yellow colour-blind views as
+// in the normal one, the pair stands out from the backgrounds (the palette test holds both).
+inline constexpr glm::vec4 kShotRing{1.f, 90.f / 255.f, 150.f / 255.f, 1.f};
+inline constexpr glm::vec4 kShotRingDark{0.f, 0.f, 0.f, 1.f};
 // Dims behind dialogs.
 inline constexpr glm::vec4 kDialogDim{0.f, 0.f, 0.02f, 0.72f};
 }  // namespace colour

@@ -16,6 +16,7 @@
 #include "gameplay/Layers.h"
 #include "levels/Boss.h"
 #include "levels/BossHealthBar.h"
+#include "gameplay/ShotOutline.h"
 #include "levels/BulletBoss.h"
 #include "levels/BulletEnemy12.h"
 #include "levels/EnemyCard.h"
@@ -258,7 +259,7 @@ GameObject* MakeMissile(engine::Scene& s, Transform* parent) {
     auto* col = go->AddComponent<engine::CircleCollider2D>();
     col->SetRadius(0.12f);
     col->SetIsTrigger(true);
-    Sprite(go, "Sprites/enemies/missile", kOrderShot);
+    ShotOutline::Add(Sprite(go, "Sprites/enemies/missile", kOrderShot));
     GameObject* trail = s.CreateObject("Trail", &go->transform());
     trail->transform().SetLocalPosition({0.f, -0.26f, 0.f});
     trail->transform().SetLocalEulerAngles({0.f, 0.f, 180.f});
@@ -289,6 +290,7 @@ GameObject* MakeBossBullet(engine::Scene& s, Transform* parent) {
     col->SetIsTrigger(true);
     auto* sr = Sprite(go, "Sprites/enemies/boss_bullet", kOrderShot);
     go->AddComponent<PatternBullet>()->render = sr;
+    ShotOutline::Add(sr);
     go->AddComponent<BulletBoss>();
     return go;
 }

@@ -97,14 +97,14 @@ RedPointManager* Badge(engine::Button* btn, TypeRedPoint type) {
 // whole card takes presses and passes them to the toggle, so the name toggles as the icon does.
 engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* button, const char* label, float y,
                          const char* icon) {
-    engine::Image* card = UiBuilder::MakePanel(panel, name, UiRect::Top(y, 460.f, 140.f),
+    engine::Image* card = UiBuilder::MakePanel(panel, name, UiRect::Top(y, 460.f, 124.f),
                                                UiBuilder::LoadSprite(kit::UiSprite("panel_light")));
     card->raycastTarget = true;
     engine::Image* base =
-        UiBuilder::MakeImage(card, "Base", UiRect::TopLeft(86.f, 70.f, 112.f, 112.f), "Sprites/ui/btn_round");
+        UiBuilder::MakeImage(card, "Base", UiRect::TopLeft(86.f, 64.f, 106.f, 106.f), "Sprites/ui/btn_round");
     base->preserveAspect = true;
     base->raycastTarget = false;
-    engine::Image* check = UiBuilder::MakeImage(card, button, UiRect::TopLeft(86.f, 66.f, 76.f, 76.f), icon);
+    engine::Image* check = UiBuilder::MakeImage(card, button, UiRect::TopLeft(86.f, 60.f, 72.f, 72.f), icon);
     check->preserveAspect = true;
     auto* b = check->gameObject().AddComponent<engine::Button>();
     b->SetTargetGraphic(check);
@@ -113,7 +113,7 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
     rowButton->SetTargetGraphic(check);
     rowButton->onClick.AddListener([b] { b->onClick.Invoke(); });
     kit::Text(card, {.name = "Label",
-                     .rect = UiRect::Fill(170.f, 20.f, 20.f, 20.f),
+                     .rect = UiRect::Fill(170.f, 16.f, 20.f, 16.f),
                      .text = label,
                      .size = 46,
                      .align = kit::Align::Left});
@@ -123,10 +123,12 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
 PanelSetting* BuildSettings(engine::GameObject* home) {
     engine::RectTransform* root = UiBuilder::MakeRect(home, "panelSetting", UiRect::Fill());
     root->gameObject().SetActive(false);
-    engine::Image* panel = kit::Dialog(root, {.title = N_("SETTINGS"), .width = 560.f, .height = 830.f});
+    engine::Image* panel = kit::Dialog(root, {.title = N_("SETTINGS"), .width = 560.f, .height = 1030.f});
     auto* ps = root->gameObject().AddComponent<PanelSetting>();
-    engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", N_("SOUND"), 165.f, "Sprites/ui/icon_sound_on");
-    engine::Image* music = ToggleRow(panel, "RowMusic", "btnMusic", N_("MUSIC"), 320.f, "Sprites/ui/icon_music_on");
+    engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", N_("SOUND"), 132.f, "Sprites/ui/icon_sound_on");
+    VolumeSlider(panel, "sldSound", UiRect::Top(254.f, 460.f, 100.f), comfort::Volume::Sound);
+    engine::Image* music = ToggleRow(panel, "RowMusic", "btnMusic", N_("MUSIC"), 376.f, "Sprites/ui/icon_music_on");
+    VolumeSlider(panel, "sldMusic", UiRect::Top(498.f, 460.f, 100.f), comfort::Volume::Music);
     ps->checkSound = sound;
     ps->checkMusic = music;
     auto clickSound = [] {
@@ -142,8 +144,9 @@ PanelSetting* BuildSettings(engine::GameObject* home) {
         clickSound();
         ps->ClickMusic(bm);
     });
-    EffectsButton(panel, "btnEffects", UiRect::Top(475.f, 460.f, 110.f));
-    LanguageButton(panel, "btnLanguage", UiRect::Top(600.f, 460.f, 110.f));
+    EffectsButton(panel, "btnEffects", UiRect::Top(608.f, 460.f, 100.f));
+    ShotOutlineButton(panel, "btnShotOutline", UiRect::Top(718.f, 460.f, 100.f));
+    LanguageButton(panel, "btnLanguage", UiRect::Top(828.f, 460.f, 100.f));
     engine::Button* exit = kit::Button(panel, {.name = "btnExit",
                                                .rect = UiRect::Bottom(84.f, 280.f, 100.f),
                                                .label = N_("CLOSE"),

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
+#include "shell/Comfort.h"
 #include "shell/EventDispatcher.h"
 #include "shell/Extensions.h"
 #include "shell/LoadingManager.h"
@@ -68,6 +69,7 @@ void GameManager::Init() {
     sound = prefs.GetInt(kSound) == 0;
     music = prefs.GetInt(kMusic) == 0;
     engine::AudioListener::SetVolume(sound ? 1.f : 0.f);
+    comfort::ApplyVolumes();
     if (auto* sm = SoundManager::Instance(); sm && sm->SoundBG) sm->SoundBG->SetMute(!music);
     ChangeCoin(0);
 }

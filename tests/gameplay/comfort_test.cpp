@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GameplayFixture.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "gameplay/ScreenShake.h"
@@ -48,6 +50,57 @@ TEST(Comfort, PressesCycleFullReducedOff) {
     EXPECT_EQ(game::comfort::Next(EffectLevel::Full), EffectLevel::Reduced);
     EXPECT_EQ(game::comfort::Next(EffectLevel::Reduced), EffectLevel::Off);
     EXPECT_EQ(game::comfort::Next(EffectLevel::Off), EffectLevel::Full);
+}
+
+// Each stored comfort value reads back as set; one that is out of range or of the wrong type reads
+// as the setting's default, with a warning naming the key and the value, and never twice in a row
+// for the same damage.
+TEST(Comfort, StoredValuesRoundTripAndDamagedOnesFallBackWithAWarning) {
+    using game::comfort::Volume;
+    auto& prefs = engine::Prefs::Get();
+    struct Case {
+        const char* key;
+        int stored;
+        const char* storedText;  // stored as text instead when set
+        int music, sound;
+        bool outline;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"musicVolume", 40, nullptr, 40, 100, false, false},  {"soundVolume", 0, nullptr, 100, 0, false, false},
+        {"shotOutline", 1, nullptr, 100, 100, true, false},   {"musicVolume", 101, nullptr, 100, 100, false, true},
+        {"soundVolume", -5, nullptr, 100, 100, false, true},  {"musicVolume", 0, "loud", 100, 100, false, true},
+        {"shotOutline", 2, nullptr, 100, 100, false, true},
+    };
+    engine::Log::Init(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + (c.storedText ? c.storedText : std::to_string(c.stored)));
+        prefs.DeleteAll();
+        engine::Log::ClearRecent();
+        if (c.storedText)
+            prefs.SetString(c.key, c.storedText);
+        else
+            prefs.SetInt(c.key, c.stored);
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(game::comfort::VolumeOf(Volume::Music), c.music);
+            EXPECT_EQ(game::comfort::VolumeOf(Volume::Sound), c.sound);
+            EXPECT_EQ(game::comfort::ShotOutline(), c.outline);
+        }
+        const auto recent = engine::Log::Recent();
+        ASSERT_EQ(recent.size(), c.warns ? 1u : 0u);
+        if (c.warns) {
+            EXPECT_NE(recent[0].message.find(c.key), std::string::npos) << recent[0].message;
+        }
+    }
+    // Setting a volume stores it in range and hands it to the audio at once.
+    game::comfort::SetVolume(Volume::Music, 250);
+    game::comfort::SetVolume(Volume::Sound, 35);
+    EXPECT_EQ(prefs.GetInt("musicVolume"), 100);
+    EXPECT_FLOAT_EQ(engine::AudioListener::musicVolume(), 1.f);
+    EXPECT_FLOAT_EQ(engine::AudioListener::effectsVolume(), 0.35f);
+    prefs.DeleteAll();
+    game::comfort::ApplyVolumes();
+    engine::Log::Init(true);
 }
 
 }  // namespace

@@ -551,6 +551,9 @@ nlohmann::json Application::State() const {
                    {"renderer", renderer_ ? renderer_->backendName() : std::string()}};
     s["audioSuspended"] = AudioListener::suspended();
     s["audioDevice"] = Audio::deviceOpen();
+    // The levels sound is played at (0..1), as the back end is given them.
+    const AudioMix mix = AudioListener::mix();
+    s["audioMix"] = {{"master", mix.master}, {"music", mix.music}, {"effects", mix.effects}};
     const UiNavigator* nav = scene_ ? scene_->GetSystem<UiNavigator>() : nullptr;
     s["focus"] = nav && nav->ringVisible() ? nlohmann::json(nav->focused()->path()) : nlohmann::json(nullptr);
     for (auto& w : stateWriters_) w(s);

@@ -27,7 +27,7 @@ bool Audio::Init(bool headless) {
         return false;
     }
     g_device = std::move(mixer);
-    g_device->SetMasterVolume(AudioListener::effectiveVolume());
+    g_device->SetMix(AudioListener::mix());
     return true;
 }
 

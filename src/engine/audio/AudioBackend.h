@@ -14,6 +14,14 @@ struct AudioVoice {
     explicit operator bool() const { return channel >= 0; }
 };
 
+// The levels every sound is heard at, each 0..1: the listener's master volume and the two groups
+// a player sets apart (the streamed music track, the effects on channels).
+struct AudioMix {
+    float master = 1.f;
+    float music = 1.f;
+    float effects = 1.f;
+};
+
 // Where sound goes. Playback state (isPlaying, time) is kept by the sources themselves, by clip
 // length in real time, so it is the same whichever back end runs.
 class AudioBackend {
@@ -30,7 +38,7 @@ public:
     virtual void SetVolume(const AudioVoice& voice, float volume) = 0;
     // Lets a looping voice finish its current pass, `seconds` from now.
     virtual void StopAfter(const AudioVoice& voice, float seconds) = 0;
-    virtual void SetMasterVolume(float volume) = 0;
+    virtual void SetMix(const AudioMix& mix) = 0;
 };
 
 }  // namespace engine

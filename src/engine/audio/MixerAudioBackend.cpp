@@ -95,7 +95,7 @@ void MixerAudioBackend::CancelMusicStop() {
     musicStopTimer_ = 0;
 }
 
-void MixerAudioBackend::ApplyMusicVolume() { Mix_VolumeMusic(MixVolume(musicVolume_ * master_)); }
+void MixerAudioBackend::ApplyMusicVolume() { Mix_VolumeMusic(MixVolume(musicVolume_ * mix_.master * mix_.music)); }
 
 AudioVoice MixerAudioBackend::PlayMusic(Mix_Music* music, float volume, bool loop) {
     if (!music) return {};
@@ -145,9 +145,11 @@ void MixerAudioBackend::StopAfter(const AudioVoice& voice, float seconds) {
     Mix_ExpireChannel(voice.channel, std::max(1, static_cast<int>(std::lround(seconds * 1000.f))));
 }
 
-void MixerAudioBackend::SetMasterVolume(float volume) {
-    Mix_MasterVolume(MixVolume(volume));
-    master_ = std::clamp(volume, 0.f, 1.f);
+void MixerAudioBackend::SetMix(const AudioMix& mix) {
+    auto level = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; };
+    mix_ = {level(mix.master), level(mix.music), level(mix.effects)};
+    // Every channel at once, the playing ones included.
+    Mix_MasterVolume(MixVolume(mix_.master * mix_.effects));
     ApplyMusicVolume();
 }
 

@@ -25,7 +25,7 @@ public:
     void Stop(const AudioVoice& voice) override;
     void SetVolume(const AudioVoice& voice, float volume) override;
     void StopAfter(const AudioVoice& voice, float seconds) override;
-    void SetMasterVolume(float volume) override;
+    void SetMix(const AudioMix& mix) override;
 
     int channelCount() const { return static_cast<int>(serials_.size()); }
 
@@ -40,7 +40,9 @@ private:
     std::vector<std::uint64_t> serials_;  // serial of the voice last started on each channel
     std::uint64_t musicSerial_ = 0;       // serial of the track last started
     float musicVolume_ = 1.f;
-    float master_ = 1.f;  // the mixer's master volume leaves music alone, so it is applied here
+    // The mixer's master volume leaves music alone, so the master and music levels are applied
+    // to the track here.
+    AudioMix mix_;
     int musicStopTimer_ = 0;
     bool warnedFull_ = false;
 };

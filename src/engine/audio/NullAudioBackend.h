@@ -13,7 +13,7 @@ public:
     void Stop(const AudioVoice&) override {}
     void SetVolume(const AudioVoice&, float) override {}
     void StopAfter(const AudioVoice&, float) override {}
-    void SetMasterVolume(float) override {}
+    void SetMix(const AudioMix&) override {}
 };
 
 }  // namespace engine

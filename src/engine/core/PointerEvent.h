@@ -13,6 +13,8 @@ struct PointerEvent {
     glm::vec3 worldPosition{0.f};   // world units, origin centre, y up
     glm::vec2 delta{0.f};           // canvas pixels since the previous event
     GameObject* pressTarget = nullptr;
+    // Made by the keyboard or controller pressing the focused control at its centre.
+    bool fromNavigation = false;
 };
 
 }  // namespace engine

@@ -216,7 +216,9 @@ void WriteRaster(const fs::path& file, SDL_Surface* surface) {
     if (ec) fs::remove(tmp, ec);
 }
 
-void Desaturate(SDL_Surface*& surface) {
+// Converts the surface to RGBA32 (replacing it) and hands each pixel's four bytes to `f`.
+template <class F>
+void EachPixel(SDL_Surface*& surface, F f) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return;
     SDL_FreeSurface(surface);
@@ -224,14 +226,28 @@ void Desaturate(SDL_Surface*& surface) {
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
         auto* row = static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            Uint8* p = row + x * 4;
-            auto l = static_cast<Uint8>(std::clamp(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2], 0.f, 255.f));
-            p[0] = p[1] = p[2] = l;
-        }
+        for (int x = 0; x < rgba->w; ++x) f(row + x * 4);
     }
     SDL_UnlockSurface(rgba);
 }
+
+void Desaturate(SDL_Surface*& surface) {
+    EachPixel(surface, [](Uint8* p) {
+        auto l = static_cast<Uint8>(std::clamp(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2], 0.f, 255.f));
+        p[0] = p[1] = p[2] = l;
+    });
+}
+
+// Every pixel white: a silhouette that takes any colour as a tint. Its edge is where the picture
+// starts to show (about a seventh covered), so it takes in a shape's soft glow with a crisp rim.
+void Whiten(SDL_Surface*& surface) {
+    EachPixel(surface, [](Uint8* p) {
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<Uint8>(std::clamp((p[3] - 20) * 255 / 30, 0, 255));
+    });
+}
+
+enum class Variant { Plain, Grey, Silhouette };
 
 // Decodes an image file at `scale`; null with the reason when it is empty, unreadable, not an
 // image, or of an unusable size. `size` is its size in canvas pixels.
@@ -302,7 +318,7 @@ SDL_Surface* DecodeSprite(const fs::path& file, float scale, glm::vec2& size, st
     return surface;
 }
 
-SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
+SpritePtr LoadSpriteImpl(std::string_view path, float scale, Variant variant) {
     State& s = S();
     Renderer* renderer = Renderer::current();
     if (!renderer) {
@@ -317,7 +333,7 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
         s.generation = renderer->generation();
     }
     if (scale <= 0.f) scale = s.rasterScale;
-    std::string key = fmt::format("{}|{}|{}", path, scale, grey ? 1 : 0);
+    std::string key = fmt::format("{}|{}|{}", path, scale, static_cast<int>(variant));
     if (auto it = s.sprites.find(key); it != s.sprites.end()) return it->second;
 
     std::optional<fs::path> file;
@@ -343,7 +359,7 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
         std::string why;
         // SVG sprites are rasterised, or read from the cache, when first drawn: the many a run
         // never shows (other screens, other levels) cost neither start-up time nor memory.
-        if (!grey && file->extension() == ".svg") {
+        if (variant == Variant::Plain && file->extension() == ".svg") {
             const auto text = ReadFile(*file);
             const auto declared = text ? SvgDeclaredSize(*text) : std::nullopt;
             const float side = static_cast<float>(Resources::kMaxSpriteSide);
@@ -372,7 +388,8 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, bool grey) {
         if (!surface) {
             spdlog::error("resources: cannot use sprite {}: {}; drawing a stand-in", file->string(), why);
         } else {
-            if (grey) Desaturate(surface);
+            if (variant == Variant::Grey) Desaturate(surface);
+            if (variant == Variant::Silhouette) Whiten(surface);
             auto tex = Texture::FromSurface(*renderer, surface);
             SDL_FreeSurface(surface);
             if (tex) {
@@ -472,8 +489,11 @@ std::optional<fs::path> Resources::Resolve(std::string_view file) {
     return std::nullopt;
 }
 
-SpritePtr Resources::LoadSprite(std::string_view path, float scale) { return LoadSpriteImpl(path, scale, false); }
-SpritePtr Resources::LoadGreySprite(std::string_view path, float scale) { return LoadSpriteImpl(path, scale, true); }
+SpritePtr Resources::LoadSprite(std::string_view path, float scale) { return LoadSpriteImpl(path, scale, Variant::Plain); }
+SpritePtr Resources::LoadGreySprite(std::string_view path, float scale) { return LoadSpriteImpl(path, scale, Variant::Grey); }
+SpritePtr Resources::LoadSilhouetteSprite(std::string_view path, float scale) {
+    return LoadSpriteImpl(path, scale, Variant::Silhouette);
+}
 
 SpritePtr Resources::MissingSprite() {
     State& s = S();

@@ -29,6 +29,9 @@ public:
     static SpritePtr LoadSprite(std::string_view path, float scale = 0.f);
     // Same image in greyscale (disabled buttons), cached separately.
     static SpritePtr LoadGreySprite(std::string_view path, float scale = 0.f);
+    // Same shape in plain white (an outline drawn in any tint), edged crisply where the
+    // image starts to show (a soft glow is inside it).
+    static SpritePtr LoadSilhouetteSprite(std::string_view path, float scale = 0.f);
     static SpritePtr MissingSprite();
     // Texture px per canvas px for sprites (the window's output scale, for sharpness).
     static void SetRasterScale(float scale);

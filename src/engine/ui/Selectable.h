@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Behaviour.h"
@@ -43,6 +44,11 @@ public:
     void LateUpdate() override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
+
+    // A direction key while this control has the keyboard or controller focus (dir: canvas axes,
+    // y down). A control that steps a value with it (a slider) answers true and keeps the focus;
+    // false lets the focus move on.
+    virtual bool OnNavigate(glm::vec2 /*dir*/) { return false; }
 
     // Applies the current state's tint at once (no fade).
     void SnapTransition();

@@ -144,6 +144,8 @@ void UiNavigator::Move(glm::vec2 dir) {
     if (!from || !ringVisible_ || dir == glm::vec2(0.f)) {
         // Nothing focused yet (or the ring was hidden): start from the main control.
         best = Start(all, modal);
+    } else if (auto* sel = from->object->GetComponent<Selectable>(); sel && sel->OnNavigate(dir)) {
+        return;  // the control took the key (a slider stepped)
     } else {
         auto ahead = [&](const Candidate* origin) -> const Candidate* {
             const Candidate* found = nullptr;
@@ -211,6 +213,7 @@ void UiNavigator::Press(GameObject* control, const CanvasRect& rect) {
     const glm::vec2 w = Camera::main().CanvasToWorld(e.canvasPosition);
     e.worldPosition = {w.x, w.y, 0.f};
     e.pressTarget = control;
+    e.fromNavigation = true;
     Ref<GameObject> keep(control);
     ForEachBehaviour(keep.get(), [&](Behaviour& b) { b.OnPointerDown(e); });
     ForEachBehaviour(keep.get(), [&](Behaviour& b) { b.OnPointerUp(e); });

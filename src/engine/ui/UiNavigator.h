@@ -14,7 +14,8 @@ namespace engine {
 class GameObject;
 
 // Keyboard and game-controller navigation of the UI: the direction keys move the focus to the
-// nearest control in that direction, Submit presses the focused one (down, up and click, as a
+// nearest control in that direction (unless the focused control takes the key, see
+// Selectable::OnNavigate), Submit presses the focused one (down, up and click, as a
 // tap would), and a ring is drawn around it. The controls in reach are the visible,
 // interactable, navigable ones that a tap at their centre would reach, so a popup in front takes
 // the focus from the screen behind it; while a Modal is drawn only its own controls are in reach.

@@ -331,6 +331,44 @@ TEST_F(MixerTest, MusicStreamsWithItsLengthVolumeAndStop) {
     EXPECT_NE(error.find("no_such_sound"), std::string::npos) << error;
 }
 
+// The music and effects levels reach what already plays: the track through its own volume, the
+// channels through the mixer's master volume, each under the listener's volume (0 silences both
+// whatever the levels) and without touching the other group.
+TEST_F(MixerTest, MusicAndEffectsLevelsApplyLiveUnderTheListenersVolume) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(Audio::Init(false));
+    std::string error;
+    auto track = AudioClip::LoadMusic(kSounds + "bg_menu", &error);
+    ASSERT_TRUE(track) << error;
+    {
+        Scene scene;
+        scene.Begin();
+        auto* bg = scene.CreateObject("bg")->AddComponent<AudioSource>();
+        bg->SetClip(track);
+        bg->SetLoop(true);
+        bg->Play();
+        struct Case {
+            float listener, music, effects;
+            int trackVolume, masterVolume;
+        };
+        constexpr int kMax = MIX_MAX_VOLUME;
+        for (Case c : {Case{1.f, 0.5f, 1.f, kMax / 2, kMax}, Case{1.f, 1.f, 0.25f, kMax, kMax / 4},
+                       Case{0.f, 1.f, 1.f, 0, 0}, Case{1.f, 0.f, 0.5f, 0, kMax / 2}, Case{0.5f, 0.5f, 0.5f, kMax / 4, kMax / 4},
+                       Case{1.f, 3.f, -1.f, kMax, 0}}) {
+            SCOPED_TRACE(testing::Message() << c.listener << " " << c.music << " " << c.effects);
+            AudioListener::SetVolume(c.listener);
+            AudioListener::SetMusicVolume(c.music);
+            AudioListener::SetEffectsVolume(c.effects);
+            EXPECT_EQ(Mix_VolumeMusic(-1), c.trackVolume);
+            EXPECT_EQ(Mix_MasterVolume(-1), c.masterVolume);
+            EXPECT_EQ(Mix_PlayingMusic(), 1) << "a level of 0 silences, it does not stop";
+        }
+    }
+    AudioListener::SetVolume(1.f);
+    AudioListener::SetMusicVolume(1.f);
+    AudioListener::SetEffectsVolume(1.f);
+}
+
 // The game's start: every effect queued for the background decoder, then the menu music opened
 // while they decode. The mixer's format converters are set up once per process by whichever load
 // comes first, so each start is a process of its own; the track must load every time.
