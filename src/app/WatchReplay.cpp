@@ -80,16 +80,23 @@ struct Session {
     std::function<void()> onLeave;
     ProgramState saved;
 };
-std::optional<Session>& Current() {
-    static std::optional<Session> s;
-    return s;
-}
-
 void RemoveSandbox(Session& s) {
     if (s.sandbox.empty()) return;
     std::error_code ec;
     fs::remove_all(s.sandbox, ec);
     s.sandbox.clear();
+}
+
+std::optional<Session>& Current() {
+    // A program closed while watching leaves no folder behind (its store is closed by then).
+    struct Held {
+        std::optional<Session> s;
+        ~Held() {
+            if (s) RemoveSandbox(*s);
+        }
+    };
+    static Held held;
+    return held.s;
 }
 
 void Leave(engine::Application& app);
@@ -179,5 +186,14 @@ std::string WatchReplayFile(const std::string& file, std::function<void()> onLea
 }
 
 bool WatchingReplay() { return Current().has_value(); }
+
+void EndWatching(engine::Application& app) {
+    if (!Current()) return;
+    replay::RemoveWatchControls(app);
+    replay::Playback::Stop();
+    Current()->saved.Restore();
+    RemoveSandbox(*Current());
+    Current().reset();
+}
 
 }  // namespace game

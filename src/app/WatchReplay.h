@@ -4,6 +4,10 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class Application;
+}
+
 namespace game {
 
 // Plays the replay in `bytes` in the running window, with the real drawing and sounds and the bar
@@ -20,5 +24,8 @@ std::string WatchReplayFile(const std::string& file, std::function<void()> onLea
 
 // A replay is being watched (or about to be).
 bool WatchingReplay();
+
+// The program ends while a replay plays: its controls, state and folder go while the window lives.
+void EndWatching(engine::Application& app);
 
 }  // namespace game

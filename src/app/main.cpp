@@ -10,6 +10,7 @@
 #include "app/GameScene.h"
 #include "app/OnlineBoard.h"
 #include "app/ReplayRun.h"
+#include "app/WatchReplay.h"
 #include "app/Wiring.h"
 #include "engine/app/AppOptions.h"
 #include "engine/app/Application.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         }
     }
     const int rc = app.Run();
+    game::EndWatching(app);
     game::replay::Recorder::Uninstall();  // an attempt left by quitting is kept too
     return rc;
 }

@@ -161,7 +161,7 @@ std::vector<std::string> Listing(const fs::path& dir) {
 }
 
 // A won attempt that paid coins and unlocked the next level, watched in the game from the victory
-// panel and then from the level map: it plays to its end as recorded (paying and unlocking in a
+// panel (a press) and then from the level map (the keys): it plays to its end as recorded (paying and unlocking in a
 // folder of its own), the watcher's controls answer, and leaving comes back to the level map
 // with the player's stored data and replays exactly as they were.
 TEST(Replay, WatchedInTheGameChangesNothingOfThePlayers) {
@@ -183,12 +183,26 @@ TEST(Replay, WatchedInTheGameChangesNothingOfThePlayers) {
         EXPECT_EQ(before["max"], 2) << "the win unlocked level 2";
         const std::vector<std::string> replays = Listing(dir / "replays");
         ASSERT_EQ(json::parse(game.Send(kState))["screen"], entry.before);
-        ASSERT_EQ(json::parse(game.Send(R"({"op":"click","name":")" + std::string(entry.button) + R"("})"))["ok"], true);
+        if (std::string(entry.before) == "SELECTLEVEL") {
+            // The map's button is in the focus ring's reach: moved onto with the keys and pressed.
+            std::string focus;
+            for (int i = 0; i < 12 && !focus.ends_with(entry.button); ++i) {
+                game.Send(std::string(R"({"op":"key","key":")") + (i % 3 == 2 ? "left" : "down") + R"("})");
+                const json f = json::parse(game.Send(kState))["focus"];
+                focus = f.is_string() ? f.get<std::string>() : "";
+            }
+            ASSERT_TRUE(focus.ends_with(entry.button)) << "the focus never reached it: " << focus;
+            game.Send(R"({"op":"key","key":"submit"})");
+        } else {
+            ASSERT_EQ(json::parse(game.Send(R"({"op":"click","name":")" + std::string(entry.button) + R"("})"))["ok"], true);
+        }
         game.Send(Step(30));
         s = json::parse(game.Send(kState));
         ASSERT_TRUE(s["replay"].is_object()) << "not watching: " << s;
         EXPECT_EQ(s["screen"], "GAMEPLAY");
 
+        game.Send(Step(300));
+        ASSERT_GT(json::parse(game.Send(kState))["replay"]["step"].get<long long>(), 100) << "under way";
         // The controls: keys and controller buttons as the window brings them, and a press.
         struct Press {
             const char* line;
@@ -207,12 +221,16 @@ TEST(Replay, WatchedInTheGameChangesNothingOfThePlayers) {
                                Press{R"("button":"leftshoulder")", 2, false, "btnReplay4x"},
                                Press{R"("click":"btnReplayHold")", 0, true, "btnReplay4x"},
                                Press{R"("click":"btnReplay1x")", 0, true, "btnReplay4x"},
-                               Press{R"("key":"p")", 1, false, "btnReplay4x"}}) {
+                               Press{R"("key":"p")", 1, false, "btnReplay4x"},
+                               Press{R"("button":"x")", 1, false, "btnReplay4x"}}) {  // from the start again
             const json a = json::parse(game.Send(R"({"op":"watcher",)" + std::string(p.line) + "}"));
             EXPECT_EQ(a["speed"], p.speed) << p.line << " " << a;
             EXPECT_EQ(a["held"], p.held) << p.line;
             EXPECT_EQ(a["focus"], p.focus) << p.line;
         }
+        game.Send(Step(2));
+        s = json::parse(game.Send(kState));
+        EXPECT_LT(s["replay"]["step"].get<long long>(), 10) << "started over: " << s["replay"];
         // Only the recording plays the game: a key pressed meanwhile never reaches it.
         game.Send(R"({"op":"key","key":"pause"})");
         for (int i = 0; i < 80 && !s["replay"]["finished"].get<bool>(); ++i) {
