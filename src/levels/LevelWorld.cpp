@@ -38,8 +38,10 @@ LoadMap* BuildLevelWorld(engine::Scene& scene, engine::Transform* gamePlayRoot) 
     formation->transform().SetLocalPosition({0.f, kFormationY, 0.f});
     auto* loader = formation->AddComponent<LoadMap>();
     loader->trnBg = &space->transform();
-    for (const char* s : {"Sprites/backgrounds/space1", "Sprites/backgrounds/space2", "Sprites/backgrounds/space3",
-                          "Sprites/backgrounds/space4"})
+    // One backdrop per chapter of five levels, in campaign order.
+    for (const char* s : {"Sprites/backgrounds/space1", "Sprites/backgrounds/space2", "Sprites/backgrounds/space5",
+                          "Sprites/backgrounds/space3", "Sprites/backgrounds/space6", "Sprites/backgrounds/space4",
+                          "Sprites/backgrounds/space7"})
         loader->matsBg.push_back(engine::Resources::LoadSprite(s));
     return loader;
 }

@@ -77,9 +77,13 @@ const engine::Prefab* LoadMap::Template(const std::vector<const engine::Prefab*>
     return list[static_cast<std::size_t>(type)];
 }
 
-void LoadMap::ApplyBackground() {
+int LoadMap::Chapter(int level) { return std::max(level - 1, 0) / kChapterLevels; }
+
+void LoadMap::ApplyBackground(int level) {
     if (!trnBg || matsBg.empty()) return;
-    const auto& mat = matsBg[static_cast<std::size_t>(engine::Random::Cosmetic().Range(0, static_cast<int>(matsBg.size())))];
+    // The chapter's own backdrop, whatever the seed; levels past the last chapter keep its look.
+    const int last = static_cast<int>(matsBg.size()) - 1;
+    const auto& mat = matsBg[static_cast<std::size_t>(std::min(Chapter(level), last))];
     for (engine::Transform* c : trnBg->children())
         if (auto* quad = c->gameObject().GetComponent<engine::BackgroundQuad>()) quad->sprite = mat;
 }
@@ -91,7 +95,7 @@ void LoadMap::Init() {
     engine::Random::BeginLevel(level, ++attempts_[level]);
     if (onAttemptStart) onAttemptStart();
     BindTemplates();
-    ApplyBackground();
+    ApplyBackground(level);
     if (engine::Transform* meteors = host.MeteorContainer()) trnThienThach = meteors;
     clsBoss.reset();
     idBoss = -1;
@@ -271,6 +275,7 @@ void LoadMap::NextMap() {
     CancelInvoke();
     ++idMap;
     currentWave = 1;
+    ApplyBackground(idMap);
     LoadDataMap();
 }
 

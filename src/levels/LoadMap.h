@@ -57,6 +57,10 @@ public:
     engine::Ref<engine::Transform> trnBg;
     std::vector<engine::SpritePtr> matsBg;
 
+    static constexpr int kChapterLevels = 5;
+    // 0 for levels 1-5, 1 for 6-10, ...
+    static int Chapter(int level);
+
     // The one loader (the last one woken); null when there is none.
     static LoadMap* Instance() { return instance_.get(); }
 
@@ -108,7 +112,7 @@ public:
 
 private:
     void BindTemplates();
-    void ApplyBackground();
+    void ApplyBackground(int level);
     void SpawnPathWave(const std::vector<InfoEnemy>& entities, const std::vector<int>& bonus);
     const engine::Prefab* Template(const std::vector<const engine::Prefab*>& list, int type) const;
 

@@ -227,7 +227,7 @@ bool PlaybackStep(Input::FrameState& f) {
 
 void OnAttemptStart() {
     PlaybackState& p = Play();
-    // The cosmetic touches (idle wobble, backdrop) restart with the level's stream too: what the
+    // The cosmetic touches (idle wobble) restart with the level's stream too: what the
     // menus drew before must not show in the level.
     const auto restartCosmetic = [] { engine::Random::Cosmetic().Seed(engine::Random::Level().position().seed ^ 0x9e3779b9u); };
     if (p.active) {

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "levels/LevelHost.h"
+#include "engine/render/BackgroundQuad.h"
 #include "levels/LoadMap.h"
 
 using namespace game;
@@ -34,7 +35,8 @@ struct FakeHost : LevelHost {
     int gridInits = 0, meteorInits = 0, pathInits = 0;
     std::string lastFailure;
 
-    int CurrentLevel() override { return 1; }
+    int level = 1;
+    int CurrentLevel() override { return level; }
     StateGame GameState() override { return state; }
     void SetGameState(StateGame s) override { state = s; }
     void ChangeState(StateGame s) override { requests.push_back(s); }
@@ -297,6 +299,30 @@ TEST_F(LoadMapWatcher, CarriersGetNoneFirstThenTheirBonus) {
             EXPECT_EQ(t->bonus, static_cast<int>(TypeBullet::BulletLaser));
         }
     }
+}
+
+TEST_F(LoadMapWatcher, EachChapterHasItsOwnBackdropWhateverTheSeed) {
+    auto* bg = scene->CreateObject("trnBg");
+    auto* quad = scene->CreateObject("Space", &bg->transform())->AddComponent<engine::BackgroundQuad>();
+    loader->trnBg = &bg->transform();
+    for (int i = 0; i < 7; ++i) {
+        auto art = std::make_shared<engine::Sprite>();
+        art->name = "chapter" + std::to_string(i + 1);
+        loader->matsBg.push_back(art);
+    }
+    struct Case {
+        int level;
+        const char* backdrop;
+    };
+    for (std::uint32_t seed : {1u, 977u})
+        for (Case c : {Case{1, "chapter1"}, Case{5, "chapter1"}, Case{6, "chapter2"}, Case{15, "chapter3"},
+                       Case{16, "chapter4"}, Case{31, "chapter7"}, Case{35, "chapter7"}, Case{41, "chapter7"}}) {
+            engine::Random::Seed(seed);
+            host.level = c.level;
+            loader->Init();  // no level file here: the backdrop is chosen before loading
+            ASSERT_TRUE(quad->sprite);
+            EXPECT_EQ(quad->sprite->name, c.backdrop) << "level " << c.level << " seed " << seed;
+        }
 }
 
 TEST(LoadMapShared, IsWaveBossNeedsTheLastWaveAndABoss) {

@@ -43,7 +43,7 @@ private:
 // The game's random streams, all derived from the run's seed (by option or from the clock), so a
 // run can be replayed. A level draws from its own stream, seeded from the run's seed, the level and
 // the attempt when the level starts, so what it draws does not depend on what the player did in the
-// menus before; the spin wheel, the loading tips and the cosmetic touches (idle wobble, backdrop)
+// menus before; the spin wheel, the loading tips and the cosmetic touches (idle wobble)
 // draw from streams of their own. Nothing else in the game draws random numbers.
 class Random {
 public:
