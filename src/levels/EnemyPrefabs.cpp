@@ -216,6 +216,11 @@ GameObject* MakePatternBoss(engine::Scene& s, Transform* parent, const BossRow& 
     auto* boss = Wire(p.root->AddComponent<PatternBoss>(), p);
     boss->style = row.pattern;
     boss->goShotList = {shot0, shot1};
+    if (row.p2) {
+        GameObject* shot2 = Muzzle(s, &p.root->transform(), "Shot2", -0.7f);
+        shot2->AddComponent<PatternController>()->config = *row.p2;
+        boss->goShotList.push_back(shot2);
+    }
     boss->Health = boss->MaxHealth = row.health;
     return p.root;
 }
@@ -238,6 +243,11 @@ GameObject* MakeNwayBoss(engine::Scene& s, Transform* parent, const BossRow& row
     auto* boss = Wire(p.root->AddComponent<NwayBoss>(), p);
     boss->style = row.nway;
     boss->lsShotList = {n0, n1};
+    if (row.n2) {
+        auto* n2 = Muzzle(s, &p.root->transform(), "Shot2", -0.8f)->AddComponent<NwayShot>();
+        ConfigureNway(n2, *row.n2);
+        boss->lsShotList.push_back(n2);
+    }
     boss->Health = boss->MaxHealth = row.health;
     return p.root;
 }

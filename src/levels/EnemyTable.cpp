@@ -216,6 +216,36 @@ void ReadNway(AssetFields& f, const json& row, const std::string& at, const char
     }
 }
 
+// The moves both kinds of fight share.
+void ReadMoves(AssetFields& f, const json& moves, const std::string& m, BossMoves& out) {
+    if (const json* list = f.List(moves, m, "motions")) {
+        out.motions.clear();
+        if (list->empty()) f.Report(m + ".motions", "needs at least one motion");
+        static constexpr const char* kNames[] = {"roam", "sweep", "dash", "orbit", "teleport", "charge"};
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string name = (*list)[i].is_string() ? (*list)[i].get<std::string>() : std::string();
+            int k = 0;
+            while (k < 6 && name != kNames[k]) ++k;
+            if (k < 6) out.motions.push_back(static_cast<BossMoves::Motion>(k));
+            else f.Report(m + ".motions[" + std::to_string(i) + "]", "expected roam, sweep, dash, orbit, teleport or charge");
+        }
+    }
+    f.Range(moves, m, "travel", out.travelMin, out.travelMax, 0.5f, 20.f);
+    f.Range(moves, m, "hold", out.holdMin, out.holdMax, 0.5f, 30.f);
+    f.Number(moves, m, "moveDelay", out.moveDelay, 0.f, 5.f);
+    f.Number(moves, m, "roamX", out.roamX, 0.5f, 3.f);
+    f.Number(moves, m, "roamMaxY", out.roamMaxY, 0.f, 4.5f);
+    f.Number(moves, m, "rageBelow", out.rageBelow, 0.f, 1.f);
+    f.Number(moves, m, "rageTravel", out.rageTravel, 0.3f, 2.f);
+}
+
+// A third shot is null or a shot like the other two.
+template <class Read>
+void ReadThird(AssetFields& f, const json& j, const std::string& at, const char* key, Read read) {
+    if (!j.contains(key)) f.Report(AssetFields::Path(at, key), "missing (null for none)");
+    else if (!j[key].is_null()) read();
+}
+
 void ReadBoss(AssetFields& f, const json& j, const std::string& id, BossRow& r) {
     const std::string& at = id;
     // The kind of fight decides which fields the row needs.
@@ -232,12 +262,17 @@ void ReadBoss(AssetFields& f, const json& j, const std::string& id, BossRow& r) 
     const json* moves = f.Object(j, at, "moves");
     const std::string m = at + ".moves";
     if (r.fight == BossRow::Fight::Pattern) {
-        f.Only(j, at, {"fight", "art", "health", "radius", "p0", "p1", "moves", "loot", "logBomb", "patternKeys"});
+        f.Only(j, at, {"fight", "art", "health", "radius", "p0", "p1", "p2", "moves", "loot", "logBomb", "patternKeys"});
         if (auto c = PatternConfig::Read(f, j, at, "p0")) r.p0 = *c;
         if (auto c = PatternConfig::Read(f, j, at, "p1")) r.p1 = *c;
+        ReadThird(f, j, at, "p2", [&] {
+            if (auto c = PatternConfig::Read(f, j, at, "p2")) r.p2 = *c;
+        });
         PatternBoss::Style& s = r.pattern;
         if (moves) {
-            f.Only(*moves, m, {"shotOnArrival", "firstMove", "firstMoveWholeSeconds", "roamMinY", "killTweensOnMove"});
+            f.Only(*moves, m, {"shotOnArrival", "firstMove", "firstMoveWholeSeconds", "roamMinY", "killTweensOnMove",
+                               "motions", "travel", "hold", "moveDelay", "roamX", "roamMaxY", "rageBelow", "rageTravel"});
+            ReadMoves(f, *moves, m, s.moves);
             f.Bool(*moves, m, "shotOnArrival", s.shotOnArrival);
             f.Range(*moves, m, "firstMove", s.firstMoveMin, s.firstMoveMax, 0.f, 60.f);
             f.Bool(*moves, m, "firstMoveWholeSeconds", s.firstMoveWholeSeconds);
@@ -248,12 +283,20 @@ void ReadBoss(AssetFields& f, const json& j, const std::string& id, BossRow& r) 
         f.Bool(j, at, "logBomb", s.logBomb);
         f.Bool(j, at, "patternKeys", s.patternKeys);
     } else {
-        f.Only(j, at, {"fight", "art", "health", "radius", "n0", "n1", "moves", "loot", "logBomb"});
+        f.Only(j, at, {"fight", "art", "health", "radius", "n0", "n1", "n2", "moves", "loot", "logBomb"});
         ReadNway(f, j, at, "n0", r.n0);
         ReadNway(f, j, at, "n1", r.n1);
+        ReadThird(f, j, at, "n2", [&] {
+            NwayConfig n;
+            const std::size_t before = f.faults().size();
+            ReadNway(f, j, at, "n2", n);
+            if (f.faults().size() == before) r.n2 = n;
+        });
         NwayBoss::Style& s = r.nway;
         if (moves) {
-            f.Only(*moves, m, {"patrolY", "killTweensOnMove"});
+            f.Only(*moves, m, {"patrolY", "killTweensOnMove", "motions", "travel", "hold", "moveDelay", "roamX",
+                               "roamMaxY", "rageBelow", "rageTravel"});
+            ReadMoves(f, *moves, m, s.moves);
             // null: roams the upper box; a number: patrols that line.
             if (moves->contains("patrolY") && (*moves)["patrolY"].is_null()) s.patrolY.reset();
             else if (float y = 0.f; f.Number(*moves, m, "patrolY", y, -6.f, 6.f)) s.patrolY = y;

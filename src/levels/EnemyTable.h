@@ -65,8 +65,10 @@ struct BossRow {
     float radius = 0.f;
     Fight fight = Fight::Pattern;
     PatternConfig p0, p1;        // Fight::Pattern: while flying, while holding
+    std::optional<PatternConfig> p2;  // holding, below the rage share of health
     PatternBoss::Style pattern;
     NwayConfig n0, n1;           // Fight::Nway
+    std::optional<NwayConfig> n2;
     NwayBoss::Style nway;
 };
 

@@ -35,25 +35,40 @@ void NwayBoss::MoveDone() {
 void NwayBoss::Move() {
     // The cycle ends once the boss is hidden.
     if (!gameObject().activeInHierarchy()) return;
+    holding_ = false;
     ShotControl(0);
     if (style.killTweensOnMove) engine::Tweens::Kill(&gameObject());
-    const glm::vec3 target = style.patrolY ? glm::vec3(engine::Random::Range(-2.5f, 2.5f), *style.patrolY, 0.f)
-                                            : bossfight::RandomPoint(-2.5f, 2.5f, 0.0f, 3.5f);
-    engine::Tweens::Move(transform(), target, engine::Random::Range(3.f, 6.f))
-        .SetDelay(1.f)
+    const BossMoves& m = style.moves;
+    const BossMoves::Motion motion = m.motions.empty() ? BossMoves::Motion::Roam : m.motions[step_++ % m.motions.size()];
+    if (motion != BossMoves::Motion::Roam) {
+        bossfight::Travel(*this, motion, m, style.patrolY ? *style.patrolY - 1.f : 0.f, enraged_, [this] { Attack(); });
+        return;
+    }
+    const glm::vec3 target = style.patrolY ? glm::vec3(engine::Random::Range(-m.roamX, m.roamX), *style.patrolY, 0.f)
+                                            : bossfight::RandomPoint(-m.roamX, m.roamX, 0.0f, m.roamMaxY);
+    engine::Tweens::Move(transform(), target, engine::Random::Range(m.travelMin, m.travelMax) * Rage())
+        .SetDelay(m.moveDelay)
         .OnComplete([this] { Attack(); });
 }
 
 void NwayBoss::Attack() {
     if (!gameObject().activeInHierarchy()) return;
-    ShotControl(1);
-    Invoke("Move", engine::Random::Range(5.f, 6.f), [this] { Move(); });
+    holding_ = true;
+    ShotControl(enraged_ && lsShotList.size() > 2 ? 2 : 1);
+    Invoke("Move", engine::Random::Range(style.moves.holdMin, style.moves.holdMax), [this] { Move(); });
 }
 
 void NwayBoss::OnHit(float damage) {
     if (isDie) return;
     bossfight::TakeDamage(Health, MaxHealth, damage, spriteHealth, style.logBomb);
-    if (Health > 0.f) return;
+    if (Health > 0.f) {
+        if (!enraged_ && Health < MaxHealth * style.moves.rageBelow) {
+            enraged_ = true;
+            bossfight::ShowRage(*this);
+            if (holding_ && lsShotList.size() > 2) ShotControl(2);
+        }
+        return;
+    }
     isDie = true;
     Health = 0.f;
     bossfight::Die(*this, coll, Eff, style.lootMin, style.lootMax, style.loot);

@@ -4,6 +4,7 @@
 
 #include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
+#include "levels/BossFight.h"
 #include "shell/Subscription.h"
 
 namespace engine {
@@ -17,9 +18,9 @@ namespace game {
 
 class NwayShot;
 
-// A boss that drives two n-way shots: the first while it flies to a new spot, the second while it
-// holds there. The kinds (Boss6, Boss7) differ only in where they roam and what they drop, rows of
-// the boss table.
+// A boss that drives its n-way shots: the first while it moves to a new spot, the second while it
+// holds there, and below a share of its health the third (when it has one) in the hold. The kinds
+// (Boss6, Boss7) differ in where and how they move and what they drop, rows of the boss table.
 class NwayBoss final : public engine::Behaviour {
 public:
     // The fight cycle; every field comes from the kind's row of the boss table.
@@ -30,6 +31,7 @@ public:
         int lootMin = 0;
         int lootMax = 0;
         std::vector<TypeItem> loot;
+        BossMoves moves;
     };
     Style style;
 
@@ -53,7 +55,11 @@ public:
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
+    float Rage() const { return enraged_ ? style.moves.rageTravel : 1.f; }
     Subscription onDisable_;
+    std::size_t step_ = 0;
+    bool enraged_ = false;
+    bool holding_ = false;
 };
 
 }  // namespace game

@@ -47,28 +47,43 @@ void PatternBoss::MoveDone() {
 void PatternBoss::Move() {
     // The cycle ends once the boss is hidden.
     if (!gameObject().activeInHierarchy()) return;
+    holding_ = false;
     ShotControl(0);
     if (style.killTweensOnMove) engine::Tweens::Kill(&gameObject());
-    engine::Tweens::Move(transform(), bossfight::RandomPoint(-2.5f, 2.5f, style.roamMinY, 3.5f),
-                         engine::Random::Range(3.f, 6.f))
-        .SetDelay(1.f)
+    const BossMoves& m = style.moves;
+    const BossMoves::Motion motion = m.motions.empty() ? BossMoves::Motion::Roam : m.motions[step_++ % m.motions.size()];
+    if (motion != BossMoves::Motion::Roam) {
+        bossfight::Travel(*this, motion, m, style.roamMinY, enraged_, [this] { Attack(); });
+        return;
+    }
+    engine::Tweens::Move(transform(), bossfight::RandomPoint(-m.roamX, m.roamX, style.roamMinY, m.roamMaxY),
+                         engine::Random::Range(m.travelMin, m.travelMax) * Rage())
+        .SetDelay(m.moveDelay)
         .OnComplete([this] { Attack(); });
 }
 
 void PatternBoss::Attack() {
     if (!gameObject().activeInHierarchy()) return;
-    ShotControl(1);
-    Invoke("Move", engine::Random::Range(5.f, 6.f), [this] { Move(); });
+    holding_ = true;
+    ShotControl(enraged_ && goShotList.size() > 2 ? 2 : 1);
+    Invoke("Move", engine::Random::Range(style.moves.holdMin, style.moves.holdMax), [this] { Move(); });
 }
 
 void PatternBoss::OnHit(float damage) {
     if (isDie) return;
     bossfight::TakeDamage(Health, MaxHealth, damage, spriteHealth, style.logBomb);
-    if (Health > 0.f) return;
+    if (Health > 0.f) {
+        if (!enraged_ && Health < MaxHealth * style.moves.rageBelow) {
+            enraged_ = true;
+            bossfight::ShowRage(*this);
+            if (holding_ && goShotList.size() > 2) ShotControl(2);
+        }
+        return;
+    }
     isDie = true;
     Health = 0.f;
     bossfight::Die(*this, coll, Eff, style.lootMin, style.lootMax, style.loot,
-                   {Controller(goShotList, 0), Controller(goShotList, 1)});
+                   {Controller(goShotList, 0), Controller(goShotList, 1), Controller(goShotList, 2)});
 }
 
 void PatternBoss::Update() {

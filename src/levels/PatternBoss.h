@@ -3,6 +3,7 @@
 
 #include "common/GameTypes.h"
 #include "engine/core/Behaviour.h"
+#include "levels/BossFight.h"
 #include "shell/Subscription.h"
 
 namespace engine {
@@ -16,8 +17,9 @@ namespace game {
 
 class PatternController;
 
-// A boss that drives two pattern controllers: pattern 0 while it flies to a new spot, pattern 1
-// while it holds there. The kinds (Boss1..Boss5) differ only in the numbers of their fight cycle,
+// A boss that drives its pattern controllers: pattern 0 while it moves to a new spot, pattern 1
+// while it holds there, and below a share of its health pattern 2 (when it has one) in the hold.
+// The kinds (Boss1..Boss5) differ only in the numbers of their fight cycle and the ways they move,
 // rows of the boss table.
 class PatternBoss final : public engine::Behaviour {
 public:
@@ -34,6 +36,7 @@ public:
         int lootMax = 0;
         std::vector<TypeItem> loot;
         bool patternKeys = false;    // digit keys 1 and 2 switch the pattern
+        BossMoves moves;
     };
     Style style;
 
@@ -58,7 +61,11 @@ public:
     void OnMessage(engine::Msg name, const engine::MsgArg& arg) override;
 
 private:
+    float Rage() const { return enraged_ ? style.moves.rageTravel : 1.f; }
     Subscription onDisable_;
+    std::size_t step_ = 0;
+    bool enraged_ = false;
+    bool holding_ = false;
 };
 
 }  // namespace game

@@ -254,6 +254,8 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
         j["Boss2"]["p1"].erase("speed");
         j["Boss4"].erase("health");
         j["Boss5"]["loot"]["items"][0] = "Diamond";
+        j["Boss2"]["moves"]["motions"] = {"sweep", "warp"};
+        j["Boss7"].erase("n2");
     });
     edit("Enemies.json", [](nlohmann::json& j) {
         j["kinds"][3].erase("radius");
@@ -285,6 +287,8 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
                             "Data/Bosses.json: Boss2.p1.speed: missing",
                             "Data/Bosses.json: Boss4.health: missing",
                             "Data/Bosses.json: Boss5.loot.items[0]: expected the name of an item",
+                            "Data/Bosses.json: Boss2.moves.motions[1]: expected roam, sweep, dash, orbit, teleport or charge",
+                            "Data/Bosses.json: Boss7.n2: missing (null for none)",
                             "Data/Enemies.json: kinds[3].radius: missing",
                             "Data/Enemies.json: kinds[8].shot: expected",
                             "Data/Enemies.json: kinds: no row for \"Enemy18\"",

@@ -258,3 +258,118 @@ TEST(TuningTables, TheShippedValuesReachTheSpawnedEntities) {
 }
 
 }  // namespace
+
+// ---- the bosses' own ways ----
+
+#include "engine/render/SpriteRenderer.h"
+#include "gameplay/PlayerController.h"
+
+namespace {
+
+struct Trace {
+    std::vector<glm::vec3> at;
+    float minScale = 1.f;
+    float MinX() const { float v = 1e9f; for (auto p : at) v = std::min(v, p.x); return v; }
+    float MaxX() const { float v = -1e9f; for (auto p : at) v = std::max(v, p.x); return v; }
+    float MinY() const { float v = 1e9f; for (auto p : at) v = std::min(v, p.y); return v; }
+    float MaxY() const { float v = -1e9f; for (auto p : at) v = std::max(v, p.y); return v; }
+    // The largest distance covered between two frames.
+    float Jump() const {
+        float j = 0.f;
+        for (std::size_t i = 1; i < at.size(); ++i) j = std::max(j, glm::length(at[i] - at[i - 1]));
+        return j;
+    }
+};
+
+struct MotionCase {
+    const char* boss;
+    std::function<void(const Trace&)> check;
+};
+
+class BossMotion : public ::testing::TestWithParam<MotionCase> {};
+
+// Twenty seconds of a fight from the middle of the box, a ship low on the right.
+TEST_P(BossMotion, EachBossMovesItsOwnWay) {
+    const MotionCase& c = GetParam();
+    EnemyTestScene w(20);
+    engine::GameObject* ship = w.scene->CreateObject("Ship", w.root);
+    ship->AddComponent<PlayerController>();
+    ship->transform().SetPosition({1.5f, -4.f, 0.f});
+    engine::GameObject* go = w.Spawn((std::string("Bosses/") + c.boss).c_str(), {0.f, 2.f, 0.f});
+    go->SendMessage(engine::Msg::Init);
+    go->SendMessage(engine::Msg::MoveDone);
+    Trace t;
+    for (int i = 0; i < 60 * 20; ++i) {
+        ship->transform().SetPosition({1.5f, -4.f, 0.f});  // held there, whatever the ship would do
+        w.scene->Step(1.f / 60.f);
+        t.at.push_back(go->transform().position());
+        t.minScale = std::min(t.minScale, go->transform().localScale().x);
+    }
+    // Whatever the way, it keeps to the field.
+    EXPECT_GT(t.MinX(), -3.3f) << c.boss;
+    EXPECT_LT(t.MaxX(), 3.3f) << c.boss;
+    EXPECT_LT(t.MaxY(), 4.5f) << c.boss;
+    c.check(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, BossMotion,
+    ::testing::Values(
+        // Sweeps: from one side of the box to the other, staying high.
+        MotionCase{"Boss2", [](const Trace& t) {
+                       EXPECT_LT(t.MinX(), -2.4f);
+                       EXPECT_GT(t.MaxX(), 2.4f);
+                       EXPECT_GT(t.MinY(), 1.9f);
+                   }},
+        // Teleports: shrinks away and shows up elsewhere in one frame.
+        MotionCase{"Boss3", [](const Trace& t) {
+                       EXPECT_LT(t.minScale, 0.1f);
+                       EXPECT_GT(t.Jump(), 0.5f);
+                   }},
+        // Orbits: a wide loop round the middle of the box.
+        MotionCase{"Boss4", [](const Trace& t) {
+                       EXPECT_GT(t.MaxX() - t.MinX(), 3.5f);
+                       EXPECT_GT(t.MaxY() - t.MinY(), 1.2f);
+                       EXPECT_LT(t.Jump(), 0.2f);
+                   }},
+        // Charges: dives down at the ship's side of the field.
+        MotionCase{"Boss6", [](const Trace& t) {
+                       EXPECT_LT(t.MinY(), -3.f);
+                       auto low = std::min_element(t.at.begin(), t.at.end(), [](auto a, auto b) { return a.y < b.y; });
+                       EXPECT_NEAR(low->x, 1.5f, 0.1f);
+                   }}),
+    [](const auto& info) { return std::string(info.param.boss); });
+
+TEST(BossRage, BelowHalfHealthTheHoldFiresTheThirdShot) {
+    for (const char* id : {"Boss2", "Boss7"}) {
+        EnemyTestScene w(20);
+        engine::GameObject* go = w.Spawn((std::string("Bosses/") + id).c_str(), {0.f, 2.f, 0.f});
+        go->SendMessage(engine::Msg::Init);
+        go->SendMessage(engine::Msg::MoveDone);
+        auto* pattern = go->GetComponent<PatternBoss>();
+        auto* nway = go->GetComponent<NwayBoss>();
+        auto holdShot = [&]() -> const void* {
+            if (pattern) return pattern->shotCtrl;
+            return nway->shotCtrl;
+        };
+        auto shot = [&](std::size_t i) -> const void* {
+            if (pattern) return pattern->goShotList.at(i)->GetComponent<PatternController>();
+            return nway->lsShotList.at(i);
+        };
+        const float max = pattern ? pattern->MaxHealth : nway->MaxHealth;
+        if (pattern) pattern->Attack(); else nway->Attack();
+        EXPECT_EQ(holdShot(), shot(1)) << id;
+        go->SendMessage(engine::Msg::OnHit, max * 0.45f);  // still above half
+        EXPECT_EQ(holdShot(), shot(1)) << id;
+        go->SendMessage(engine::Msg::OnHit, max * 0.1f);
+        EXPECT_EQ(holdShot(), shot(2)) << id << ": switches at once while holding";
+        auto* pic = go->transform().Find("Body/Sprite")->gameObject().GetComponent<engine::SpriteRenderer>();
+        EXPECT_LT(pic->color.g, 0.8f) << id << ": shows its rage";
+        if (pattern) pattern->Move(); else nway->Move();
+        EXPECT_EQ(holdShot(), shot(0)) << id;
+        if (pattern) pattern->Attack(); else nway->Attack();
+        EXPECT_EQ(holdShot(), shot(2)) << id;
+    }
+}
+
+}  // namespace
