@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/WatchReplay.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/Scene.h"
 #include "levels/LevelNotice.h"
 #include "levels/MapLoader.h"
@@ -86,7 +87,7 @@ void WireOnlineBoard() {
         // Played in the game from its bytes: nothing of it is kept in the player's folder.
         if (std::string why = WatchReplay(bytes); !why.empty()) {
             spdlog::warn("scores: run {}: {}", run, why);
-            if (engine::Scene* scene = engine::Scene::current()) LevelNotice::Show(*scene, "This run cannot be played: " + why);
+            if (engine::Scene* scene = engine::Scene::current()) LevelNotice::Show(*scene, N_("This run cannot be played: {reason}"), {{"reason", why}});
         }
     };
     replay::Recorder::onNewBest = [](const std::string& file, const replay::Replay& r) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "data/DataManager.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -39,7 +40,7 @@ void Watch(const std::string& file) {
     const std::string why = WatchReplayFile(file);
     if (why.empty()) return;
     spdlog::warn("{}", why);
-    if (engine::Scene* scene = engine::Scene::current()) LevelNotice::Show(*scene, "This replay cannot be played: " + why);
+    if (engine::Scene* scene = engine::Scene::current()) LevelNotice::Show(*scene, N_("This replay cannot be played: {reason}"), {{"reason", why}});
 }
 
 void WireGameplayLinks() {

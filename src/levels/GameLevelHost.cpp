@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "gameplay/GamePlay.h"
@@ -92,9 +93,12 @@ void GameLevelHost::InitMeteor(engine::GameObject& go, const InfoEnemy& info) {
     if (auto* m = go.GetComponent<ThienThach>()) m->Init(info);
 }
 
-void GameLevelHost::LevelLoadFailed(int level, const std::string& message) {
-    spdlog::error("{} (level {})", message, level);
-    if (auto* scene = engine::Scene::current()) LevelNotice::Show(*scene, message);
+void GameLevelHost::LevelLoadFailed(int level, const std::string& reason) {
+    spdlog::error("level {} could not be loaded: {}", level, reason);
+    // The reason names a file's field in the level data's own words: it stays as written.
+    if (auto* scene = engine::Scene::current())
+        LevelNotice::Show(*scene, N_("Level {level} could not be loaded: {reason}"),
+                          {{"level", std::to_string(level)}, {"reason", reason}});
     links::ChangeScene(Scene::SELECTLEVEL);
 }
 

@@ -28,7 +28,7 @@ public:
     void InitPathEnemy(engine::GameObject& go, const std::string& path, const InfoEnemy& info, float speed,
                        bool rotation) override;
     void InitMeteor(engine::GameObject& go, const InfoEnemy& info) override;
-    void LevelLoadFailed(int level, const std::string& message) override;
+    void LevelLoadFailed(int level, const std::string& reason) override;
 };
 
 }  // namespace game

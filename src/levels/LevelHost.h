@@ -65,7 +65,7 @@ public:
     virtual void InitMeteor(engine::GameObject& go, const InfoEnemy& info) = 0;
 
     // A level that cannot be played: tell the player and go back to level select.
-    virtual void LevelLoadFailed(int level, const std::string& message) = 0;
+    virtual void LevelLoadFailed(int level, const std::string& reason) = 0;
 
 private:
     static inline LevelHost* override_ = nullptr;

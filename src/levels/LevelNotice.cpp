@@ -15,12 +15,12 @@ namespace {
 const std::string kEmpty;
 }
 
-const std::string& LevelNotice::message() const { return txtMessage ? txtMessage->text : kEmpty; }
+std::string LevelNotice::message() const { return txtMessage ? txtMessage->GetText() : kEmpty; }
 
-void LevelNotice::Show(engine::Scene& scene, const std::string& message) {
+void LevelNotice::Show(engine::Scene& scene, const std::string& message, engine::Catalogue::Args args) {
     engine::GameObject* canvas = scene.Find("Canvas");
     if (!canvas) {
-        spdlog::warn("{}", message);
+        spdlog::warn("{}", engine::Catalogue::Format(message, args));
         return;
     }
     engine::GameObject* go = scene.Find("Canvas/LevelNotice");
@@ -46,7 +46,7 @@ void LevelNotice::Show(engine::Scene& scene, const std::string& message) {
     }
     go->transform().SetAsLastSibling();
     go->SetActive(true);
-    notice->txtMessage->SetText(message);
+    notice->txtMessage->SetText(message, std::move(args));
     notice->StopRoutine(notice->hide_);
     notice->hide_ = notice->StartRoutine(notice->HideLater());
 }

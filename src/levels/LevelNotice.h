@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Catalogue.h"
 
 namespace engine {
 class Scene;
@@ -18,9 +19,11 @@ public:
 
     engine::Text* txtMessage = nullptr;
 
-    // Shows `message` on the scene's canvas (made on first use); logs only without a canvas.
-    static void Show(engine::Scene& scene, const std::string& message);
-    const std::string& message() const;
+    // Shows `message` on the scene's canvas (made on first use); logs only without a canvas. A
+    // message with values is a pattern and its values ("Level {level} could not be loaded: ...").
+    static void Show(engine::Scene& scene, const std::string& message, engine::Catalogue::Args args = {});
+    // The message shown, in English.
+    std::string message() const;
 
 private:
     engine::Routine HideLater();

@@ -161,7 +161,7 @@ bool LoadMap::LoadDataMap() {
         lastLoadError_ = "Level " + std::to_string(idMap) + " could not be loaded: " + why;
         StopAllRoutines();
         sway_.Kill();
-        LevelHost::Get().LevelLoadFailed(idMap, lastLoadError_);
+        LevelHost::Get().LevelLoadFailed(idMap, why);
         return false;
     }
     lastLoadError_.clear();
