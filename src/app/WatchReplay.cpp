@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
+#include "engine/prefs/Prefs.h"
 #include "gameplay/GameplayLinks.h"
 #include "levels/LoadMap.h"
 #include "replay/ReplayFile.h"
@@ -101,6 +103,20 @@ std::optional<Session>& Current() {
 
 void Leave(engine::Application& app);
 
+// The watcher hears it as they chose to hear the game: the recorded player's sound settings give
+// way to theirs (they change nothing the game does).
+void HearAsTheWatcher(replay::Replay& r) {
+    static constexpr const char* kHeard[] = {"sound", "music", "soundVolume", "musicVolume"};
+    const engine::PlayerPrefs& mine = engine::Prefs::Get();
+    nlohmann::json prefs = nlohmann::json::array();
+    for (const nlohmann::json& e : r.prefs)
+        if (std::find(std::begin(kHeard), std::end(kHeard), e[0].get<std::string>()) == std::end(kHeard))
+            prefs.push_back(e);
+    for (const char* key : kHeard)
+        if (mine.HasKey(key)) prefs.push_back({key, mine.GetInt(key)});
+    r.prefs = std::move(prefs);
+}
+
 // From the start of the attempt, on a fresh copy of the recorded data.
 void PlayFromStart(engine::Application& app) {
     Session& s = *Current();
@@ -168,6 +184,7 @@ std::string WatchReplay(std::string bytes, std::function<void()> onLeave) {
     std::string error;
     if (!replay::Read(bytes, s.replay, error)) return "replay: " + error;
     if (std::string refused = VersionRefusal(s.replay.dataVersion); !refused.empty()) return refused;
+    HearAsTheWatcher(s.replay);
     s.from = GameManager::scene;
     s.level = links::Level();
     s.endless = links::IsEndless();

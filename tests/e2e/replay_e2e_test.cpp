@@ -171,6 +171,8 @@ TEST(Replay, WatchedInTheGameChangesNothingOfThePlayers) {
     json s = json::parse(game.Send(kState));
     ASSERT_EQ(s["panel"], "victory") << s;
     const int coinsBefore = s["coins"].get<int>();
+    // The watcher has the music off, the recorded player had it on: the replay is heard the watcher's way.
+    game.Send(R"({"op":"set_pref","key":"music","int":1})");
 
     struct Entry {
         const char* button;  // where watching starts
@@ -200,6 +202,7 @@ TEST(Replay, WatchedInTheGameChangesNothingOfThePlayers) {
         s = json::parse(game.Send(kState));
         ASSERT_TRUE(s["replay"].is_object()) << "not watching: " << s;
         EXPECT_EQ(s["screen"], "GAMEPLAY");
+        EXPECT_EQ(s["music"], false);
 
         game.Send(Step(300));
         ASSERT_GT(json::parse(game.Send(kState))["replay"]["step"].get<long long>(), 100) << "under way";
