@@ -480,7 +480,15 @@ unsigned long long Renderer::Signature() const {
     int ow = 0, oh = 0;
     if (window_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     Mix(h, (static_cast<unsigned long long>(ow) << 32) | static_cast<unsigned>(oh));
-    for (const Command& c : commands_) {
+    // What lies under the last layer hiding the whole canvas is never drawn: it changes nothing.
+    size_t first = 0;
+    for (size_t i = commands_.size(); i > 0; --i)
+        if (commands_[i - 1].cover) {
+            first = i - 1;
+            break;
+        }
+    for (size_t i = first; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
         Mix(h, (c.copy ? 1ULL : 0ULL) | (c.cover ? 2ULL : 0ULL) | (c.clipped ? 4ULL : 0ULL) |
                    (static_cast<unsigned long long>(c.mode) << 8));
         Mix(h, c.texture ? c.texture->serial() : 0ULL);
@@ -491,10 +499,10 @@ unsigned long long Renderer::Signature() const {
             Mix(h, (static_cast<unsigned long long>(c.color.r) << 24) | (c.color.g << 16) | (c.color.b << 8) | c.color.a);
         } else {
             Mix(h, (static_cast<unsigned long long>(c.vcount) << 32) | static_cast<unsigned>(c.icount));
+            if (c.vcount > 0) MixBytes(h, vertices_.data() + c.vbegin, static_cast<size_t>(c.vcount) * sizeof(SDL_Vertex));
+            if (c.icount > 0) MixBytes(h, indices_.data() + c.ibegin, static_cast<size_t>(c.icount) * sizeof(int));
         }
     }
-    if (!vertices_.empty()) MixBytes(h, vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
-    if (!indices_.empty()) MixBytes(h, indices_.data(), indices_.size() * sizeof(int));
     return h ? h : 1;
 }
 

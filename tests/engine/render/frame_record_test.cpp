@@ -59,6 +59,32 @@ TEST_F(FrameRecordTest, OnlyAChangedFrameIsDrawnAgain) {
     EXPECT_TRUE(renderer->RenderChanged(&scene));
 }
 
+// A still picture over a moving backdrop (a full-screen panel over the scrolling stars) is at rest.
+TEST_F(FrameRecordTest, ChangesUnderAnOpaqueFullCanvasLayerAreNoChange) {
+    Scene scene;
+    GameObject* under = scene.CreateObject("under");
+    under->AddComponent<SpriteRenderer>()->sprite = SolidSprite(*renderer, 50, 50, kRed);
+    GameObject* cover = scene.CreateObject("cover");
+    auto* coverSr = cover->AddComponent<SpriteRenderer>();
+    coverSr->sprite = SolidSprite(*renderer, 720, 1280, kBlue);
+    coverSr->sortingOrder = 1;
+    GameObject* top = scene.CreateObject("top");
+    auto* topSr = top->AddComponent<SpriteRenderer>();
+    topSr->sprite = SolidSprite(*renderer, 20, 20, kGreen);
+    topSr->sortingOrder = 2;
+    scene.Begin();
+    EXPECT_TRUE(renderer->RenderChanged(&scene));
+    under->transform().SetPosition({0.5f, 0.f, 0.f});
+    EXPECT_FALSE(renderer->RenderChanged(&scene));
+    top->transform().SetPosition({0.5f, 0.f, 0.f});
+    EXPECT_TRUE(renderer->RenderChanged(&scene));
+    // Once the cover lets the backdrop through, the backdrop's moves show again.
+    coverSr->color = {1.f, 1.f, 1.f, 0.5f};
+    EXPECT_TRUE(renderer->RenderChanged(&scene));
+    under->transform().SetPosition({1.f, 0.f, 0.f});
+    EXPECT_TRUE(renderer->RenderChanged(&scene));
+}
+
 TEST_F(FrameRecordTest, ATextureFreedBeforeTheFrameIsDrawnStillShows) {
     renderer->clearColor = {0.f, 0.f, 0.f, 1.f};
     renderer->Clear();
