@@ -2,22 +2,30 @@
 # perf_compare.sh: Vexar Raid side by side with Chromium B.S.U. (Debian's vertical shooter) in one
 # private Xvfb with the same software GL rasteriser. Prints cores in the home menu, in play and with
 # the pause panel open, CPU ms per drawn frame in play (both windows hold the same number of pixels),
-# launch -> first frame, and resident memory in play: medians of alternated rounds.
-#   tools/perf_compare.sh [-r ROUNDS] [-s SECONDS] [-g GAME_BINARY]
-# Installs xvfb, xdotool, chromium-bsu and gcc with apt-get when missing. Stops only what it started.
+# launch -> first frame, and resident memory in play: medians of alternated rounds. Beside it, the
+# floor: tools/sdl_floor (a plain SDL program drawing as many sprites as the game's level 1 draws)
+# against the game in play; the system's mmap/munmap calls a frame in play and on the home screen
+# (strace); and the cores of each screen one tap from the home screen, which rests when its
+# picture stands still.
+#   tools/perf_compare.sh [-r ROUNDS] [-s SECONDS] [-g GAME_BINARY] [-f FLOOR_BINARY]
+# Installs xvfb, xdotool, chromium-bsu, strace and gcc with apt-get when missing. Stops only what it
+# started.
 set -u
 rounds=3 secs=6 warm=3
 repo=$(cd "$(dirname "$0")/.." && pwd)
 game=$repo/build/release/vexar-raid
+floor=$repo/build/release/sdl_floor
 while [ $# -gt 0 ]; do
   case "$1" in
     -r) rounds=$2; shift 2 ;;
     -s) secs=$2; shift 2 ;;
     -g) game=$2; shift 2 ;;
-    *) echo "usage: $0 [-r ROUNDS] [-s SECONDS] [-g GAME_BINARY]" >&2; exit 2 ;;
+    -f) floor=$2; shift 2 ;;
+    *) echo "usage: $0 [-r ROUNDS] [-s SECONDS] [-g GAME_BINARY] [-f FLOOR_BINARY]" >&2; exit 2 ;;
   esac
 done
 [ -x "$game" ] || { echo "perf_compare: no game binary at $game (build it, or give -g)" >&2; exit 2; }
+[ -x "$floor" ] || { echo "perf_compare: no plain-SDL program at $floor (build the sdl_floor target, or give -f)" >&2; exit 2; }
 peer=/usr/games/chromium-bsu
 
 need=()
@@ -25,6 +33,7 @@ command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xdotool >/dev/null || need+=(xdotool)
 [ -x "$peer" ] || need+=(chromium-bsu)
 command -v gcc >/dev/null || need+=(gcc)
+command -v strace >/dev/null || need+=(strace)
 if [ ${#need[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
   $SUDO apt-get install -y -q "${need[@]}" >/dev/null 2>&1 ||
@@ -96,6 +105,8 @@ start() {
   if [ "$who" = ours ]; then
     FRAMES_FILE="$work/frames" LD_PRELOAD="$work/frames.so" XDG_CACHE_HOME="$work/cache" \
       "$game" --assets "$repo/assets" --data-dir "$work/data" "$@" >"$work/$who.log" 2>&1 &
+  elif [ "$who" = floor ]; then
+    FRAMES_FILE="$work/frames" LD_PRELOAD="$work/frames.so" "$floor" "$@" >"$work/$who.log" 2>&1 &
   else
     HOME="$work/home" FRAMES_FILE="$work/frames" LD_PRELOAD="$work/frames.so" \
       "$peer" --window --noaudio "$@" >"$work/$who.log" 2>&1 &
@@ -125,6 +136,14 @@ measure() {
   FPS=$(awk -v a="$f0" -v b="$f1" -v s="$secs" 'BEGIN { printf "%.1f", (b - a) / s }')
   RSS=$(rss_mb "$pid")
 }
+# maps: mmap and munmap calls a presented frame over $secs (strace); sets MAPS.
+maps() {
+  local f0 f1
+  f0=$(frames)
+  timeout -s INT "$secs" strace -f -c -e trace=mmap,munmap -o "$work/strace" -p "$pid" >/dev/null 2>&1
+  f1=$(frames)
+  MAPS=$(awk -v f=$((f1 - f0)) '$NF == "mmap" || $NF == "munmap" { n += $4 } END { printf "%.2f", (f > 0 ? n / f : 0) }' "$work/strace")
+}
 
 # Our store starts with the first-run walk-through done, so that home and play are what a player
 # sees every day after.
@@ -133,20 +152,42 @@ printf '%s\n' '{"op":"set_pref","key":"TutGame","int":17}' '{"op":"quit"}' |
 
 declare -A V
 add() { V[$1]="${V[$1]:-} $2"; }
+# The draws a frame of level 1 records, 7 s in (headless), for the plain-SDL program to match.
+draws=$(printf '%s\n' '{"op":"step","frames":420}' '{"op":"screenshot","file":"'"$work"'/draws.png"}' '{"op":"state"}' '{"op":"quit"}' |
+  SDL_VIDEODRIVER=offscreen "$game" --assets "$repo/assets" --headless --automation --data-dir "$work/draws" --play-level 1 2>/dev/null |
+  grep -o '"drawCalls":[0-9]*' | cut -d: -f2)
+[ -n "$draws" ] || { echo "perf_compare: the game did not say how many draws level 1 takes" >&2; exit 1; }
+# Screens one tap from the home screen (canvas px of their buttons), each left with Escape; the
+# daily reward last, as its popup waits for its own button.
+screens=("leaderboard 64 560" "lucky spin 653 707" "rate popup 64 707" "item shop 653 858"
+  "level map 360 870" "hangar 360 1146" "settings 653 59" "daily reward 653 560")
 for r in $(seq 1 "$rounds"); do
   for who in ours peer; do
     # Home menu (a fresh start on a fresh cache and store the first round, warm after).
     start "$who"
     add "$who.launch" "$LAUNCH"
-    sleep "$warm"; measure; add "$who.home" "$CORES"; stop
+    sleep "$warm"; measure; add "$who.home" "$CORES"
+    if [ "$who" = ours ]; then
+      maps; add ours.homemaps "$MAPS"
+      for entry in "${screens[@]}"; do
+        read -r -a e <<<"$entry"; n=${#e[@]}
+        name="${e[*]:0:n-2}"
+        click "${e[n-2]}" "${e[n-1]}"; sleep 2; measure; add "rest.$name" "$CORES"; key Escape; sleep 1
+      done
+    fi
+    stop
     # Play, then the pause panel.
     if [ "$who" = ours ]; then start ours --play-level 1; sleep "$warm"
     else start peer; sleep 1; key Return; sleep "$warm"; fi
     measure; add "$who.play" "$CORES"; add "$who.rss" "$RSS"
     add "$who.msframe" "$(awk -v c="$CORES" -v f="$FPS" 'BEGIN { printf "%.1f", (f > 0 ? c * 1000 / f : 0) }')"
     add "$who.fps" "$FPS"
+    if [ "$who" = ours ]; then maps; add ours.playmaps "$MAPS"; fi
     if [ "$who" = ours ]; then click 669 53; else key p; fi  # our pause button; the peer's pause key
     sleep 2; measure; add "$who.pause" "$CORES"; stop
+    if [ "$who" = ours ]; then
+      start floor -n "$draws"; sleep "$warm"; measure; add floor.play "$CORES"; add floor.fps "$FPS"; stop
+    fi
   done
 done
 
@@ -167,3 +208,24 @@ row "CPU ms per frame at equal pixels, play" msframe ""
 row "frames a second, play" fps ""
 row "launch → first frame" launch " s"
 row "resident memory in play" rss " MB"
+echo
+echo "The floor: tools/sdl_floor, plain SDL drawing $draws sprites of 32 px (the draws of a level 1 frame) over an"
+echo "opaque background under one see-through full-window layer, 60 frames a second, software renderer"
+echo
+echo "| | Vexar Raid | plain SDL | ratio |"
+echo "|---|---|---|---|"
+o=$(echo "${V[ours.play]:-}" | median); f=$(echo "${V[floor.play]:-}" | median)
+awk -v o="$o" -v f="$f" 'BEGIN { printf "| cores, play level 1 | %s | %s | %s |\n", o, f, (f + 0 > 0 ? sprintf("%.2f×", o / f) : "n/a") }'
+echo
+echo "| | mmap + munmap a frame |"
+echo "|---|---|"
+echo "| play | $(echo "${V[ours.playmaps]:-}" | median) |"
+echo "| home screen | $(echo "${V[ours.homemaps]:-}" | median) |"
+echo
+echo "| screen one tap from home | cores | at rest (≤ 0.05) |"
+echo "|---|---|---|"
+for entry in "${screens[@]}"; do
+  read -r -a e <<<"$entry"; n=${#e[@]}; name="${e[*]:0:n-2}"
+  c=$(echo "${V[rest.$name]:-}" | median)
+  echo "| $name | $c | $(awk -v c="$c" 'BEGIN { print (c + 0 <= 0.05 ? "yes" : "no") }') |"
+done

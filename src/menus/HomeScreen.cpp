@@ -1,15 +1,18 @@
 #include "menus/HomeScreen.h"
 
 #include <string>
+#include <vector>
 
 #include "data/RedPointManager.h"
 #include "engine/core/Catalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/TweenHandle.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
@@ -36,11 +39,35 @@ constexpr float kColumnX = 66.f;  // their centre, in from the screen edge
 constexpr float kRowTop = 560.f;
 constexpr float kRowStep = 150.f;
 
+// The home screen's endless decorations hold still while a popup is in front of them, so that a
+// popup with nothing moving on it leaves the window at rest.
+class AmbientHold final : public engine::Behaviour {
+public:
+    std::vector<engine::TweenHandle> loops;
+    void Update() override {
+        const bool hold = engine::Modal::anyOpen();
+        if (hold == held_) return;
+        held_ = hold;
+        for (engine::TweenHandle& h : loops) hold ? h.Pause() : h.Play();
+    }
+
+private:
+    bool held_ = false;
+};
+
+// The screen's endless loops, gathered while it is built.
+std::vector<engine::TweenHandle> g_loops;
+
+engine::TweenHandle Ambient(engine::TweenHandle h) {
+    g_loops.push_back(h);
+    return h;
+}
+
 // A self-animating decoration: gentle up and down float.
 void Float(engine::Transform& t, float amount, float period) {
-    engine::Tweens::LocalMoveY(t, t.localPosition().y + amount, period)
-        .SetEase(engine::Ease::InOutQuad)
-        .SetLoops(-1, engine::LoopType::Yoyo);
+    Ambient(engine::Tweens::LocalMoveY(t, t.localPosition().y + amount, period)
+                .SetEase(engine::Ease::InOutQuad)
+                .SetLoops(-1, engine::LoopType::Yoyo));
 }
 
 void BuildTitle(engine::GameObject* root) {
@@ -80,7 +107,7 @@ engine::Image* BuildShip(engine::GameObject* root) {
     ship->preserveAspect = true;
     ship->raycastTarget = false;
     Float(body->transform(), 0.12f, 1.4f);
-    engine::Tweens::ScaleY(flame->transform(), 1.25f, 0.12f).SetLoops(-1, engine::LoopType::Yoyo);
+    Ambient(engine::Tweens::ScaleY(flame->transform(), 1.25f, 0.12f).SetLoops(-1, engine::LoopType::Yoyo));
     return ship;
 }
 
@@ -89,7 +116,7 @@ RedPointManager* Badge(engine::Button* btn, TypeRedPoint type) {
     auto* red = btn->gameObject().AddComponent<RedPointManager>();
     red->type = type;
     red->redPointAnim = &dot->gameObject();
-    engine::Tweens::Scale(dot->transform(), 1.18f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
+    Ambient(engine::Tweens::Scale(dot->transform(), 1.18f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo));
     return red;
 }
 
@@ -162,6 +189,7 @@ HomeManager* BuildHomeScreen(engine::Scene& scene, engine::GameObject* root) {
     // Built inactive, so that the manager wakes with every reference in place.
     const bool wasActive = root->activeSelf();
     root->SetActive(false);
+    g_loops.clear();
 
     BuildTitle(root);
     engine::Image* ship = BuildShip(root);
@@ -256,6 +284,8 @@ HomeManager* BuildHomeScreen(engine::Scene& scene, engine::GameObject* root) {
     btnShopIAP->onClick.AddListener([home, click] { click(), home->ButtonShopIAP(); });
     btnRanking->onClick.AddListener([home, click] { click(), home->ButtonRanking(); });
 
+    root->AddComponent<AmbientHold>()->loops = std::move(g_loops);
+    g_loops.clear();
     root->SetActive(wasActive);
     return home;
 }

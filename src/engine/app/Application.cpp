@@ -548,7 +548,8 @@ nlohmann::json Application::State() const {
                    {"width", window_.width},
                    {"height", window_.height},
                    {"gamepads", Input::gamepadCount()},
-                   {"renderer", renderer_ ? renderer_->backendName() : std::string()}};
+                   {"renderer", renderer_ ? renderer_->backendName() : std::string()},
+                   {"drawCalls", renderer_ ? renderer_->drawCallCount() : 0}};
     s["audioSuspended"] = AudioListener::suspended();
     s["audioDevice"] = Audio::deviceOpen();
     // The levels sound is played at (0..1), as the back end is given them.

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -14,6 +17,16 @@ class GameObject;
 class Modal final : public Behaviour {
 public:
     Ref<GameObject> primary;
+
+    ~Modal() override { Close(); }
+    void OnEnable() override { open_.push_back(this); }
+    void OnDisable() override { Close(); }
+    // Some popup, panel, dialog or overlay is showing.
+    static bool anyOpen() { return !open_.empty(); }
+
+private:
+    void Close() { open_.erase(std::remove(open_.begin(), open_.end(), this), open_.end()); }
+    static inline std::vector<const Modal*> open_;
 };
 
 }  // namespace engine

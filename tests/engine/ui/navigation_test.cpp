@@ -82,6 +82,26 @@ TEST_F(NavigationTest, APopupInFrontTakesTheFocusAndClosingItDropsIt) {
     EXPECT_EQ(Focused(), nullptr);
 }
 
+// Whether some popup shows follows its activation, its Modal's own switch and its end.
+TEST_F(NavigationTest, AnyOpenModalIsKnownWhileItShows) {
+    EXPECT_FALSE(Modal::anyOpen());
+    Image* overlay = UiBuilder::MakeOverlay(canvas, "Popup");
+    overlay->gameObject().AddComponent<Modal>();
+    Frames();
+    EXPECT_TRUE(Modal::anyOpen());
+    overlay->gameObject().SetActive(false);
+    EXPECT_FALSE(Modal::anyOpen());
+    overlay->gameObject().SetActive(true);
+    EXPECT_TRUE(Modal::anyOpen());
+    overlay->gameObject().GetComponent<Modal>()->SetEnabled(false);
+    EXPECT_FALSE(Modal::anyOpen());
+    overlay->gameObject().GetComponent<Modal>()->SetEnabled(true);
+    EXPECT_TRUE(Modal::anyOpen());
+    scene.Destroy(&overlay->gameObject());
+    Frames();
+    EXPECT_FALSE(Modal::anyOpen());
+}
+
 TEST_F(NavigationTest, ThePointerHidesTheRingAndSuspendedNavigationIgnoresKeys) {
     Press(KeyCode::Down);
     ASSERT_NE(Focused(), nullptr);
