@@ -25,9 +25,9 @@ void BulletEnemy12::Awake() {
 void BulletEnemy12::Init(glm::vec3 position) {
     CancelInvoke("Explode");
     transform().SetPosition(position);
-    turn = kStartTurn;
+    turn = startTurn;
     lastTurn = 0.f;
-    Invoke("Explode", kFlightSeconds, [this] { Explode(); });
+    Invoke("Explode", flightSeconds, [this] { Explode(); });
     isMove = true;
 }
 
@@ -48,8 +48,8 @@ void BulletEnemy12::Step(float dt) {
     }
     const glm::vec3 up = transform().up();
     if (rocketRigidbody) rocketRigidbody->SetVelocity(glm::vec2(up.x, up.y) * MissileSpeed);
-    if (turn < kMaxTurn) {
-        lastTurn += dt * dt * kTurnGrowth;
+    if (turn < maxTurn) {
+        lastTurn += dt * dt * turnGrowth;
         turn += lastTurn;
     }
 }

@@ -12,16 +12,17 @@ class Rigidbody2D;
 namespace game {
 
 // The homing missile that the Enemy12 kind launches: it turns ever more sharply toward the ship
-// for 3 s, then ends its flight; touching the ship ends it at once and hurts the ship.
+// for its flight time, then ends its flight; touching the ship ends it at once and hurts the ship.
+// Its numbers come from the boss table's "missile" row.
 class BulletEnemy12 : public engine::Behaviour {
 public:
-    static constexpr float kFlightSeconds = 3.f;
-    static constexpr float kStartTurn = 2.5f;
-    static constexpr float kMaxTurn = 40.f;
-    static constexpr float kTurnGrowth = 50.f;
+    float flightSeconds = 3.f;
+    float startTurn = 2.5f;   // how fast it turns at launch (per second)
+    float maxTurn = 40.f;     // the turn it grows to
+    float turnGrowth = 50.f;  // how fast the turn grows
 
     float MissileSpeed = 3.f;
-    float turn = kStartTurn;
+    float turn = 2.5f;
     float lastTurn = 0.f;
     bool isMove = false;
     engine::Rigidbody2D* rocketRigidbody = nullptr;

@@ -130,7 +130,7 @@ EnemyCard* EnemyCard::Get() {
     panel->gameObject().SetActive(false);
 
     c->txtBoss = kit::Ribbon(root, {.name = "bossBanner",
-                                   .rect = Box(90.f, 600.f, 540.f, 110.f),
+                                   .rect = Box(90.f, 770.f, 540.f, 110.f),
                                    .size = 52,
                                    .look = kit::look::kPlay,
                                    .titleRect = Box(60.f, 10.f, 420.f, 70.f),

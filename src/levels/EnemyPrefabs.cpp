@@ -260,7 +260,7 @@ GameObject* MakeEggBoss(engine::Scene& s, Transform* parent, const std::string& 
 
 // ---- shots ----
 
-GameObject* MakeMissile(engine::Scene& s, Transform* parent) {
+GameObject* MakeMissile(engine::Scene& s, Transform* parent, const MissileRow& row) {
     GameObject* go = s.CreateObject("BulletEnemy12", parent);
     go->SetLayer(Layers::Pickup);
     auto* rb = go->AddComponent<engine::Rigidbody2D>();
@@ -287,7 +287,11 @@ GameObject* MakeMissile(engine::Scene& s, Transform* parent) {
     ps->colorEnd = {1.f, 0.2f, 0.05f, 0.f};
     ps->sortingOrder = kOrderShot - 1;
     auto* m = go->AddComponent<BulletEnemy12>();
-    m->MissileSpeed = 3.2f;
+    m->MissileSpeed = row.speed;
+    m->flightSeconds = row.flightSeconds;
+    m->startTurn = m->turn = row.startTurn;
+    m->maxTurn = row.maxTurn;
+    m->turnGrowth = row.turnGrowth;
     m->rocketRigidbody = rb;
     return go;
 }
@@ -339,7 +343,11 @@ void RegisterEnemyPrefabs() {
     }
 
     Register(EnemyPrefabPaths::EggBoss, "Boss", &MakeEggBoss);
-    engine::Resources::RegisterPrefab(EnemyPrefabPaths::Missile, Prefab{"BulletEnemy12", &MakeMissile});
+    if (const auto& missile = table.missile)
+        engine::Resources::RegisterPrefab(EnemyPrefabPaths::Missile,
+                                          Prefab{"BulletEnemy12", [row = *missile](engine::Scene& s, Transform* p) {
+                                                     return MakeMissile(s, p, row);
+                                                 }});
     engine::Resources::RegisterPrefab(EnemyPrefabPaths::BossBullet, Prefab{"BossBullet", &MakeBossBullet});
 }
 
@@ -356,7 +364,7 @@ EnemyManager* BuildEnemyWorld(engine::Scene& scene, Transform* gamePlayRoot) {
                             "Sprites/bullets/bullet_all"})
         em->spriteEffBullet.push_back(engine::Resources::LoadSprite(art));
     em->BindTemplates();
-    em->bullet12 = *engine::Resources::GetPrefab(EnemyPrefabPaths::Missile);
+    if (engine::Resources::HasPrefab(EnemyPrefabPaths::Missile)) em->bullet12 = *engine::Resources::GetPrefab(EnemyPrefabPaths::Missile);
     em->trnBullet12 = &scene.CreateObject("trnBullet12", &emGo->transform())->transform();
 
     GameObject* poolGo = scene.CreateObject("BossBullets", gamePlayRoot);

@@ -311,8 +311,19 @@ void ReadBosses(EnemyTable& table) {
     AssetFields f(std::string(EnemyTable::kBossesAsset) + ".json");
     if (auto root = f.Root(EnemyTable::kBossesAsset)) {
         for (const auto& [id, row] : root->items())
-            if (SlotOf(id, LevelCatalog::kBossCount, &LevelCatalog::BossTemplatePath, "Bosses") < 0)
-                f.Report("\"" + id + "\"", "not a boss kind (Boss1 to Boss7)");
+            if (id != "missile" && SlotOf(id, LevelCatalog::kBossCount, &LevelCatalog::BossTemplatePath, "Bosses") < 0)
+                f.Report("\"" + id + "\"", "not a boss kind (Boss1 to Boss7) nor \"missile\"");
+        if (const json* m = f.Object(*root, "", "missile")) {
+            const std::size_t before = f.faults().size();
+            f.Only(*m, "missile", {"speed", "flightSeconds", "startTurn", "maxTurn", "turnGrowth"});
+            MissileRow r;
+            f.Number(*m, "missile", "speed", r.speed, 0.5f, 12.f);
+            f.Number(*m, "missile", "flightSeconds", r.flightSeconds, 0.2f, 20.f);
+            f.Number(*m, "missile", "startTurn", r.startTurn, 0.f, 100.f);
+            f.Number(*m, "missile", "maxTurn", r.maxTurn, 0.f, 100.f);
+            f.Number(*m, "missile", "turnGrowth", r.turnGrowth, 0.f, 1000.f);
+            if (f.faults().size() == before) table.missile = r;
+        }
         for (int t = 0; t < LevelCatalog::kBossCount; ++t) {
             const std::string id = LevelCatalog::BossTemplatePath(t).substr(7);
             const json* row = f.Object(*root, "", id.c_str());

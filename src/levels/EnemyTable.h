@@ -56,6 +56,13 @@ struct NwayConfig {
     BulletLook look = BulletLook::Orb;
 };
 
+// The homing missile of Enemy12.
+struct MissileRow {
+    float speed = 0.f;
+    float flightSeconds = 0.f;
+    float startTurn = 0.f, maxTurn = 0.f, turnGrowth = 0.f;
+};
+
 struct BossRow {
     enum class Fight { Pattern, Nway };
     std::string id;  // "Boss1"
@@ -80,6 +87,7 @@ struct EnemyTable {
     std::optional<BarrierRow> barrier;
     std::vector<MeteorRow> meteors;
     std::vector<BossRow> bosses;
+    std::optional<MissileRow> missile;
     // "Data/Bosses.json: Boss3.health: expected a number from 1 to 1000000"; a row with a fault is
     // left out of the table.
     AssetFaults faults;

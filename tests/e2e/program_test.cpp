@@ -256,6 +256,7 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
         j["Boss5"]["loot"]["items"][0] = "Diamond";
         j["Boss2"]["moves"]["motions"] = {"sweep", "warp"};
         j["Boss7"].erase("n2");
+        j["missile"].erase("speed");
     });
     edit("Enemies.json", [](nlohmann::json& j) {
         j["kinds"][3].erase("radius");
@@ -289,6 +290,7 @@ TEST(Program, BadTuningIsAnAssetFaultNamingFileAndField) {
                             "Data/Bosses.json: Boss5.loot.items[0]: expected the name of an item",
                             "Data/Bosses.json: Boss2.moves.motions[1]: expected roam, sweep, dash, orbit, teleport or charge",
                             "Data/Bosses.json: Boss7.n2: missing (null for none)",
+                            "Data/Bosses.json: missile.speed: missing",
                             "Data/Enemies.json: kinds[3].radius: missing",
                             "Data/Enemies.json: kinds[8].shot: expected",
                             "Data/Enemies.json: kinds: no row for \"Enemy18\"",

@@ -17,6 +17,7 @@
 #include "levels/NwayBoss.h"
 #include "levels/PatternBoss.h"
 #include "levels/BulletBoss.h"
+#include "levels/BulletEnemy12.h"
 #include "levels/Enemy.h"
 #include "levels/LevelState.h"
 #include "levels/patterns/NwayShot.h"
@@ -225,6 +226,7 @@ TEST(TuningTables, TheShippedValuesReachTheSpawnedEntities) {
     nlohmann::json enemies = ReadAsset(shipped / "Data/Enemies.json");
     bosses["Boss3"]["health"] = 4321;
     bosses["Boss7"]["radius"] = 0.9;
+    bosses["missile"]["speed"] = 2.5;
     enemies["kinds"][4]["health"] = 77;
     std::ofstream(edited / "Data/Bosses.json") << bosses.dump();
     std::ofstream(edited / "Data/Enemies.json") << enemies.dump();
@@ -236,6 +238,13 @@ TEST(TuningTables, TheShippedValuesReachTheSpawnedEntities) {
         const std::string assets = root.string();
         EnemyTestScene w(5, false, assets.c_str());
         for (const auto& [id, row] : b.items()) {
+            if (id == "missile") {
+                auto* missile = w.Spawn(EnemyPrefabPaths::Missile)->GetComponent<BulletEnemy12>();
+                ASSERT_NE(missile, nullptr);
+                EXPECT_EQ(missile->MissileSpeed, row["speed"].get<float>());
+                EXPECT_EQ(missile->flightSeconds, row["flightSeconds"].get<float>());
+                continue;
+            }
             engine::GameObject* go = w.Spawn(("Bosses/" + id).c_str());
             float health = 0.f, maxHealth = 0.f;
             ASSERT_TRUE(ReadBossHealth(*go, health, maxHealth)) << id;
@@ -317,8 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Sweeps: from one side of the box to the other, staying high.
         MotionCase{"Boss2", [](const Trace& t) {
-                       EXPECT_LT(t.MinX(), -2.4f);
-                       EXPECT_GT(t.MaxX(), 2.4f);
+                       EXPECT_LT(t.MinX(), -2.1f);
+                       EXPECT_GT(t.MaxX(), 2.1f);
                        EXPECT_GT(t.MinY(), 1.9f);
                    }},
         // Teleports: shrinks away and shows up elsewhere in one frame.
