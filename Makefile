@@ -6,7 +6,7 @@
 SHELL := /bin/bash
 PRESET ?= release
 JOBS ?= $(shell nproc)
-DEPS := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+DEPS := cmake ninja-build g++ pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
         libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libspdlog-dev libfmt-dev libcli11-dev \
         libgtest-dev libgmock-dev libbenchmark-dev fonts-league-spartan fonts-dejavu-core \
         dpkg-dev xvfb xdotool x11-utils lintian appstream man-db \

@@ -1,5 +1,7 @@
 // A bot that plays the campaign headless inside the game's own process: the real "Game" scene, the
-// real input path (a held finger that drags the ship), the real panels. Modes:
+// real input path (a held finger that drags the ship), the real panels. Two pilots: "super" sees and
+// moves at once; "human" reacts a quarter second late, aims with a shaky thumb and lets go at times.
+// Modes:
 //   bot --level N --seed S [--continues K] [--profile FILE]   one level, one JSON line on stdout
 //   bot --campaign --seed S [--out FILE]                      levels 1..35 in order, buying what it can
 //   bot --report RESULTS.jsonl --campaign-file C.json --md OUT.md --png OUT.png
@@ -10,12 +12,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <unordered_map>
 
 #include "app/GameScene.h"
+#include "data/Economy.h"
 #include "bot_report.h"
 #include "bot_stall.h"
 #include "data/DataManager.h"
@@ -58,11 +64,43 @@ struct Reward {
     float value;
 };
 
+// What limits a pilot. The human one: reacts to what it saw kReaction seconds ago (moving things
+// extrapolated, so only what is new or turns is late), misses its spot by up to aimNoise, and
+// now and then lifts its thumb (the game slows down while the ship is let go).
+struct PilotLimits {
+    int reactionFrames = 0;
+    float aimNoise = 0.f;            // world units, the most a chosen spot is missed by
+    int aimHoldFrames = 24;          // how long one miss lasts before the thumb settles again
+    float letGoPerSecond = 0.f;      // chance per second of lifting the thumb
+    int letGoMin = 0, letGoMax = 0;  // frames the thumb stays off
+
+    static PilotLimits Human() { return {15, 0.3f, 24, 1.f / 30.f, 20, 60}; }
+};
+
+// A small deterministic generator (splitmix64): the same seed draws the same pilot on every build.
+class Dice {
+public:
+    explicit Dice(std::uint64_t seed) : s_(seed) {}
+    double Next() {
+        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1.0p-53;
+    }
+    float Between(float lo, float hi) { return lo + static_cast<float>(Next()) * (hi - lo); }
+
+private:
+    std::uint64_t s_;
+};
+
 struct LevelResult {
     int level = 0;
     unsigned seed = 0;
     bool won = false;
     int continues = 0;
+    int paidContinues = 0;  // continues bought with coins (no token left)
+    int spent = 0;          // coins those continues cost
+    int bossDeaths = 0;     // deaths once the boss was in the field
     double seconds = 0;      // from the first PLAY frame to the victory request
     double bossSeconds = 0;  // from the boss's arrival to its death (0 without a boss)
     int score = 0;
@@ -79,6 +117,9 @@ public:
     int maxContinues = 2;
     double maxSeconds = 400.0;
     std::string bossShot;  // screenshot file taken 9 s into the boss fight  // a level still running then counts as lost
+    bool payContinues = true;  // with no token left, buy a continue with coins when there are enough
+    PilotLimits limits;
+    std::uint64_t diceSeed = 1;
     LevelResult result;
     bool finished = false;
     std::function<void()> onFinished;
@@ -95,6 +136,12 @@ public:
         coinsAtStart_ = game::links::Coin();
         last_.clear();
         stall_ = {};
+        sights_.clear();
+        dice_ = Dice(diceSeed * 1000003ull + static_cast<std::uint64_t>(level));
+        noise_ = {0.f, 0.f};
+        noiseFrames_ = 0;
+        letGo_ = 0;
+        continuePending_ = false;
     }
 
     // Runs `fn` `frames` frames from now (the next level starts from a clean screen change).
@@ -142,14 +189,23 @@ public:
         if (panel == "gameover") return Finish(false);
         if (panel == "saveme") {
             Release();
-            if (gpm->panelSaveMe && result.continues < maxContinues && game::links::SaveMe() > 0) {
+            auto* offer = gpm->panelSaveMe;
+            if (!offer || continuePending_) return;  // a coin continue is on its way (the press feedback)
+            if (result.continues < maxContinues && game::links::SaveMe() > 0) {
                 ++result.continues;
-                gpm->panelSaveMe->ButtonClickSaveMe();
-            } else if (gpm->panelSaveMe) {
-                gpm->panelSaveMe->ButtonClose();
+                offer->ButtonClickSaveMe();
+            } else if (result.continues < maxContinues && payContinues &&
+                       game::links::Coin() >= game::Economy::Get().continuePrice) {
+                ++result.continues;
+                ++result.paidContinues;
+                continuePending_ = true;
+                offer->ClickBuyCoin(offer->btnBuyCoin);
+            } else {
+                offer->ButtonClose();
             }
             return;
         }
+        continuePending_ = false;
         if (GamePlayManager::state == StateGame::NEXTLEVEL) {
             if (bossStart_ >= 0 && bossEnd_ < 0) bossEnd_ = frames_;
             if (result.seconds == 0) result.seconds = (frames_ - playFrames_) * kFrame;
@@ -177,6 +233,7 @@ public:
         if (game::PlayerController::isDie) {
             if (!wasDead_) {
                 ++result.deaths;
+                if (bossStart_ >= 0) ++result.bossDeaths;
                 if (std::getenv("BOT_DEBUG")) {
                     std::cerr << "death at t=" << frames_ * kFrame << " ship " << lastShip_.x << "," << lastShip_.y << "\n";
                     for (const Threat& th : threats_)
@@ -189,10 +246,54 @@ public:
             return;
         }
         wasDead_ = false;
+        if (LetGo()) {
+            Release();
+            return;
+        }
         Steer(*pc, *gpm);
     }
 
 private:
+    // Whether the thumb is off the ship this frame.
+    bool LetGo() {
+        if (letGo_ > 0) {
+            --letGo_;
+            return true;
+        }
+        if (limits.letGoPerSecond > 0.f && dice_.Next() < limits.letGoPerSecond * kFrame) {
+            letGo_ = static_cast<int>(dice_.Between(static_cast<float>(limits.letGoMin), static_cast<float>(limits.letGoMax)));
+            return true;
+        }
+        return false;
+    }
+
+    // What the pilot acts on: the field as it is, or as it was seen reactionFrames ago with every
+    // moving thing carried on along its course.
+    void SeeLate() {
+        if (limits.reactionFrames <= 0) return;
+        sights_.push_back({threats_, rewards_, enemies_, boss_, bossNow_});
+        while (static_cast<int>(sights_.size()) > limits.reactionFrames + 1) sights_.pop_front();
+        const Sight& old = sights_.front();
+        const float late = static_cast<float>(sights_.size() - 1) * kFrame;
+        threats_ = old.threats;
+        for (Threat& t : threats_) t.p += t.v * late;
+        rewards_ = old.rewards;
+        for (Reward& r : rewards_) r.p += r.v * late;
+        enemies_ = old.enemies;
+        boss_ = old.boss;
+        bossNow_ = old.bossNow;
+    }
+
+    // The miss of a shaky thumb, drawn afresh every aimHoldFrames.
+    glm::vec2 AimNoise() {
+        if (limits.aimNoise <= 0.f) return {0.f, 0.f};
+        if (--noiseFrames_ <= 0) {
+            noiseFrames_ = limits.aimHoldFrames;
+            noise_ = {dice_.Between(-limits.aimNoise, limits.aimNoise), dice_.Between(-0.5f, 0.5f) * limits.aimNoise};
+        }
+        return noise_;
+    }
+
     // The boss's health while one is in the field, else 0.
     static float BossHealth() {
         auto* lm = game::LoadMap::Instance();
@@ -211,7 +312,9 @@ private:
         if (bossStart_ >= 0) result.bossSeconds = ((bossEnd_ >= 0 ? bossEnd_ : frames_) - bossStart_) * kFrame;
         result.score = gpm ? gpm->score : 0;
         result.quietSeconds = stall_.longest();
-        result.coins = game::links::Coin() - coinsAtStart_;
+        // What the level paid: the coins it left more, with the continues bought on the way added back.
+        result.spent = result.paidContinues * game::Economy::Get().continuePrice;
+        result.coins = game::links::Coin() - coinsAtStart_ + result.spent;
         finished = true;
         if (onFinished) onFinished();
     }
@@ -388,6 +491,7 @@ private:
         }
         bossNow_ = false;
         Gather();
+        SeeLate();
         homeY_ = bossNow_ ? pc.dMinY + 0.15f : pc.dMinY + 0.5f;
         // Swarmed: a rocket clears the field.
         if (gpm.rocket > 0 && frames_ - lastRocket_ > 120) {
@@ -418,6 +522,9 @@ private:
         for (const Reward& r : rewards_) consider({r.p.x + r.v.x * 0.3f, std::max(r.p.y + r.v.y * 0.3f, -5.9f)});
         for (glm::vec2 e : enemies_) consider({e.x, homeY_});
         // Move the finger toward the chosen spot at a thumb's speed.
+        best += AimNoise();
+        best.x = std::clamp(best.x, pc.dMinX + 0.05f, pc.dMaxX - 0.05f);
+        best.y = std::clamp(best.y, pc.dMinY, std::min(pc.dMaxY, -1.0f));
         glm::vec2 step = best - s;
         const float maxStep = kFingerSpeed * kFrame;
         if (glm::length(step) > maxStep) step = glm::normalize(step) * maxStep;
@@ -431,6 +538,18 @@ private:
         glm::vec2 p;
         long long frame;
     };
+    struct Sight {
+        std::vector<Threat> threats;
+        std::vector<Reward> rewards;
+        std::vector<glm::vec2> enemies;
+        glm::vec2 boss;
+        bool bossNow;
+    };
+    std::deque<Sight> sights_;
+    Dice dice_{1};
+    glm::vec2 noise_{0.f};
+    int noiseFrames_ = 0, letGo_ = 0;
+    bool continuePending_ = false;
     std::unordered_map<const void*, Seen> last_;
     std::vector<std::pair<int, std::function<void()>>> later_;
     std::vector<Threat> threats_;
@@ -450,6 +569,7 @@ private:
 
 json ToJson(const LevelResult& r) {
     return {{"level", r.level}, {"seed", r.seed},          {"won", r.won},     {"continues", r.continues},
+            {"paidContinues", r.paidContinues}, {"spent", r.spent}, {"bossDeaths", r.bossDeaths},
             {"seconds", r.seconds}, {"bossSeconds", r.bossSeconds}, {"score", r.score}, {"coins", r.coins},
             {"deaths", r.deaths}, {"timeout", r.timeout}, {"stalled", r.stalled}, {"quietSeconds", r.quietSeconds}};
 }
@@ -499,47 +619,65 @@ void Apply(game::DataManager& dm, const Profile& p) {
     dm.SaveUpgradeData();
 }
 
-// Spend like a saving player: the first power step at once, then the next ship as soon as it is
-// affordable, and power/max steps with what stays above the savings for that ship.
-json Shop(game::DataManager& dm) {
+// What a level puts in front of the player: its enemy kinds, barriers, rock showers by where they
+// come from, dives and several shooters at once. The report names a chapter's first meetings.
+json Elements(const game::MapData& map) {
+    std::vector<std::string> out;
+    auto add = [&](std::string e) {
+        if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(std::move(e));
+    };
+    const char* rockFrom[] = {"", "rocks from above", "rocks from the right", "rocks from the left"};
+    const size_t waves = map.lsInfo.size() - (map.haveBoss && !map.lsInfo.empty() ? 1 : 0);
+    for (size_t w = 0; w < waves; ++w) {
+        const game::InfoMap& info = map.lsInfo[w];
+        if (info.isMeteorWave()) {
+            if (info.idThienThach >= 1 && info.idThienThach <= 3) add(rockFrom[info.idThienThach]);
+            continue;
+        }
+        for (const game::InfoEnemy& e : info.Entities()) {
+            const int t = static_cast<int>(e.Type);
+            if (t == 11) add("barrier");
+            else if (t >= 0) add("kind " + std::to_string(t));
+        }
+    }
+    if (map.pressure.dives.value_or(game::LoadMap::idMap > 3)) add("dives");
+    if (map.pressure.shooters > 1) add(std::to_string(map.pressure.shooters) + " shooters");
+    if (map.haveBoss) add("boss " + std::to_string(static_cast<int>(map.typeBoss) + 1));
+    return out;
+}
+
+// Spend like a player who buys upgrades as they come: after each level the cheapest of the next
+// ship and the equipped ship's next power and max steps, again and again while the coins held stay
+// above `reserve` (a continue's price, kept for a bad moment). A new ship is equipped at once.
+json Shop(game::DataManager& dm, int reserve) {
     json bought = json::array();
     auto& l = dm.upgradeData.lstUpgrade;
-    auto price = [](const auto& steps, int lv) {
+    auto step = [](const auto& steps, int lv) {
         return lv + 1 < static_cast<int>(steps.size()) ? steps[static_cast<size_t>(lv)].price : -1;
     };
-    for (bool again = true; again;) {
-        again = false;
+    for (;;) {
         int next = -1;
         for (size_t i = 0; i < l.size(); ++i)
             if (l[i].buy.isUnlock != 1) {
                 next = static_cast<int>(i);
                 break;
             }
-        if (next >= 0 && dm.coin >= l[static_cast<size_t>(next)].buy.price) {
-            if (dm.SetBuySpace(next)) {
-                dm.SetEquipSpace(next);
-                bought.push_back("ship" + std::to_string(next));
-                again = true;
-                continue;
-            }
-        }
-        const int reserve = next >= 0 ? l[static_cast<size_t>(next)].buy.price : 0;
         auto& cur = l[static_cast<size_t>(dm.upgradeData.idSpace)];
-        const bool first = cur.levelPower <= 1 && dm.upgradeData.idSpace == 0 && bought.empty() && cur.levelPower == 1;
-        const int pp = price(cur.power, cur.levelPower);
-        if (pp > 0 && (dm.coin - pp >= reserve / 2 || (first && dm.coin >= pp))) {
-            if (dm.SetUpgradePower(dm.upgradeData.idSpace)) {
-                bought.push_back("power" + std::to_string(cur.levelPower));
-                again = true;
-                continue;
-            }
-        }
-        const int mp = price(cur.max, cur.levelMax);
-        if (mp > 0 && dm.coin - mp >= reserve / 2 + 200) {
-            if (dm.SetUpgradeMax(dm.upgradeData.idSpace)) {
-                bought.push_back("max" + std::to_string(cur.levelMax));
-                again = true;
-            }
+        const int ship = next >= 0 ? l[static_cast<size_t>(next)].buy.price : -1;
+        const int power = step(cur.power, cur.levelPower), max = step(cur.max, cur.levelMax);
+        int cheapest = -1;
+        for (int price : {ship, power, max})
+            if (price > 0 && (cheapest < 0 || price < cheapest)) cheapest = price;
+        if (cheapest < 0 || dm.coin - cheapest < reserve) break;
+        if (cheapest == ship && dm.SetBuySpace(next)) {
+            dm.SetEquipSpace(next);
+            bought.push_back("ship" + std::to_string(next));
+        } else if (cheapest == power && dm.SetUpgradePower(dm.upgradeData.idSpace)) {
+            bought.push_back("power" + std::to_string(cur.levelPower));
+        } else if (cheapest == max && dm.SetUpgradeMax(dm.upgradeData.idSpace)) {
+            bought.push_back("max" + std::to_string(cur.levelMax));
+        } else {
+            break;
         }
     }
     return bought;
@@ -553,12 +691,15 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     bool campaign = false;
     double limit = 400.0;
+    std::string pilotName = "super";
     std::string bossShot, profile, out, report, campaignFile, md, png, dataDir, assets, replayFile;
     cli.add_option("--level", level, "level to play");
     cli.add_option("--seed", seed, "random seed");
     cli.add_option("--continues", continues, "continues the bot may take per level");
     cli.add_option("--tokens", tokens, "continue tokens in the store at the start of a level");
     cli.add_option("--profile", profile, "campaign record whose ship state is used for --level");
+    cli.add_option("--pilot", pilotName, "who plays: super (sees and moves at once) or human (human limits)")
+        ->check(CLI::IsMember({"super", "human"}));
     cli.add_flag("--campaign", campaign, "play levels 1..--last in order, buying what it can afford");
     cli.add_option("--last", lastLevel, "last level of --campaign");
     cli.add_option("--out", out, "write the result (JSON) here instead of stdout");
@@ -604,10 +745,11 @@ int main(int argc, char** argv) {
     app.SetSceneBuilder([](engine::Scene& scene) { game::BuildGameScene(scene); });
     game::RegisterAutomation(app);
 
-    json record{{"seed", seed}, {"levels", json::array()}};
+    json record{{"seed", seed}, {"pilot", pilotName}, {"levels", json::array()}};
     bot::Pilot* pilot = nullptr;
     int current = campaign ? std::max(1, level) : level;
     int attempts = 0;
+    json tried = json::object();
     long long startFrame = 0;
     int rc = 0;
     app.AddStartHook([&](engine::Scene& scene) {
@@ -623,6 +765,12 @@ int main(int argc, char** argv) {
         pilot->maxContinues = continues;
         pilot->maxSeconds = limit;
         pilot->bossShot = bossShot;
+        pilot->diceSeed = seed;
+        if (pilotName == "human") pilot->limits = bot::PilotLimits::Human();
+        if (const char* t = std::getenv("BOT_LIMITS")) {  // tuning aid: "reactionFrames aimNoise letGoPerSecond"
+            std::istringstream in(t);
+            in >> pilot->limits.reactionFrames >> pilot->limits.aimNoise >> pilot->limits.letGoPerSecond;
+        }
         auto start = [&] {
             if (auto* d = game::DataManager::Instance()) {
                 const int have = game::links::SaveMe();
@@ -636,6 +784,7 @@ int main(int argc, char** argv) {
             bot::LevelResult r = pilot->result;
             r.seed = seed;
             json j = bot::ToJson(r);
+            j["pilot"] = pilotName;
             if (!campaign) {
                 record = j;
                 app.RequestQuit();
@@ -643,10 +792,18 @@ int main(int argc, char** argv) {
             }
             auto* d = game::DataManager::Instance();
             ++attempts;
+            // Every attempt's play, deaths and spending count toward the level.
+            for (const char* k : {"seconds", "deaths", "paidContinues", "spent", "coins"})
+                tried[k] = tried.value(k, 0.0) + j.value(k, 0.0);
+            tried["stalls"] = tried.value("stalls", 0) + (r.stalled ? 1 : 0);
             if (r.won || attempts >= 6) {
                 j["attempts"] = attempts;
-                j["bought"] = d ? bot::Shop(*d) : json::array();
+                j["tried"] = tried;
+                tried = json::object();
+                j["held"] = d ? d->coin : 0;
+                j["bought"] = d ? bot::Shop(*d, game::Economy::Get().continuePrice) : json::array();
                 j["after"] = d ? bot::Snapshot(*d) : json();
+                if (auto* lm = game::LoadMap::Instance()) j["elements"] = bot::Elements(lm->data);
                 record["levels"].push_back(j);
                 std::cerr << "level " << current << (r.won ? " won" : " lost") << " coins " << r.coins << " total "
                           << (d ? d->coin : 0) << " bought " << j["bought"].dump() << "\n";

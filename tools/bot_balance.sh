@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Plays the campaign once in order (economy), then every level with SEEDS seeds in parallel
-# (difficulty), and writes docs/balance.md and docs/balance.png.
+# Plays the campaign once in order with the human-limit pilot and no free continue token (economy),
+# then every level with SEEDS seeds by each pilot in parallel (difficulty), and writes
+# docs/balance.md and docs/balance.png.
 set -euo pipefail
 BUILD=${BUILD:-build/release}
 SEEDS=${SEEDS:-10}
@@ -12,10 +13,10 @@ trap 'rm -rf "$WORK"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 mkdir -p "$OUT"
 start=$(date +%s)
-[ -n "${SKIP_CAMPAIGN:-}" ] || "$BUILD/bot" --campaign --last "$LEVELS" --seed 7 --tokens 2 --out "$OUT/balance_campaign.json" 2>"$WORK/campaign.log" >/dev/null
-for l in $(seq 1 "$LEVELS"); do for s in $(seq 1 "$SEEDS"); do echo "$l $s"; done; done |
-  xargs -P "$JOBS" -n 2 sh -c '"$0" --profile "$1" --level "$2" --seed "$3" 2>/dev/null | tail -n 1' "$BUILD/bot" "$OUT/balance_campaign.json" \
+[ -n "${SKIP_CAMPAIGN:-}" ] || "$BUILD/bot" --campaign --pilot human --last "$LEVELS" --seed 7 --tokens 0 --out "$OUT/balance_campaign.json" 2>"$WORK/campaign.log" >/dev/null
+for p in human super; do for l in $(seq 1 "$LEVELS"); do for s in $(seq 1 "$SEEDS"); do echo "$p $l $s"; done; done; done |
+  xargs -P "$JOBS" -n 3 sh -c '"$0" --profile "$1" --pilot "$2" --level "$3" --seed "$4" 2>/dev/null | tail -n 1' "$BUILD/bot" "$OUT/balance_campaign.json" \
   > "$WORK/results.jsonl"
 sort "$WORK/results.jsonl" > "$OUT/balance_runs.jsonl"
-echo "played $LEVELS levels x $SEEDS seeds and one campaign in $(( $(date +%s) - start )) s"
+echo "played $LEVELS levels x $SEEDS seeds x 2 pilots and one campaign in $(( $(date +%s) - start )) s"
 "$BUILD/bot" --report "$OUT/balance_runs.jsonl" --campaign-file "$OUT/balance_campaign.json" --md "$OUT/balance.md" --png "$OUT/balance.png"

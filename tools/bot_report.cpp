@@ -32,9 +32,53 @@ struct Row {
     int level = 0, runs = 0, cleanWins = 0, wins = 0;
     int stalled = 0;  // runs that stopped moving on: neither won nor lost, left out of `runs`
     double continues = 0;  // mean continues taken, a loss counted as one more than allowed
+    double deaths = 0;     // mean deaths per run
+    double bossDeaths = 0;  // mean deaths per run once the boss was in the field
     double time = 0, boss = 0, coins = 0, score = 0;
     bool hasBoss = false;
 };
+
+// One pilot's rows, by level, from its result lines.
+std::vector<Row> Rows(const std::map<int, std::vector<json>>& byLevel) {
+    std::vector<Row> rows;
+    for (const auto& [level, runs] : byLevel) {
+        Row r;
+        r.level = level;
+        std::vector<double> t, b, coins, score;
+        double cont = 0, deaths = 0, bossDeaths = 0;
+        for (const json& j : runs) {
+            if (j.value("stalled", false)) {
+                ++r.stalled;
+                continue;
+            }
+            ++r.runs;
+            const bool won = j.value("won", false);
+            const int k = j.value("continues", 0);
+            if (won) ++r.wins;
+            if (won && k == 0) ++r.cleanWins;
+            cont += won ? k : k + 1;
+            deaths += j.value("deaths", 0);
+            bossDeaths += j.value("bossDeaths", 0);
+            if (won) {
+                t.push_back(j.value("seconds", 0.0));
+                coins.push_back(j.value("coins", 0));
+                score.push_back(j.value("score", 0));
+                if (j.value("bossSeconds", 0.0) > 0) b.push_back(j.value("bossSeconds", 0.0));
+            }
+        }
+        const int n = std::max(1, r.runs);
+        r.continues = cont / n;
+        r.deaths = deaths / n;
+        r.bossDeaths = bossDeaths / n;
+        r.time = Median(t);
+        r.boss = Median(b);
+        r.hasBoss = level % 5 == 0;
+        r.coins = Median(coins);
+        r.score = Median(score);
+        rows.push_back(r);
+    }
+    return rows;
+}
 
 // Least-squares slope of y over x.
 double Slope(const std::vector<double>& x, const std::vector<double>& y) {
@@ -75,7 +119,7 @@ struct Canvas {
     }
 };
 
-bool Plot(const std::vector<Row>& rows, const std::string& png) {
+bool Plot(const std::vector<Row>& rows, const std::vector<Row>& super, const std::string& png) {
     constexpr int W = 1400, H = 760, L = 90, R = 90, T = 70, B = 80;
     Canvas c;
     c.s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
@@ -88,7 +132,7 @@ bool Plot(const std::vector<Row>& rows, const std::string& png) {
     c.Rect(L, T, pw, ph, c.Rgb(34, 32, 70));
     const SDL_Color white{235, 235, 250, 255}, green{110, 220, 120, 255}, teal{80, 170, 255, 255}, orange{255, 170, 60, 255},
                     red{255, 90, 90, 255};
-    c.Text("Bot win rate and time per level", L, 20, white);
+    c.Text("Human-limit pilot: win rate and time per level", L, 20, white);
     for (int i = 0; i <= 4; ++i) {
         const int y = T + ph - ph * i / 4;
         c.Rect(L, y, pw, 1, c.Rgb(70, 68, 110));
@@ -118,13 +162,19 @@ bool Plot(const std::vector<Row>& rows, const std::string& png) {
         const Row& r = rows[static_cast<size_t>(i)];
         if (r.hasBoss) c.Rect(L + i * slot + slot / 2 - 6, ty(r.boss) - 6, 12, 12, c.Rgb(red.r, red.g, red.b));
     }
+    // The super pilot's clean wins, a dot per level.
+    for (int i = 0; i < n; ++i)
+        for (const Row& r : super)
+            if (r.level == rows[static_cast<size_t>(i)].level && r.runs > 0)
+                c.Rect(L + i * slot + slot / 2 - 4, T + ph - ph * r.cleanWins / r.runs - 4, 8, 8, c.Rgb(white.r, white.g, white.b));
     c.Text("level", L + pw / 2 - 20, H - 40, white);
-    int lx = L + 430;
-    for (auto [label, col] : {std::pair{"won (<= 2 continues)", teal}, std::pair{"won without continue", green},
-                              std::pair{"median time", orange}, std::pair{"boss fight", red}}) {
+    int lx = L + 400;
+    for (auto [label, col] : {std::pair{"<= 2 continues", teal}, std::pair{"no continue", green},
+                              std::pair{"median time", orange}, std::pair{"boss fight", red},
+                              std::pair{"super: no continue", white}}) {
         c.Rect(lx, 26, 16, 16, c.Rgb(col.r, col.g, col.b));
         c.Text(label, lx + 22, 22, white);
-        lx += 228;
+        lx += 170;
     }
     const bool ok = IMG_SavePNG(c.s, png.c_str()) == 0;
     if (c.font) TTF_CloseFont(c.font);
@@ -146,51 +196,29 @@ int WriteReport(const std::string& results, const std::string& campaign, const s
         std::cerr << "bot: cannot read " << results << "\n";
         return 2;
     }
-    std::map<int, std::vector<json>> byLevel;
+    // Result lines by pilot (a line without one is the human pilot's), then by level.
+    std::map<std::string, std::map<int, std::vector<json>>> byPilot;
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         json j = json::parse(line, nullptr, false);
-        if (!j.is_object() || !j.contains("level")) {
+        if (!j.is_object() || !j.contains("level") || !j["level"].is_number_integer()) {
             std::cerr << "bot: " << results << ":" << lineNo << ": not a result line, skipped\n";
             continue;
         }
-        byLevel[j["level"].get<int>()].push_back(j);
+        const std::string pilot = j.contains("pilot") && j["pilot"].is_string() ? j["pilot"].get<std::string>() : "human";
+        byPilot[pilot][j["level"].get<int>()].push_back(j);
     }
-    std::vector<Row> rows;
-    for (auto& [level, runs] : byLevel) {
-        Row r;
-        r.level = level;
-        std::vector<double> t, b, coins, score;
-        double cont = 0;
-        for (const json& j : runs) {
-            if (j.value("stalled", false)) {
-                ++r.stalled;
-                continue;
-            }
-            ++r.runs;
-            const bool won = j.value("won", false);
-            const int k = j.value("continues", 0);
-            if (won) ++r.wins;
-            if (won && k == 0) ++r.cleanWins;
-            cont += won ? k : k + 1;
-            if (won) {
-                t.push_back(j.value("seconds", 0.0));
-                coins.push_back(j.value("coins", 0));
-                score.push_back(j.value("score", 0));
-                if (j.value("bossSeconds", 0.0) > 0) b.push_back(j.value("bossSeconds", 0.0));
-            }
-        }
-        r.continues = cont / std::max(1, r.runs);
-        r.time = Median(t);
-        r.boss = Median(b);
-        r.hasBoss = level % 5 == 0;
-        r.coins = Median(coins);
-        r.score = Median(score);
-        rows.push_back(r);
-    }
+    const std::vector<Row> rows = Rows(byPilot["human"]);
+    const std::vector<Row> super = byPilot.count("super") ? Rows(byPilot["super"]) : std::vector<Row>{};
+    auto superRow = [&](int level) -> const Row* {
+        for (const Row& r : super)
+            if (r.level == level) return &r;
+        return nullptr;
+    };
+    auto pct = [](int a, int b) { return b > 0 ? 100.0 * a / b : 0.0; };
 
     // Goals.
     std::vector<std::string> missed;
@@ -201,81 +229,176 @@ int WriteReport(const std::string& results, const std::string& campaign, const s
             missed.push_back("level " + std::to_string(r.level) + ": " + std::to_string(r.stalled) + " run" +
                              (r.stalled > 1 ? "s" : "") + " stalled");
         if (r.level <= 3 && r.cleanWins / runs < 0.9) missed.push_back("level " + std::to_string(r.level) + " won without continue in under 90 %");
-        if (r.wins / runs < 0.7) missed.push_back("level " + std::to_string(r.level) + " won in under 70 %");
+        if (r.wins / runs < 0.6) missed.push_back("level " + std::to_string(r.level) + " won with ≤ 2 continues in under 60 %");
         const double normal = r.hasBoss ? r.time - r.boss : r.time;
         if (normal < 60 || normal > 150) missed.push_back("level " + std::to_string(r.level) + " waves last " + F(normal) + " s");
-        if (r.hasBoss && (r.boss < 40 || r.boss > 100)) missed.push_back("level " + std::to_string(r.level) + " boss fight lasts " + F(r.boss) + " s");
+        if (r.hasBoss && (r.boss < 40 || r.boss > 120)) missed.push_back("level " + std::to_string(r.level) + " boss fight lasts " + F(r.boss) + " s");
         xs.push_back(r.level);
         cs.push_back(r.continues);
     }
     const double slope = Slope(xs, cs);
     if (slope <= 0) missed.push_back("continues do not grow with the level (slope " + F(slope, 4) + ")");
+    const Row* lastBoss = nullptr;
+    for (const Row& r : rows) {
+        if (!r.hasBoss) continue;
+        if (lastBoss && r.bossDeaths < lastBoss->bossDeaths)
+            missed.push_back("level " + std::to_string(r.level) + "'s boss kills less often (" + F(r.bossDeaths, 2) +
+                             " per fight) than level " + std::to_string(lastBoss->level) + "'s (" + F(lastBoss->bossDeaths, 2) + ")");
+        lastBoss = &r;
+    }
 
     std::ostringstream o;
+    int played = 0;
+    for (const Row& r : rows) played = std::max(played, r.runs + r.stalled);
     o << "# Balance report\n\n"
-      << "Played by `build/release/bot` (`make balance`): every level with "
-      << (rows.empty() ? 0 : rows[0].runs + rows[0].stalled)
-      << " seeds, the ship state of the campaign run at that level, two continue tokens, at most two continues.\n"
+      << "Played by `build/release/bot` (`make balance`): every level with " << played
+      << " seeds by each of two pilots, with the ship state the campaign run had at that level, two continue "
+         "tokens and at most two continues. The *human* pilot reacts 0.25 s late, misses the spot it aims for by "
+         "up to 0.3 units and now and then lets go of the ship; the *super* pilot sees and moves at once. The "
+         "goals are measured with the human pilot.\n"
       << "Times are real seconds of play at 60 frames per second; a boss level's time includes its boss fight.\n"
       << "A run stalls when for " << F(StallWatch::kStallSeconds)
       << " s neither the score nor a boss's health changes; a stalled run is neither won nor lost and is left "
          "out of the other columns.\n\n"
-      << "| Level | Wins without continue | Wins with ≤ 2 continues | Stalled | Mean continues | Median time (s) | "
-         "Boss time (s) | Median coins | Median score |\n"
-      << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+      << "| Level | Wins without continue | Wins with ≤ 2 continues | Stalled | Mean continues | Deaths per run | "
+         "Median time (s) | Boss time (s) | Boss deaths per fight | Median coins | Super: without continue | "
+         "Super: ≤ 2 continues |\n"
+      << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const Row& r : rows) {
+        const Row* sr = superRow(r.level);
         o << "| " << r.level << " | " << r.cleanWins << "/" << r.runs << " | " << r.wins << "/" << r.runs << " | "
-          << r.stalled << " | "
-          << F(r.continues, 2) << " | " << F(r.time, 1) << " | " << (r.hasBoss ? F(r.boss, 1) : std::string("–")) << " | "
-          << F(r.coins) << " | " << F(r.score) << " |\n";
+          << r.stalled << " | " << F(r.continues, 2) << " | " << F(r.deaths, 2) << " | " << F(r.time, 1) << " | "
+          << (r.hasBoss ? F(r.boss, 1) : std::string("–")) << " | " << (r.hasBoss ? F(r.bossDeaths, 2) : std::string("–"))
+          << " | " << F(r.coins) << " | "
+          << (sr ? std::to_string(sr->cleanWins) + "/" + std::to_string(sr->runs) : std::string("–")) << " | "
+          << (sr ? std::to_string(sr->wins) + "/" + std::to_string(sr->runs) : std::string("–")) << " |\n";
     }
-    int stalled = 0, played = 0;
+    int stalled = 0, total = 0;
     for (const Row& r : rows) {
         stalled += r.stalled;
-        played += r.runs + r.stalled;
+        total += r.runs + r.stalled;
     }
-    o << "\nStalled runs: " << stalled << " of " << played << ".\n";
+    o << "\nStalled runs: " << stalled << " of " << total << ".\n";
     o << "\nContinues per level (least-squares slope): " << F(slope, 4) << " per level.\n";
 
+    // The campaign run, level by level, for the chapter table and the economy.
+    json c;
     if (!campaign.empty()) {
         std::ifstream cf(campaign);
-        json c = json::parse(cf, nullptr, false);
-        if (c.is_object() && c.contains("levels")) {
-            o << "\n## Economy: one campaign in order\n\n"
-              << "The bot plays levels 1–" << c["levels"].size()
-              << " once in order (a lost level is played again), buys the first power step at once, then saves for the "
-                 "next ship and spends only what stays above half its price.\n\n"
-              << "| Level | Coins paid | Total earned | Bought after the level |\n|---:|---:|---:|---|\n";
-            long total = 0, first10 = 0;
-            int powerAt = -1, ship1At = -1, ship2At = -1;
-            const json prices = c.value("prices", json::object());
-            const int pPower = prices.value("power", 0), pShip1 = prices.value("ship1", 0), pShip2 = prices.value("ship2", 0);
-            std::vector<double> lv, pay;
-            for (const json& l : c["levels"]) {
-                const int level = l.value("level", 0), coins = l.value("coins", 0);
-                total += coins;
-                if (level <= 10) first10 += coins;
-                lv.push_back(level);
-                pay.push_back(coins);
-                if (powerAt < 0 && total >= pPower) powerAt = level;
-                if (ship1At < 0 && total >= pShip1) ship1At = level;
-                if (ship2At < 0 && total >= pShip2) ship2At = level;
-                std::string bought;
-                for (const json& b : l.value("bought", json::array())) bought += (bought.empty() ? "" : ", ") + b.get<std::string>();
-                o << "| " << level << " | " << coins << " | " << total << " | " << bought << " |\n";
-            }
-            const double paySlope = Slope(lv, pay);
-            o << "\n- First clears of levels 1–10 pay " << first10 << " coins.\n"
-              << "- First power step (" << pPower << ") affordable after level " << powerAt << ".\n"
-              << "- Second ship (" << pShip1 << ") affordable from play alone after level " << ship1At << ".\n"
-              << "- Third ship (" << pShip2 << ") affordable from play alone after level " << ship2At << ".\n"
-              << "- Payout grows by " << F(paySlope, 1) << " coins per level (least squares).\n";
-            if (powerAt < 0 || powerAt > 3) missed.push_back("first power step not affordable by level 3");
-            if (first10 < 1500 || first10 > 4000) missed.push_back("levels 1–10 pay " + std::to_string(first10));
-            if (ship1At < 13 || ship1At > 17) missed.push_back("second ship affordable at level " + std::to_string(ship1At));
-            if (ship2At < 27 || ship2At > 33) missed.push_back("third ship affordable at level " + std::to_string(ship2At));
-            if (paySlope <= 0) missed.push_back("payout does not grow with the level");
+        c = json::parse(cf, nullptr, false);
+        if (!c.is_object() || !c.contains("levels") || !c["levels"].is_array()) {
+            std::cerr << "bot: " << campaign << ": not a campaign record, left out\n";
+            c = json();
         }
+    }
+    struct Chapter {
+        int first = 0, last = 0, runs = 0, clean = 0, wins = 0, superRuns = 0, superClean = 0;
+        double deaths = 0, seconds = 0, pay = 0;
+        std::vector<std::string> news;
+    };
+    std::map<int, Chapter> chapters;
+    for (const Row& r : rows) {
+        Chapter& ch = chapters[(r.level - 1) / 5];
+        ch.first = ch.first ? std::min(ch.first, r.level) : r.level;
+        ch.last = std::max(ch.last, r.level);
+        ch.runs += r.runs;
+        ch.clean += r.cleanWins;
+        ch.wins += r.wins;
+        ch.deaths += r.deaths * r.runs;
+        if (const Row* sr = superRow(r.level)) {
+            ch.superRuns += sr->runs;
+            ch.superClean += sr->cleanWins;
+        }
+    }
+    if (c.is_object()) {
+        std::vector<std::string> seen;
+        for (const json& l : c["levels"]) {
+            const int level = l.value("level", 0);
+            if (level < 1 || !chapters.count((level - 1) / 5)) continue;
+            Chapter& ch = chapters[(level - 1) / 5];
+            const json tried = l.value("tried", json::object());
+            ch.seconds += tried.value("seconds", l.value("seconds", 0.0));
+            ch.pay += tried.value("coins", l.value("coins", 0.0));
+            for (const json& e : l.value("elements", json::array())) {
+                if (!e.is_string()) continue;
+                const std::string name = e.get<std::string>();
+                if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+                seen.push_back(name);
+                ch.news.push_back(name + " (" + std::to_string(level) + ")");
+            }
+        }
+    }
+    o << "\n## Chapters\n\n"
+      << "Wins and deaths from the human pilot's runs of each level; time, pay and coins per minute from the "
+         "campaign run (every attempt counted); new elements are those first met in the chapter (the level in "
+         "brackets).\n\n"
+      << "| Chapter | Levels | Wins without continue | Wins with ≤ 2 continues | Deaths per run | Campaign time (min) | "
+         "Pay | Coins per minute | Super: without continue | New elements |\n"
+      << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
+    std::vector<double> chapterClean, chapterRate, chapterX;
+    for (const auto& [index, ch] : chapters) {
+        const double minutes = ch.seconds / 60.0, rate = minutes > 0 ? ch.pay / minutes : 0.0;
+        std::string news;
+        for (const std::string& n : ch.news) news += (news.empty() ? "" : ", ") + n;
+        o << "| " << index + 1 << " | " << ch.first << "–" << ch.last << " | " << F(pct(ch.clean, ch.runs)) << " % | "
+          << F(pct(ch.wins, ch.runs)) << " % | " << F(ch.runs ? ch.deaths / ch.runs : 0.0, 2) << " | " << F(minutes, 1)
+          << " | " << F(ch.pay) << " | " << F(rate) << " | "
+          << (ch.superRuns ? F(pct(ch.superClean, ch.superRuns)) + " %" : std::string("–")) << " | " << news << " |\n";
+        chapterClean.push_back(pct(ch.clean, ch.runs));
+        chapterRate.push_back(rate);
+        chapterX.push_back(index);
+    }
+    if (chapterClean.size() >= 2) {
+        if (chapterClean.front() < 85) missed.push_back("chapter 1 won without continue in " + F(chapterClean.front()) + " %, under 85 %");
+        if (chapterClean.back() < 25 || chapterClean.back() > 60)
+            missed.push_back("the last chapter won without continue in " + F(chapterClean.back()) + " %, outside 25–60 %");
+        if (Slope(chapterX, chapterClean) >= 0) missed.push_back("the clean-win rate does not fall from chapter to chapter");
+    }
+    if (c.is_object())
+        for (size_t k = 1; k < chapterRate.size(); ++k)
+            if (chapterRate[k] <= chapterRate[k - 1])
+                missed.push_back("chapter " + F(chapterX[k] + 1) + " pays " + F(chapterRate[k]) +
+                                 " coins per minute, not more than chapter " + F(chapterX[k - 1] + 1) + "'s " +
+                                 F(chapterRate[k - 1]));
+
+    if (c.is_object()) {
+        o << "\n## Economy: one campaign in order\n\n"
+          << "The " << c.value("pilot", std::string("human")) << " pilot plays levels 1–" << c["levels"].size()
+          << " once in order with no free continue token: a continue is bought with coins when it has enough, and a "
+             "lost level is played again. After each level it buys, while it holds more than a continue's price, the "
+             "cheapest of the next ship and its ship's next power and max steps.\n\n"
+          << "| Level | Attempts | Coins paid | Continues bought | Coins per minute | Coins held | Bought after the level |\n"
+          << "|---:|---:|---:|---:|---:|---:|---|\n";
+        int ship1At = -1, ship2At = -1, bestLevel = 0;
+        double bestRate = -1;
+        const json prices = c.value("prices", json::object());
+        for (const json& l : c["levels"]) {
+            const int level = l.value("level", 0);
+            const json tried = l.value("tried", json::object());
+            const double seconds = tried.value("seconds", l.value("seconds", 0.0)), pay = tried.value("coins", l.value("coins", 0.0));
+            const double rate = seconds > 0 ? pay * 60.0 / seconds : 0.0;
+            if (rate > bestRate) {
+                bestRate = rate;
+                bestLevel = level;
+            }
+            std::string bought;
+            for (const json& b : l.value("bought", json::array())) {
+                const std::string item = b.is_string() ? b.get<std::string>() : std::string();
+                if (item == "ship1" && ship1At < 0) ship1At = level;
+                if (item == "ship2" && ship2At < 0) ship2At = level;
+                bought += (bought.empty() ? "" : ", ") + item;
+            }
+            o << "| " << level << " | " << l.value("attempts", 1) << " | " << F(pay) << " | "
+              << F(tried.value("paidContinues", 0.0)) << " | " << F(rate) << " | " << l.value("held", 0) << " | " << bought
+              << " |\n";
+        }
+        auto at = [](int level) { return level < 0 ? std::string("never") : "after level " + std::to_string(level); };
+        o << "\n- Second ship (" << prices.value("ship1", 0) << ") bought " << at(ship1At) << ".\n"
+          << "- Third ship (" << prices.value("ship2", 0) << ") bought " << at(ship2At) << ".\n"
+          << "- Best pay per minute: level " << bestLevel << " (" << F(bestRate) << " coins per minute).\n";
+        if (ship1At < 0 || ship1At > 22) missed.push_back("second ship bought " + at(ship1At) + ", not by level 22");
+        if (ship2At < 0 || ship2At > 35) missed.push_back("third ship bought " + at(ship2At) + ", not by level 35");
+        if (bestLevel == 1) missed.push_back("level 1 pays the most per minute");
     }
     o << "\n## Goals\n\n";
     if (missed.empty()) o << "All goals met.\n";
@@ -290,7 +413,7 @@ int WriteReport(const std::string& results, const std::string& campaign, const s
     } else {
         std::cout << o.str();
     }
-    if (!png.empty() && !Plot(rows, png)) {
+    if (!png.empty() && !Plot(rows, super, png)) {
         std::cerr << "bot: cannot write " << png << "\n";
         return 2;
     }

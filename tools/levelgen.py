@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes the campaign's level assets assets/Maps/Map11.json .. Map35.json and adds the loot waves of
-levels 1..10 (their hand-made waves stay as they are). Deterministic: run it again and the files come
-out the same. Usage: tools/levelgen.py [ASSETS_DIR]"""
+levels 1..10 (their hand-made waves stay as they are); every level gets its chapter's pressure.
+Levels 11..35 are composed: a multiset of wave kinds grows with the level, is shuffled under rules
+(no rocks first or twice in a row, a barrier never first) until its sequence of wave kinds is one no
+other level has; each rock wave picks where its rocks come from, each barrier wave a layout, and a
+chapter's new kinds get a wave of their own in its first level. Each level draws from its own random
+stream, so the files come out the same on every run. Usage: tools/levelgen.py [ASSETS_DIR]"""
 import json
 import math
 import os
@@ -14,6 +18,68 @@ MAPS = os.path.join(ASSETS, 'Maps')
 # Bosses: levels 5, 10 are hand-made (Boss1, Boss2); 15..35 bring Boss3..Boss7.
 BOSS_OF = {15: 2, 20: 3, 25: 4, 30: 5, 35: 6}
 BOSS_NAME = {2: 'Night Owl', 3: 'Sun Phoenix', 4: 'Iron Raven', 5: 'Rotor Drake', 6: 'Vexar King'}
+
+# The kinds with a character of their own, by the chapter (0-based, 5 levels each) that introduces
+# them: a first meeting gets a wave of its own. A kind is placed only once its row exists in
+# Data/Enemies.json (EnemyN is slot N-1 up to Enemy11, N+2 after the barrier and meteor slots).
+INTRODUCE = {2: [22], 3: [23], 4: [24, 25], 5: [26], 6: [27]}
+EARLIER_NEW = [21]  # met in the hand-made levels 6..10
+
+# How hard the formation presses, by chapter: enemies firing per tick, seconds between fire ticks
+# and between dives, the rock speed at the chapter's first and last level. Chapter 1 has no dives
+# before level 5.
+PRESSURE = [
+    # shooters, fireEvery, diveEvery, rock speed
+    (1, [0.5, 3.5], [4.0, 7.0], (0.45, 0.5)),
+    (1, [0.4, 3.2], [3.5, 6.5], (0.5, 0.56)),
+    (1, [0.3, 3.0], [3.2, 6.0], (0.56, 0.62)),
+    (2, [0.6, 3.4], [3.0, 5.5], (0.62, 0.66)),
+    (2, [0.5, 3.0], [2.8, 5.0], (0.66, 0.7)),
+    (2, [0.4, 2.8], [2.5, 4.5], (0.7, 0.74)),
+    (3, [0.5, 3.0], [2.2, 4.2], (0.74, 0.78)),
+]
+DIVES_FROM = 5
+
+
+def chapter(level):
+    return min((level - 1) // 5, len(PRESSURE) - 1)
+
+
+def pressure(level):
+    shooters, fire, dive, _ = PRESSURE[chapter(level)]
+    return {'shooters': shooters, 'fireEvery': fire, 'diveEvery': dive, 'dives': level >= DIVES_FROM}
+
+
+def rock_speed(level):
+    lo, hi = PRESSURE[chapter(level)][3]
+    return round(lo + (hi - lo) * ((level - 1) % 5) / 4.0, 3)
+
+
+def known_slots():
+    with open(os.path.join(ASSETS, 'Data', 'Enemies.json')) as f:
+        ids = [k['id'] for k in json.load(f)['kinds']]
+    slots = set()
+    for i in ids:
+        n = int(i[len('Enemy'):])
+        slots.add(n - 1 if n <= 11 else n + 2)
+    return slots
+
+
+KNOWN = None
+
+
+def introduced(ch):
+    return [k for k in INTRODUCE.get(ch, []) if k in KNOWN]
+
+
+def new_kinds_until(level):
+    """The kinds of character met so far, the chapter's own last."""
+    ks = [k for k in EARLIER_NEW if k in KNOWN]
+    for ch in sorted(INTRODUCE):
+        if ch <= chapter(level):
+            ks += introduced(ch)
+    return ks
+
 
 # Kinds by chapter: each chapter adds kinds and keeps the earlier ones in the mix.
 FODDER = [0, 1, 2]                       # pay gold and silver when beaten
@@ -128,18 +194,8 @@ def meteor_wave(rng, level, kind, count):
         size = rng.choice([0, 1, 1, 2, 2]) if level > 5 else rng.choice([0, 1])
         hp = [3, 6, 10][size] + int(0.25 * level * (size + 1))
         ents.append(enemy(size, hp, dx, dy, delay=0.42 * i))
-    return wave(rng.choice(ROCK_WORDS), idThienThach=kind, Distance=1.0, Speed=round(0.5 + 0.012 * level, 2),
+    return wave(rng.choice(ROCK_WORDS), idThienThach=kind, Distance=1.0, Speed=rock_speed(level),
                 posUnSafe=[[0.0, 5.4, 0.0]], Bonus=bonus(rng, level, (1, 1)), Grid=[{'listEnemy': ents}])
-
-
-def barrier_wave(rng, level, kinds):
-    ents = [enemy(11, hp_of(level, 11), dx, 3, delay=0.15 * i) for i, dx in enumerate((1, 3, 5))]
-    for i, dx in enumerate(range(7)):
-        k = kinds[i % len(kinds)]
-        ents.append(enemy(k, hp_of(level, k), dx, 0, delay=0.6 + 0.1 * i, arrow=1 if dx < 4 else -1))
-        ents.append(enemy(FODDER[i % 3], hp_of(level, 0), dx, 1, delay=0.9 + 0.1 * i, arrow=1 if dx < 4 else -1))
-    return wave('Bastion ' + rng.choice(WORDS_B), TypeSort=0, posStart=[-4.6, 5.9], Bonus=bonus(rng, level),
-                Grid=[{'listEnemy': ents}])
 
 
 def loot_waves(rng, level, count):
@@ -154,29 +210,75 @@ def loot_waves(rng, level, count):
     return out
 
 
+BARRIER_LAYOUTS = [((1, 3, 5), 3), ((0, 2, 4, 6), 3), ((2, 4), 2), ((1, 5), 3), ((0, 3, 6), 2), ((1, 2, 4, 5), 4)]
+
+
+def barrier_wave(rng, level, kinds):
+    cols, row = rng.choice(BARRIER_LAYOUTS)
+    ents = [enemy(11, hp_of(level, 11), dx, row, delay=0.15 * i) for i, dx in enumerate(cols)]
+    for i, dx in enumerate(range(7)):
+        k = kinds[i % len(kinds)]
+        ents.append(enemy(k, hp_of(level, k), dx, 0, delay=0.6 + 0.1 * i, arrow=1 if dx < 4 else -1))
+        ents.append(enemy(FODDER[i % 3], hp_of(level, 0), dx, 1, delay=0.9 + 0.1 * i, arrow=1 if dx < 4 else -1))
+    return wave('Bastion ' + rng.choice(WORDS_B), TypeSort=0, posStart=[-4.6, 5.9], Bonus=bonus(rng, level),
+                Grid=[{'listEnemy': ents}])
+
+
+def wave_kinds(level):
+    """The multiset of wave kinds of a generated level: more waves, rocks and barriers later on."""
+    kinds = ['grid', 'grid', 'grid', 'path', 'path', 'rocks']
+    kinds += ['rocks'] * (1 + (level >= 21))
+    kinds += ['barrier'] * (1 + (level >= 26))
+    kinds += ['grid'] * (level // 12) + ['path'] * (level >= 30)
+    return kinds
+
+
+def fits(seq):
+    if seq[0] in ('rocks', 'barrier'):
+        return False
+    return all(not (a == b == 'rocks') for a, b in zip(seq, seq[1:]))
+
+
+SEEN = set()
+
+
+def order(rng, level):
+    """A shuffle of the level's wave kinds that keeps the rules and that no earlier level used."""
+    kinds = wave_kinds(level)
+    for _ in range(10000):
+        rng.shuffle(kinds)
+        if fits(kinds) and tuple(kinds) not in SEEN:
+            SEEN.add(tuple(kinds))
+            return list(kinds)
+    raise SystemExit('levelgen: no new order of waves for level %d' % level)
+
+
 def build(level):
     rng = random.Random(1000 + level)
+    ch = chapter(level)
     special = kinds_for(level)
     newest = special[-4:] if level < 31 else special
+    fresh = new_kinds_until(level)          # kinds of character met so far
+    intro = introduced(ch) if (level - 1) % 5 == 0 else []
     waves = []
-    plan = 6 + level // 15
-    for i in range(plan):
-        r = i % 6
-        if r == 0:
-            waves.append(grid_wave(rng, level, FODDER + rng.sample(newest, 1), 3, rng.choice([0, 1, 2, 3])))
-        elif r == 1:
-            waves.append(path_wave(rng, level, rng.choice(newest), 10 + level // 4))
-        elif r == 2:
-            waves.append(meteor_wave(rng, level, [1, 2, 3][i % 3], 12 + level // 2))
-        elif r == 3:
-            waves.append(grid_wave(rng, level, rng.sample(special, 1) + FODDER[:2], 4, rng.choice([0, 1, 2, 3])))
-        elif r == 4:
-            waves.append(barrier_wave(rng, level, rng.sample(special, 2)))
+    for i, kind in enumerate(order(rng, level)):
+        if kind == 'grid':
+            pool = newest + fresh[-2:]
+            rows = 3 + (i % 2) + (level >= 26)
+            waves.append(grid_wave(rng, level, FODDER + rng.sample(pool, 1 + (level >= 21)), rows, rng.choice([0, 1, 2, 3])))
+        elif kind == 'path':
+            pick = intro.pop(0) if intro else rng.choice(newest + fresh[-2:])
+            waves.append(path_wave(rng, level, pick, 10 + level // 4))
+        elif kind == 'rocks':
+            side = rng.choice([1, 2, 3] if ch >= 4 else [1, 1, 2, 3])
+            waves.append(meteor_wave(rng, level, side, 12 + level // 3))
         else:
-            waves.append(grid_wave(rng, level, FODDER, 4, 3))
-    # Later levels pay more: gold-paying waves grow with the level.
-    waves += loot_waves(rng, level, level // 11)
-    data = {'lsInfo': waves, 'haveBoss': level in BOSS_OF, 'typeBoss': BOSS_OF.get(level, 0)}
+            waves.append(barrier_wave(rng, level, rng.sample(special + fresh, 2)))
+    # A first meeting not placed yet (more new kinds than path waves) gets a path wave of its own.
+    for k in intro:
+        waves.insert(1, path_wave(rng, level, k, 10 + level // 4))
+    data = {'lsInfo': waves, 'haveBoss': level in BOSS_OF, 'typeBoss': BOSS_OF.get(level, 0),
+            'pressure': pressure(level)}
     if level in BOSS_OF:
         waves.append(wave(BOSS_NAME[BOSS_OF[level]], posUnSafe=[[0.0, 3.0, 0.0]]))
     return data
@@ -193,7 +295,11 @@ def add_loot(level, data):
         waves = waves[:-1] + extra + waves[-1:]
     else:
         waves = waves + extra
+    for w in waves:
+        if w.get('idThienThach', -1) != -1:
+            w['Speed'] = min(w['Speed'], rock_speed(level))
     data['lsInfo'] = waves
+    data['pressure'] = pressure(level)
     return data
 
 
@@ -222,6 +328,8 @@ def dumps(data):
             out.append('      ]')
         out.append('    }' + (',' if i + 1 < len(data['lsInfo']) else ''))
     out.append('  ],')
+    if 'pressure' in data:
+        out.append('  "pressure": %s,' % c(data['pressure']))
     out.append('  "haveBoss": %s,' % c(data['haveBoss']))
     out.append('  "typeBoss": %s' % c(data['typeBoss']))
     out.append('}')
@@ -234,6 +342,8 @@ def write(level, data):
 
 
 def main():
+    global KNOWN
+    KNOWN = known_slots()
     for level in range(1, 11):
         path = os.path.join(MAPS, 'Map%d.json' % level)
         with open(path) as f:

@@ -33,8 +33,8 @@ TEST(Campaign, WinningTheLastLevelShowsTheFinaleAndTheLevelMap) {
     };
     const size_t started = 6;
     std::vector<size_t> states;
-    // Long enough for the last boss, the hardest fight of the campaign.
-    for (int i = 0; i < 4500; ++i) {
+    // Long enough for the last level's waves and its boss, the hardest fight of the campaign.
+    for (int i = 0; i < 7000; ++i) {
         const int k = i % 24;
         const int x = 60 + 50 * (k < 12 ? k : 24 - k);
         script.push_back(Pointer("move", x, 1040));
