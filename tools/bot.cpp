@@ -180,6 +180,12 @@ public:
         if (panel == "victory") return Finish(true);
         if (stall_.Frame(gpm->score, BossHealth(), kFrame) && GamePlayManager::state == StateGame::PLAY) {
             result.stalled = true;
+            if (std::getenv("BOT_DEBUG")) {
+                Gather();
+                std::cerr << "stalled at wave " << game::LoadMap::currentWave << ":";
+                for (glm::vec2 e : enemies_) std::cerr << " (" << e.x << "," << e.y << ")";
+                std::cerr << "\n";
+            }
             return Finish(false);
         }
         if ((frames_ - playFrames_) * kFrame > maxSeconds) {

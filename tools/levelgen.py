@@ -24,21 +24,23 @@ BOSS_NAME = {2: 'Night Owl', 3: 'Sun Phoenix', 4: 'Iron Raven', 5: 'Rotor Drake'
 # Data/Enemies.json (EnemyN is slot N-1 up to Enemy11, N+2 after the barrier and meteor slots).
 INTRODUCE = {2: [22], 3: [23], 4: [24, 25], 5: [26], 6: [27]}
 EARLIER_NEW = [21]  # met in the hand-made levels 6..10
+SPLITTERS = {24, 27}
+MISSILES = {14}  # homing missiles: behind a barrier only, where a wave gives room to see them come
 
 # How hard the formation presses, by chapter: enemies firing per tick, seconds between fire ticks
-# and between dives, the rock speed at the chapter's first and last level. Chapter 1 has no dives
-# before level 5.
+# and between dives, the rock speed at the chapter's first and last level. No dives before
+# level DIVES_FROM.
 PRESSURE = [
     # shooters, fireEvery, diveEvery, rock speed
-    (1, [0.5, 3.5], [4.0, 7.0], (0.45, 0.5)),
-    (1, [0.4, 3.2], [3.5, 6.5], (0.5, 0.56)),
-    (1, [0.3, 3.0], [3.2, 6.0], (0.56, 0.62)),
-    (2, [0.6, 3.4], [3.0, 5.5], (0.62, 0.66)),
-    (2, [0.5, 3.0], [2.8, 5.0], (0.66, 0.7)),
-    (2, [0.4, 2.8], [2.5, 4.5], (0.7, 0.74)),
-    (3, [0.5, 3.0], [2.2, 4.2], (0.74, 0.78)),
+    (1, [0.6, 4.0], [4.5, 7.5], (0.45, 0.5)),
+    (1, [0.5, 3.5], [4.0, 7.0], (0.5, 0.56)),
+    (1, [0.35, 3.0], [3.5, 6.5], (0.56, 0.62)),
+    (1, [0.25, 2.6], [3.2, 6.0], (0.62, 0.66)),
+    (2, [0.8, 3.8], [3.0, 5.5], (0.66, 0.7)),
+    (2, [0.6, 3.2], [2.8, 5.0], (0.7, 0.74)),
+    (2, [0.5, 2.9], [2.5, 4.6], (0.74, 0.78)),
 ]
-DIVES_FROM = 5
+DIVES_FROM = 6
 
 
 def chapter(level):
@@ -226,10 +228,8 @@ def barrier_wave(rng, level, kinds):
 
 def wave_kinds(level):
     """The multiset of wave kinds of a generated level: more waves, rocks and barriers later on."""
-    kinds = ['grid', 'grid', 'grid', 'path', 'path', 'rocks']
-    kinds += ['rocks'] * (1 + (level >= 21))
-    kinds += ['barrier'] * (1 + (level >= 26))
-    kinds += ['grid'] * (level // 12) + ['path'] * (level >= 30)
+    kinds = ['grid', 'grid', 'grid', 'path', 'path', 'rocks', 'barrier']
+    kinds += ['rocks'] * (level >= 16) + ['grid'] * (level >= 24) + ['barrier'] * (level >= 29)
     return kinds
 
 
@@ -263,20 +263,23 @@ def build(level):
     waves = []
     for i, kind in enumerate(order(rng, level)):
         if kind == 'grid':
-            pool = newest + fresh[-2:]
+            pool = [k for k in newest + fresh[-2:] if k not in MISSILES]
             rows = 3 + (i % 2) + (level >= 26)
             waves.append(grid_wave(rng, level, FODDER + rng.sample(pool, 1 + (level >= 21)), rows, rng.choice([0, 1, 2, 3])))
         elif kind == 'path':
-            pick = intro.pop(0) if intro else rng.choice(newest + fresh[-2:])
+            walkers = [k for k in intro if k not in SPLITTERS]
+            if walkers:
+                intro.remove(walkers[0])
+            pick = walkers[0] if walkers else rng.choice([k for k in newest + fresh[-2:] if k not in SPLITTERS | MISSILES])
             waves.append(path_wave(rng, level, pick, 10 + level // 4))
         elif kind == 'rocks':
             side = rng.choice([1, 2, 3] if ch >= 4 else [1, 1, 2, 3])
             waves.append(meteor_wave(rng, level, side, 12 + level // 3))
         else:
             waves.append(barrier_wave(rng, level, rng.sample(special + fresh, 2)))
-    # A first meeting not placed yet (more new kinds than path waves) gets a path wave of its own.
+    # A first meeting not placed yet gets a wave of its own, early in the level.
     for k in intro:
-        waves.insert(1, path_wave(rng, level, k, 10 + level // 4))
+        waves.insert(1, grid_wave(rng, level, [k] + FODDER[:2], 3, 0) if k in SPLITTERS else path_wave(rng, level, k, 10 + level // 4))
     data = {'lsInfo': waves, 'haveBoss': level in BOSS_OF, 'typeBoss': BOSS_OF.get(level, 0),
             'pressure': pressure(level)}
     if level in BOSS_OF:

@@ -157,7 +157,13 @@ engine::Transform* EnemyManager::Formation() {
     return lm ? &lm->transform() : nullptr;
 }
 
-void EnemyManager::Start() {
+void EnemyManager::Start() { RestartTicks(); }
+
+void EnemyManager::RestartTicks() {
+    CancelInvoke("Begin");
+    CancelInvoke("InitAttack");
+    CancelInvoke("InitMoveAttack");
+    firstAttack_ = true;
     Invoke("Begin", kFirstTickWait, [this] { Invoke("InitAttack", engine::Random::Range(0.f, 2.f), [this] { InitAttack(); }); });
 }
 

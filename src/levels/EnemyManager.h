@@ -59,6 +59,9 @@ public:
 
     void InitAttack();
     void InitMoveAttack();
+    // The fire and dive ticks start again from their first wait: each attempt at a level begins
+    // its pressure afresh, drawn from the level's own stream whatever was played before it.
+    void RestartTicks();
     // The level's fire and dive pressure (the defaults without a level).
     static Pressure LevelPressure();
 

@@ -12,6 +12,7 @@
 #include "engine/render/BackgroundQuad.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
+#include "levels/EnemyManager.h"
 #include "levels/Formation.h"
 #include "levels/LevelCatalog.h"
 #include "levels/LevelHost.h"
@@ -94,6 +95,7 @@ void LoadMap::Init() {
     const int level = host.CurrentLevel();
     engine::Random::BeginLevel(level, ++attempts_[level]);
     if (onAttemptStart) onAttemptStart();
+    if (EnemyManager* em = EnemyManager::Instance()) em->RestartTicks();
     BindTemplates();
     ApplyBackground(level);
     if (engine::Transform* meteors = host.MeteorContainer()) trnThienThach = meteors;
