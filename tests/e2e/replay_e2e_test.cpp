@@ -48,7 +48,7 @@ void Sweep(std::vector<std::string>& script, int moves) {
 // and then (the answers show what the attempt met).
 std::vector<std::string> VeteranRun(int level, int sweeps) {
     std::vector<std::string> s = {R"({"op":"set_pref","key":"KeyUpgradeData","string":)" + json(e2e::VeteranShips()).dump() + "}",
-                                  R"({"op":"set_pref","key":"coin","int":5000})",
+                                  R"({"op":"set_pref","key":"coin","int":20000})",
                                   R"({"op":"set_pref","key":"level","int":)" + std::to_string(level) + "}",
                                   R"({"op":"restart"})",
                                   Step(210),
@@ -115,7 +115,7 @@ TEST(Replay, RecordedAttemptsVerifyWithEveryChecksumEqual) {
         cases.push_back({"continue", "--automation --seed 8 --play-level 5", s});
     }
     // Level 5 won by a veteran through its boss, with continues bought on the way.
-    cases.push_back({"boss", "--automation --ads nofill --seed 4 --play-level 5", VeteranRun(5, 900)});
+    cases.push_back({"boss", "--automation --ads nofill --seed 4 --play-level 5", VeteranRun(5, 1500)});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Recorded rec = Record(std::string("replay-") + c.name, c.args, c.script);
