@@ -71,7 +71,7 @@ TEST(CatalogueTest, BrokenFilesAreRefusedWithTheirFault) {
 }
 
 TEST(CatalogueTest, PatternsTakeTheirValuesWhereTheTranslationPutsThem) {
-    auto c = Catalogue::Parse(motest::MoFile({{"FULL", "VOLL"}, {"{a} of {b}", "{b}: {a}"}}));
+    auto c = Catalogue::Parse(motest::MoFile({{"FULL", "voll"}, {"{a} of {b}", "{b}: {a}"}}));
     ASSERT_TRUE(c);
     Catalogue::Use("de", *c);
     struct Case {
@@ -86,9 +86,13 @@ TEST(CatalogueTest, PatternsTakeTheirValuesWhereTheTranslationPutsThem) {
         {"LEVEL {level}", {}, false, "LEVEL {level}"},  // no value: the slip shows
         {"{x} {x}", {{"x", "7"}}, false, "7 7"},
         {"{ x } {} {{y}}", {{"x", "1"}, {"y", "2"}}, false, "{ x } {} {2}"},
-        {"SHAKE: {level}", {{"level", "FULL", true}}, true, "SHAKE: VOLL"},
+        {"SHAKE: {level}", {{"level", "FULL", true}}, true, "SHAKE: voll"},
         {"SHAKE: {level}", {{"level", "FULL", true}}, false, "SHAKE: FULL"},  // the English text
         {"NAME: {name}", {{"name", "FULL"}}, true, "NAME: FULL"},            // a name is never looked up
+        // Capitals of every letter the languages use, the lengths of their UTF-8 kept.
+        {"Tips:{tip}", {{"tip", "mẹo: đừng dừng, ưu tiên ổn định; äöü ß é", false, true}}, false,
+         "Tips:MẸO: ĐỪNG DỪNG, ƯU TIÊN ỔN ĐỊNH; ÄÖÜ ß É"},
+        {"Tips:{tip}", {{"tip", "FULL", true, true}}, true, "Tips:VOLL"},
     };
     for (const Case& k : cases) EXPECT_EQ(Catalogue::Format(k.pattern, k.args, k.translateValues), k.expected) << k.pattern;
     EXPECT_EQ(Catalogue::Translate("{a} of {b}"), "{b}: {a}");
