@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#if VEXAR_ONLINE
 #include "app/WatchReplay.h"
-#include "engine/core/Catalogue.h"
-#include "engine/core/Scene.h"
-#include "levels/LevelNotice.h"
 #include "levels/MapLoader.h"
 #include "net/Identity.h"
 #include "net/SignedRun.h"
@@ -16,8 +14,16 @@
 #include "platform/OnlineGamesService.h"
 #include "platform/Platform.h"
 #include "replay/Replays.h"
+#include "services/GPGSManager.h"
+#endif
 
 namespace game {
+
+#if !VEXAR_ONLINE
+// Without the online client (the browser's build) the local board is the only one.
+void LoadIdentity(const std::string&) {}
+void WireOnlineBoard() {}
+#else
 
 namespace fs = std::filesystem;
 using platform::OnlineGamesService;
@@ -84,16 +90,20 @@ void WireOnlineBoard() {
     };
     OnlineGamesService::submitStoredBests = SubmitStoredBests;
     OnlineGamesService::watchReplay = [](const std::string& run, const std::string& bytes) {
-        // Played in the game from its bytes: nothing of it is kept in the player's folder.
-        if (std::string why = WatchReplay(bytes); !why.empty()) {
-            spdlog::warn("scores: run {}: {}", run, why);
-            if (engine::Scene* scene = engine::Scene::current()) LevelNotice::Show(*scene, N_("This run cannot be played: {reason}"), {{"reason", why}});
-        }
+        // Played in the game from its bytes: nothing of it is kept in the player's folder. The
+        // board opens again once the player's own game is back; why it cannot be played shows
+        // on the board.
+        std::string why = WatchReplay(bytes, [] { platform::Platform::games().ShowLeaderboardUI(GPGSIds::leaderboard_top_score); });
+        if (!why.empty()) spdlog::warn("scores: run {}: {}", run, why);
+        return why;
     };
+    OnlineGamesService::levelCount = [] { return static_cast<int>(MapLoader::ListLevels().size()); };
     replay::Recorder::onNewBest = [](const std::string& file, const replay::Replay& r) {
         if (!r.outcome.won || r.endless || replay::Playback::active()) return;
         if (OnlineGamesService* online = Online()) online->SubmitRun(r.level, file);
     };
 }
+
+#endif
 
 }  // namespace game

@@ -150,7 +150,7 @@ engine::Image* ToggleRow(engine::Image* panel, const char* name, const char* but
 PanelSetting* BuildSettings(engine::GameObject* home) {
     engine::RectTransform* root = UiBuilder::MakeRect(home, "panelSetting", UiRect::Fill());
     root->gameObject().SetActive(false);
-    engine::Image* panel = kit::Dialog(root, {.title = N_("SETTINGS"), .width = 560.f, .height = 1030.f});
+    engine::Image* panel = kit::Dialog(root, {.title = N_("SETTINGS"), .width = 560.f, .height = 1140.f});
     auto* ps = root->gameObject().AddComponent<PanelSetting>();
     engine::Image* sound = ToggleRow(panel, "RowSound", "btnSound", N_("SOUND"), 132.f, "Sprites/ui/icon_sound_on");
     VolumeSlider(panel, "sldSound", UiRect::Top(254.f, 460.f, 100.f), comfort::Volume::Sound);
@@ -174,6 +174,16 @@ PanelSetting* BuildSettings(engine::GameObject* home) {
     EffectsButton(panel, "btnEffects", UiRect::Top(608.f, 460.f, 100.f));
     ShotOutlineButton(panel, "btnShotOutline", UiRect::Top(718.f, 460.f, 100.f));
     LanguageButton(panel, "btnLanguage", UiRect::Top(828.f, 460.f, 100.f));
+    ps->btnOnline = kit::Button(panel, {.name = "btnOnline",
+                                        .rect = UiRect::Top(938.f, 460.f, 100.f),
+                                        .label = N_("ONLINE SCORES: ON"),
+                                        .sprite = kit::UiSprite("btn_blue")});
+    if (engine::Transform* t = ps->btnOnline->transform().Find("Text"))
+        ps->txtOnline = t->gameObject().GetComponent<engine::Text>();
+    ps->btnOnline->onClick.AddListener([ps, clickSound] {
+        clickSound();
+        ps->ClickOnline();
+    });
     engine::Button* exit = kit::Button(panel, {.name = "btnExit",
                                                .rect = UiRect::Bottom(84.f, 280.f, 100.f),
                                                .label = N_("CLOSE"),

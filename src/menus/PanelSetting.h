@@ -5,6 +5,7 @@
 namespace engine {
 class Button;
 class Image;
+class Text;
 }  // namespace engine
 
 namespace game {
@@ -24,6 +25,13 @@ public:
 
     // The toggles show the current settings each time the panel opens.
     void OnEnable() override;
+
+    // The online leaderboard's switch: sends runs to the score server and shows its boards, or
+    // keeps everything on this machine. Without a server (none ever named) it says so.
+    engine::Button* btnOnline = nullptr;
+    engine::Text* txtOnline = nullptr;
+    void ClickOnline();
+    void ShowOnline();
 };
 
 }  // namespace game

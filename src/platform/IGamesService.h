@@ -20,6 +20,11 @@ public:
     virtual void LoadPlayerBest(const std::string& leaderboardId,
                                 std::function<void(bool ok, std::optional<long long> best)> done) = 0;
     virtual void Tick(double /*dt*/) {}
+
+    // The online board's switch in the settings: none (no score server known), on or off.
+    enum class Online { None, On, Off };
+    virtual Online online() const { return Online::None; }
+    virtual void SetOnline(bool /*on*/) {}
 };
 
 }  // namespace platform

@@ -158,7 +158,8 @@ OnlineGamesService::OnlineGamesService(Options options, OnlineIdentity identity)
     if (server_) {
         sendHttp_ = std::make_unique<ScoreHttp>(*server_);
         readHttp_ = std::make_unique<ScoreHttp>(*server_);
-        spdlog::info("scores: online board at {} ({})", url_, enabled ? "on" : "off in the settings");
+        spdlog::info("scores: online board at {} ({}), player {}", url_, enabled ? "on" : "off in the settings",
+                     identity_.player);
     }
     RetryNow();
 }

@@ -17,7 +17,7 @@
 #include "platform/IGamesService.h"
 #include "platform/LocalGamesService.h"
 #include "platform/RunQueue.h"
-#include "platform/ScoreHttp.h"
+#include "platform/OnlineHttp.h"
 
 namespace platform {
 
@@ -88,7 +88,7 @@ public:
     static constexpr const char* kSettingsFile = "online.json";
     static constexpr const char* kOutbox = "outbox";
     static constexpr int kTop = 100;
-    static constexpr int kAround = 5;
+    static constexpr int kAround = 3;  // neighbours each side
 
     enum class Reach { Unknown, Online, Offline, Off };
 
@@ -105,8 +105,10 @@ public:
     // Sends the player's stored level bests (a server newly named, a new display name); false
     // while the replays are not known yet (asked again next Tick).
     static inline std::function<bool(OnlineGamesService&)> submitStoredBests;
-    // Plays a run fetched from the server (its id and the replay's bytes).
-    static inline std::function<void(const std::string& run, const std::string& bytes)> watchReplay;
+    // Plays a run fetched from the server (its id and the replay's bytes); empty, or why it cannot.
+    static inline std::function<std::string(const std::string& run, const std::string& bytes)> watchReplay;
+    // The campaign's levels, for the boards one can step through.
+    static inline std::function<int()> levelCount;
     ~OnlineGamesService() override;
 
     void Activate(bool debugLog) override { local_.Activate(debugLog); }
@@ -123,6 +125,9 @@ public:
     // A server newly named or a new name: the stored bests go out (at the first Tick, once the
     // game has its replays folder).
     bool resendBests() const { return resend_; }
+
+    Online online() const override { return !server_ ? Online::None : enabled_ ? Online::On : Online::Off; }
+    void SetOnline(bool on) override { SetEnabled(on); }
 
     LocalGamesService& local() { return local_; }
     bool leaderboardOpen() const { return open_; }

@@ -15,7 +15,9 @@
 #include "platform/LocalRemoteConfig.h"
 #include "platform/SimulatedStore.h"
 #include "platform/LocalGamesService.h"
+#if VEXAR_ONLINE
 #include "platform/OnlineGamesService.h"
+#endif
 
 namespace platform {
 
@@ -166,15 +168,17 @@ void Platform::InstallDesktop(const DesktopOptions& o) {
     SetNotifications(std::make_shared<LocalNotifications>(dir.empty() ? fs::path()
                                                                       : dir / LocalNotifications::kFileName));
     SetStore(std::make_shared<SimulatedStore>(dir));
+#if VEXAR_ONLINE
     // The online board once a server was named, now or before (its settings file is kept).
     std::error_code ec;
     if (!o.leaderboardUrl.empty() ||
         (!dir.empty() && fs::exists(dir / OnlineGamesService::kSettingsFile, ec))) {
         OnlineIdentity id = OnlineGamesService::identityFor ? OnlineGamesService::identityFor(dir) : OnlineIdentity{};
         SetGames(std::make_shared<OnlineGamesService>(OnlineGamesService::Options{dir, o.leaderboardUrl}, std::move(id)));
-    } else {
-        SetGames(std::make_shared<LocalGamesService>(dir));
+        return;
     }
+#endif
+    SetGames(std::make_shared<LocalGamesService>(dir));
 }
 
 }  // namespace platform

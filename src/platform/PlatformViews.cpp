@@ -289,12 +289,13 @@ LeaderboardView* LeaderboardView::Build(engine::Transform* parent, std::function
 
 std::string LeaderboardView::OverlayName() {
     LocalGamesService* g = Games();
-    return g && g->leaderboardOpen() ? kName : "";
+    if (g && g->leaderboardOpen()) return kName;
+    return onlineOverlayName ? onlineOverlayName() : "";
 }
 
 bool LeaderboardView::Back() {
     LocalGamesService* g = Games();
-    if (!g || !g->leaderboardOpen()) return false;
+    if (!g || !g->leaderboardOpen()) return onlineBack && onlineBack();
     g->CloseLeaderboard();
     return true;
 }

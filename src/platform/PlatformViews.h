@@ -92,6 +92,10 @@ public:
     static std::string OverlayName();
     // The back key closes the board; false when it is not open.
     static bool Back();
+    // The online board's screen, where the program has one: its overlay name and back key are
+    // answered here with the local board's.
+    static inline std::function<std::string()> onlineOverlayName;
+    static inline std::function<bool()> onlineBack;
 
     engine::GameObject* screen = nullptr;
     engine::Text* txtEmpty = nullptr;

@@ -10,6 +10,9 @@
 #include "platform/HouseAds.h"
 #include "platform/INotifications.h"
 #include "platform/Platform.h"
+#if VEXAR_ONLINE
+#include "platform/OnlineBoardView.h"
+#endif
 #include "platform/PlatformViews.h"
 #include "services/GPGSManager.h"
 #include "services/IAPManager.h"
@@ -44,6 +47,9 @@ void BuildServices(engine::Scene& scene, engine::Transform* managers) {
 
 void BuildServiceViews(engine::Scene&, engine::Transform* canvas) {
     platform::LeaderboardView::Build(canvas, Click);
+#if VEXAR_ONLINE
+    platform::OnlineBoardView::Build(canvas, Click);
+#endif
     platform::StoreView::Build(canvas, Click);
     platform::HouseAdsView::Build(canvas, Click);
     platform::NotificationToast::Build(canvas);

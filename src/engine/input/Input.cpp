@@ -33,6 +33,19 @@ void Input::SyncFrame() {
     }
 }
 
+std::string Input::TakeTypedText() {
+    SyncFrame();
+    return std::exchange(textFrame_, {});
+}
+
+bool Input::TakeTypedBackspace() {
+    SyncFrame();
+    return std::exchange(backspaceFrame_, false);
+}
+
+void Input::InjectText(std::string_view utf8) { textIn_ += utf8; }
+void Input::InjectBackspace() { backspaceIn_ = true; }
+
 void Input::BeginFrame() {
     Advance();
     // The app calls this before Scene::Frame bumps the frame count; claim that frame so the
@@ -46,6 +59,9 @@ void Input::Reset() {
     pos_ = delta_ = glm::vec2(0.f);
     edgeThisFrame_ = false;
     pointerQueue_.clear();
+    textIn_.clear();
+    textFrame_.clear();
+    backspaceIn_ = backspaceFrame_ = false;
     keyHeld_ = keyDown_ = keyUp_ = {};
     keySources_ = {};
     keyQueue_.clear();
@@ -60,6 +76,9 @@ void Input::Reset() {
 }
 
 void Input::Advance() {
+    // Typing not taken in its frame is dropped: it belonged to no text field.
+    textFrame_ = std::exchange(textIn_, {});
+    backspaceFrame_ = std::exchange(backspaceIn_, false);
     if (source_) {
         pointerQueue_.clear();
         keyQueue_.clear();
@@ -471,8 +490,12 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Camera& /*camera*/) {
             fingerId_ = -1;
             InjectPointer(TouchPhase::Ended, FingerToCanvas(event.tfinger));
             return;
+        case SDL_TEXTINPUT:
+            InjectText(event.text.text);
+            return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) InjectBackspace();
             if (event.key.repeat) return;
             const bool down = event.type == SDL_KEYDOWN;
             if (auto k = FromScancode(event.key.keysym.scancode)) InjectKey(*k, down, KeySource::Keyboard);

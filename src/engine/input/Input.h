@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 union SDL_Event;
@@ -79,6 +80,13 @@ public:
     // Game controllers currently open.
     static int gamepadCount();
 
+    // Text typed on a keyboard (UTF-8) during this frame, taken once; and whether Backspace was
+    // pressed. Typing arrives apart from the keys above (a letter is also a direction key).
+    static std::string TakeTypedText();
+    static bool TakeTypedBackspace();
+    static void InjectText(std::string_view utf8);
+    static void InjectBackspace();
+
     // Injection. phase: Began = press, Moved = move (hover when not pressed), Ended = release;
     // Stationary is ignored.
     static void InjectPointer(TouchPhase phase, glm::vec2 canvasPos);
@@ -148,6 +156,8 @@ private:
     static inline glm::vec2 pos_{0.f};
     static inline glm::vec2 delta_{0.f};
     static inline bool edgeThisFrame_ = false;
+    static inline std::string textIn_, textFrame_;
+    static inline bool backspaceIn_ = false, backspaceFrame_ = false;
     static inline std::deque<PointerEventIn> pointerQueue_;
 
     static constexpr int kKeys = static_cast<int>(KeyCode::Count);

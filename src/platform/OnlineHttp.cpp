@@ -1,10 +1,8 @@
-#include "platform/ScoreHttp.h"
+#include "platform/OnlineHttp.h"
 
 #include <nlohmann/json.hpp>
 
-#ifndef __EMSCRIPTEN__
 #include <httplib.h>
-#endif
 
 namespace platform {
 
@@ -21,16 +19,6 @@ std::string HttpAnswer::Why() const {
     return "HTTP " + std::to_string(status);
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser's build has no sockets of its own: the online board reads as unreachable.
-namespace httplib {
-class Client {};
-}  // namespace httplib
-ScoreHttp::ScoreHttp(engine::ServerUrl url) : url_(std::move(url)) {}
-ScoreHttp::~ScoreHttp() = default;
-HttpAnswer ScoreHttp::Post(const std::string&, const std::string&) { return {0, {}, "no network in this build"}; }
-HttpAnswer ScoreHttp::Get(const std::string&) { return {0, {}, "no network in this build"}; }
-#else
 ScoreHttp::ScoreHttp(engine::ServerUrl url) : url_(std::move(url)), client_(std::make_unique<httplib::Client>(url_.origin)) {
     client_->set_connection_timeout(kConnectSeconds, 0);
     client_->set_read_timeout(kReadSeconds, 0);
@@ -54,6 +42,5 @@ HttpAnswer ScoreHttp::Post(const std::string& path, const std::string& json) {
 }
 
 HttpAnswer ScoreHttp::Get(const std::string& path) { return From(client_->Get((url_.prefix + path).c_str())); }
-#endif
 
 }  // namespace platform
