@@ -59,6 +59,8 @@ ScoreServer::ScoreServer(ServerOptions options)
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (a.status >= 500)
             spdlog::warn("{} {} -> {} {} ({:.0f} ms)", req.method, req.path, a.status, a.body.substr(0, 200), ms);
+        else if (a.status >= 400 && req.method == "POST")  // refused runs, for whoever watches for cheats
+            spdlog::info("{} {} -> {} {} ({:.0f} ms)", req.method, req.path, a.status, a.body.substr(0, 200), ms);
         else
             spdlog::debug("{} {} -> {} ({:.0f} ms)", req.method, req.path, a.status, ms);
     };
@@ -146,7 +148,11 @@ Answer ScoreServer::Submit(const std::string& body) {
     if (!net::CheckSignature(run)) return Error(403, "bad signature");
     // One player's run of one replay has one id: a resubmission is answered as the first time.
     const std::string runId = net::Sha256Hex(run.player + "\n" + net::Sha256Hex(run.replay));
-    if (std::optional<Accepted> seen = store_.Seen(runId)) return AcceptedJson(*seen);
+    if (std::optional<Accepted> seen = store_.Seen(runId)) {
+        // A player who renamed hands in their runs again under the new name: signed, so theirs to set.
+        store_.SetName(run.player, run.name);
+        return AcceptedJson(*seen);
+    }
     if (double wait = 0; !rate_.Take(run.player, wait))
         return Retry(429, "rate limited", std::max(1, static_cast<int>(wait)));
 

@@ -274,6 +274,11 @@ std::vector<Entry> Store::Around(const Board& board, const std::string& player, 
     return out;
 }
 
+void Store::SetName(const std::string& player, const std::string& name) {
+    Conn c = Acquire();
+    c.Run({"HSET", "vr:player:" + player, "name", name});
+}
+
 std::optional<std::string> Store::Replay(const std::string& run) {
     Conn c = Acquire();
     Reply r = c.Run({"GET", "vr:run:" + run});

@@ -52,6 +52,8 @@ public:
     // while it is in the top `keepRuns`, and the run marked seen. Once only per run id.
     Accepted Commit(const std::string& player, const std::string& name, int level, long long score,
                     const std::string& run, const std::string& replay);
+    // The name the player's boards show.
+    void SetName(const std::string& player, const std::string& name);
     std::vector<Entry> Top(const Board& board, int n);
     // The player's rank and score (nullopt when not on the board) and up to n entries either side.
     std::vector<Entry> Around(const Board& board, const std::string& player, int n, std::optional<Entry>& own);

@@ -109,6 +109,12 @@ TEST(ScoreServer, AWonLevelRanksOnceAndItsReplayIsServed) {
     const auto [again, b] = s.Post(body);
     EXPECT_EQ(again, 200) << b;
     EXPECT_EQ(b, a) << "a resubmission is answered as the first time";
+    // Handed in again under a new name: the same run, the boards show the new name.
+    const auto [renamed, c] = s.Post(net::ToJson(net::SignRun(Me(), "Ace Pilot 2", 1, won.bytes)));
+    EXPECT_EQ(renamed, 200) << c;
+    EXPECT_EQ(c, a);
+    EXPECT_EQ(s.Get("/v1/boards/level-1/top").second["entries"][0]["name"], "Ace Pilot 2");
+    ASSERT_EQ(s.Post(body).first, 200);  // and back
 
     for (const char* board : {"level-1", "campaign"}) {
         const auto [st, top] = s.Get(std::string("/v1/boards/") + board + "/top?n=10");
