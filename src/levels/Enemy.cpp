@@ -36,6 +36,10 @@ constexpr float kSwayLeg = 1.1f;
 constexpr float kSplitGap = 0.38f;
 constexpr float kSplitRise = 0.35f;
 constexpr float kSplitTime = 0.45f;
+// Where the pieces may settle: inside the field where they can be hit, by the formation's sway too.
+constexpr float kSplitMaxX = 2.9f;
+constexpr float kSplitMinY = -3.5f;
+constexpr float kSplitMaxY = 5.6f;
 
 float Damage(const engine::MsgArg& arg) {
     if (const float* f = std::get_if<float>(&arg)) return *f;
@@ -331,8 +335,11 @@ void Enemy::Split(glm::vec3 at) {
         go->transform().SetParent(&lm->transform());
         e->SetBonus(TypeBullet::None);
         const float dx = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * kSplitGap * 2.f;
+        glm::vec3 slot = at + glm::vec3(dx, kSplitRise, 0.f);
+        slot.x = std::clamp(slot.x, -kSplitMaxX, kSplitMaxX);
+        slot.y = std::clamp(slot.y, kSplitMinY, kSplitMaxY);
         EnemyEntry entry;
-        entry.path = {local, local + glm::vec3(dx, kSplitRise, 0.f)};
+        entry.path = {local, slot - lm->transform().position()};
         entry.info.Health = std::max(1, static_cast<int>(std::lround(MaxHealth * traits.splitHealth)));
         entry.time = kSplitTime * 0.5f;
         go->transform().SetLocalScale({1.f, 1.f, 1.f});

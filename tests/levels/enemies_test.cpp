@@ -297,6 +297,22 @@ TEST(EnemyTraits, ASplittingKindLeavesItsPiecesInTheFormation) {
     int alive = 0;
     for (engine::Transform* t : w.formation->children()) alive += t->gameObject().activeSelf() ? 1 : 0;
     EXPECT_EQ(alive, 0);
+
+    // Beaten at the edge of the field, the pieces still settle where they can be hit.
+    go->SetActive(true);
+    entry.path = {{3.5f, 5.f, 0.f}, {3.5f, 6.f, 0.f}};
+    e->Init(entry);
+    w.Step(0.9f);
+    go->SendMessage(engine::Msg::OnHit, 100.f);
+    w.Step(1.f);
+    int inside = 0;
+    for (engine::Transform* t : w.formation->children())
+        if (t->gameObject().activeSelf() && t->gameObject().GetComponent<Enemy>()) {
+            ++inside;
+            EXPECT_TRUE(EnemyManager::isEnableOnHit(t->position())) << t->position().x << ", " << t->position().y;
+            EXPECT_LE(std::abs(t->position().x), 2.9f + 1e-4f);
+        }
+    EXPECT_EQ(inside, 2);
 }
 
 TEST(EnemyTraits, AZigzagEntrySwingsWideThenSettlesIntoItsSway) {
