@@ -15,7 +15,7 @@ class Font;
 // bestFit shrinks the size (down to minFontSize) until the text fits the rect. The outline
 // and shadow keep it readable over busy art. Not a raycast target by default.
 // `text` is the English text (a pattern when `args` give its placeholders' values); what is drawn
-// is its translation in the catalogue in use. Texts with no letters (numbers, "x5") and labels
+// is its translation in the catalogue in use. Texts with no letters (numbers, "12:30") and labels
 // with `translate` off (names a player chose) are shown as they are.
 class Text : public Graphic {
 public:
