@@ -20,6 +20,7 @@
 #include "menus/CoinBalance.h"
 #include "menus/HomeManager.h"
 #include "menus/LanguageSetting.h"
+#include "menus/KeyBindingPanel.h"
 #include "menus/PanelSetting.h"
 #include "shell/Comfort.h"
 #include "menus/RateApp.h"
@@ -184,8 +185,15 @@ PanelSetting* BuildSettings(engine::GameObject* home) {
         clickSound();
         ps->ClickOnline();
     });
+    // The keyboard keys panel opens over the settings, which stay open under it.
+    KeyBindingPanel* keys = BuildKeyBindingPanel(home);
+    engine::Button* btnKeys = kit::Button(panel, {.name = "btnKeys",
+                                                  .rect = UiRect::Bottom(84.f, 220.f, 100.f, -115.f),
+                                                  .label = N_("KEYS"),
+                                                  .sprite = kit::UiSprite("btn_purple")});
+    btnKeys->onClick.AddListener([keys, btnKeys] { Extensions::Click(btnKeys, [keys] { Extensions::Show(keys, 1.f); }); });
     engine::Button* exit = kit::Button(panel, {.name = "btnExit",
-                                               .rect = UiRect::Bottom(84.f, 280.f, 100.f),
+                                               .rect = UiRect::Bottom(84.f, 220.f, 100.f, 115.f),
                                                .label = N_("CLOSE"),
                                                .sprite = kit::UiSprite("btn_red")});
     exit->onClick.AddListener([ps, exit] { ps->ClickExit(exit); });

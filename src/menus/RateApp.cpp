@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "menus/HomeManager.h"
+#include "menus/KeyBindingPanel.h"
 #include "menus/PanelSetting.h"
 #include "menus/PanelShop.h"
 #include "menus/PopupDaily.h"
@@ -91,7 +92,11 @@ bool RateApp::BackClosesTopmost() {
         }
         return true;
     }
-    // The panels of the home screen and the level map.
+    // The panels of the home screen and the level map (the keys panel over the settings).
+    if (KeyBindingPanel* keys = KeyBindingPanel::Instance(); keys && keys->gameObject().activeInHierarchy()) {
+        keys->Back();
+        return true;
+    }
     if (HomeManager* home = HomeManager::Instance(); home && home->panelSetting &&
                                                      home->panelSetting->gameObject().activeInHierarchy()) {
         home->panelSetting->ClickExit(nullptr);

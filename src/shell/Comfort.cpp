@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioListener.h"
@@ -72,6 +73,52 @@ void ApplyVolumes() {
 bool ShotOutline() { return Stored(kShotOutline, 0, 1, 0) == 1; }
 
 void SetShotOutline(bool on) { engine::Prefs::Get().SetInt(kShotOutline, on ? 1 : 0); }
+
+namespace {
+constexpr const char* kBindingKeys[engine::kBoundActions] = {"key.up",    "key.down",  "key.left", "key.right",
+                                                             "key.rocket", "key.pause", "key.back"};
+}  // namespace
+
+engine::KeyBindings StoredBindings() {
+    using engine::Input;
+    const engine::PlayerPrefs& prefs = engine::Prefs::Get();
+    const engine::KeyBindings defaults = Input::DefaultBindings();
+    engine::KeyBindings keys = defaults;
+    for (int i = 0; i < engine::kBoundActions; ++i) {
+        const char* key = kBindingKeys[i];
+        if (!prefs.HasKey(key)) continue;
+        const std::string name = prefs.GetString(key);
+        const std::optional<int> sc = Input::ScancodeFromName(name);
+        if (sc && !Input::IsFixedKey(*sc)) {
+            keys[static_cast<size_t>(i)] = *sc;
+            continue;
+        }
+        spdlog::warn("settings: stored {} is \"{}\", not a key that can be bound; using {}", key, name,
+                     Input::ScancodeName(defaults[static_cast<size_t>(i)]));
+    }
+    for (int i = 0; i < engine::kBoundActions; ++i)
+        if (Input::CheckBinding(keys, static_cast<engine::BoundAction>(i), keys[static_cast<size_t>(i)])) {
+            spdlog::warn("settings: stored {} is {}, which another action has too; using the default keys",
+                         kBindingKeys[i], Input::ScancodeName(keys[static_cast<size_t>(i)]));
+            return defaults;
+        }
+    return keys;
+}
+
+bool StoreBindings(const engine::KeyBindings& keys) {
+    engine::PlayerPrefs& prefs = engine::Prefs::Get();
+    engine::PrefsTransaction change(prefs);
+    for (int i = 0; i < engine::kBoundActions; ++i)
+        prefs.SetString(kBindingKeys[i], engine::Input::ScancodeName(keys[static_cast<size_t>(i)]));
+    if (!change.Commit()) {
+        spdlog::warn("settings: the keys could not be stored: {}", prefs.SaveError());
+        return false;
+    }
+    engine::Input::SetBindings(keys);
+    return true;
+}
+
+void ApplyBindings() { engine::Input::SetBindings(StoredBindings()); }
 
 }  // namespace game::comfort
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/input/Input.h"
+
 namespace game {
 
 // How strongly the screen shakes and flashes (the rocket's full-screen flash): a comfort
@@ -31,6 +33,16 @@ void ApplyVolumes();
 // Enemy shots drawn with a high-visibility outline (off by default).
 bool ShotOutline();
 void SetShotOutline(bool on);
+
+// The keyboard keys of the bound actions: stored as SDL key names ("key.up" ... "key.back"). A
+// stored key that is unknown or fixed reads as that action's default, and a set in which two
+// actions share a key as the defaults, each with a warning.
+engine::KeyBindings StoredBindings();
+// Stores the whole set in one change (all of it or none; false when it could not be stored) and
+// hands it to the input when it is stored.
+bool StoreBindings(const engine::KeyBindings& keys);
+// Hands the stored set to the input (at start).
+void ApplyBindings();
 
 }  // namespace comfort
 }  // namespace game

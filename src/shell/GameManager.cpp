@@ -70,6 +70,7 @@ void GameManager::Init() {
     music = prefs.GetInt(kMusic) == 0;
     engine::AudioListener::SetVolume(sound ? 1.f : 0.f);
     comfort::ApplyVolumes();
+    comfort::ApplyBindings();
     if (auto* sm = SoundManager::Instance(); sm && sm->SoundBG) sm->SoundBG->SetMute(!music);
     ChangeCoin(0);
 }

@@ -5,6 +5,7 @@
 #include "GameplayFixture.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "gameplay/ScreenShake.h"
@@ -100,6 +101,61 @@ TEST(Comfort, StoredValuesRoundTripAndDamagedOnesFallBackWithAWarning) {
     EXPECT_FLOAT_EQ(engine::AudioListener::effectsVolume(), 0.35f);
     prefs.DeleteAll();
     game::comfort::ApplyVolumes();
+    engine::Log::Init(true);
+}
+
+// The stored keys round trip in one change; a stored key that is unknown or fixed falls back to
+// that action's default, a set in which two actions share a key to all the defaults, each with a
+// warning; nothing stored gives the defaults silently.
+TEST(Comfort, StoredKeysRoundTripAndDamagedOnesFallBackWithAWarning) {
+    using engine::BoundAction;
+    using engine::Input;
+    auto& prefs = engine::Prefs::Get();
+    const engine::KeyBindings defaults = Input::DefaultBindings();
+    engine::KeyBindings mine = defaults;
+    mine[static_cast<size_t>(BoundAction::Up)] = *Input::ScancodeFromName("I");
+    mine[static_cast<size_t>(BoundAction::Fire)] = *Input::ScancodeFromName("Left Shift");
+    prefs.DeleteAll();
+    ASSERT_TRUE(game::comfort::StoreBindings(mine));
+    EXPECT_EQ(prefs.GetString("key.rocket"), "Left Shift");
+    EXPECT_EQ(game::comfort::StoredBindings(), mine);
+    EXPECT_EQ(Input::bindings(), mine) << "in use once stored";
+
+    struct Case {
+        const char* key;
+        const char* stored;
+        BoundAction action;
+        const char* reads;  // what the action reads as
+        bool allDefaults;
+    };
+    const Case cases[] = {
+        {"key.pause", "Return", BoundAction::Pause, "P", false},      // fixed
+        {"key.up", "no such key", BoundAction::Up, "W", false},       // unknown
+        {"key.back", "", BoundAction::Back, "Escape", false},         // empty
+        {"key.down", "Left Shift", BoundAction::Down, "S", true},     // the rocket has it too
+    };
+    engine::Log::Init(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = \"" + c.stored + "\"");
+        ASSERT_TRUE(game::comfort::StoreBindings(mine));
+        prefs.SetString(c.key, c.stored);
+        engine::Log::ClearRecent();
+        const engine::KeyBindings read = game::comfort::StoredBindings();
+        EXPECT_EQ(Input::ScancodeName(read[static_cast<size_t>(c.action)]), c.reads);
+        if (c.allDefaults) {
+            EXPECT_EQ(read, defaults);
+        } else {
+            EXPECT_EQ(read[static_cast<size_t>(BoundAction::Fire)], mine[static_cast<size_t>(BoundAction::Fire)]);
+        }
+        const auto recent = engine::Log::Recent();
+        ASSERT_EQ(recent.size(), 1u);
+        EXPECT_NE(recent[0].message.find(c.key), std::string::npos) << recent[0].message;
+    }
+    prefs.DeleteAll();
+    engine::Log::ClearRecent();
+    EXPECT_EQ(game::comfort::StoredBindings(), defaults);
+    EXPECT_TRUE(engine::Log::Recent().empty());
+    Input::SetBindings(defaults);
     engine::Log::Init(true);
 }
 

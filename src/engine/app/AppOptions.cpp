@@ -105,13 +105,14 @@ std::string AppOptions::HelpFooter(const std::string& argv0) {
            "  Sound          as set in the game's settings (--mute: none this run)\n"
            "\n"
            "Controls (mouse, keyboard, game controller):\n"
-           "  Steer the ship            drag; arrows or WASD; left stick or d-pad\n"
-           "  Launch a rocket           rocket button; Space; A\n"
-           "  Pause                     pause button; P or Escape; Start\n"
-           "  Back                      back buttons; Escape; B\n"
+           "  Steer the ship            drag; arrows or W A S D*; left stick or d-pad\n"
+           "  Launch a rocket           rocket button; Space*; A\n"
+           "  Pause                     pause button; P* or Escape*; Start\n"
+           "  Back                      back buttons; Escape*; B\n"
            "  Move between buttons      arrows; d-pad or left stick\n"
            "  Press the focused button  click; Enter or Space; A\n"
            "  Full screen               F11 or Alt+Enter\n"
+           "Keys marked * are the defaults: they can be changed in the game (settings, KEYS).\n"
            "Holding the ship moves it at full speed; letting go of it slows the game down.\n";
 }
 

@@ -52,6 +52,24 @@ void DumpTree(const GameObject& go, json& out) {
                        {"components", comps}});
     for (Transform* ch : go.transform().children()) DumpTree(ch->gameObject(), out);
 }
+
+// A key op's press: down and up over two frames, or with "hold" only down or only up.
+template <class Inject, class Steps>
+json PressOrHold(const json& c, Inject inject, Steps steps) {
+    if (c.contains("hold")) {
+        // A held key stays down until the same key is sent with "hold": false.
+        const json& h = c["hold"];
+        if (!h.is_boolean()) throw Err("field \"hold\" must be true or false");
+        inject(h.get<bool>());
+        steps(1);
+        return json::object();
+    }
+    inject(true);
+    steps(1);
+    inject(false);
+    steps(1);
+    return json::object();
+}
 }  // namespace
 
 void Application::RegisterOps() {
@@ -127,19 +145,14 @@ void Application::RegisterOps() {
         if (!key)
             throw Err("unknown key \"" + name +
                       "\" (expected 1-9, back, f3, up, down, left, right, fire, submit, pause or fullscreen)");
-        if (c.contains("hold")) {
-            // A held key stays down until the same key is sent with "hold": false.
-            const json& h = c["hold"];
-            if (!h.is_boolean()) throw Err("field \"hold\" must be true or false");
-            Input::InjectKey(*key, h.get<bool>());
-            steps(1);
-            return json::object();
-        }
-        Input::InjectKey(*key, true);
-        steps(1);
-        Input::InjectKey(*key, false);
-        steps(1);
-        return json::object();
+        return PressOrHold(c, [k = *key](bool down) { Input::InjectKey(k, down); }, steps);
+    });
+    a.Register("keyboard", [steps](const json& c) {
+        // A keyboard key by its SDL name, through the bindings as the window's key events go.
+        const std::string name = Automation::StringField(c, "key");
+        const std::optional<int> sc = Input::ScancodeFromName(name);
+        if (!sc) throw Err("unknown keyboard key \"" + name + "\" (an SDL key name such as W, Space, Left Shift)");
+        return PressOrHold(c, [k = *sc](bool down) { Input::InjectKeyboard(k, down); }, steps);
     });
     a.Register("window", [this, steps](const json& c) {
         // What the window system would report, so focus handling is testable without a desktop.

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -65,6 +66,8 @@ void Input::Reset() {
     keyHeld_ = keyDown_ = keyUp_ = {};
     keySources_ = {};
     keyQueue_.clear();
+    capture_ = nullptr;
+    captured_.clear();
     stick_ = stickIn_ = glm::vec2(0.f);
     stickKeys_ = {};
     focused_ = active_ = wasActive_ = true;
@@ -382,33 +385,28 @@ void Input::InjectMouseButton(int button, bool down) {
 }
 
 namespace {
+// The digits (development weapons), F3 and the device back key keep their meaning.
 std::optional<KeyCode> FromScancode(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
-    if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) return KeyCode::Back;
+    if (sc == SDL_SCANCODE_AC_BACK) return KeyCode::Back;
     if (sc == SDL_SCANCODE_F3) return KeyCode::F3;
     return std::nullopt;
 }
 
-// Keys with a second binding: arrows and WASD steer, Space also confirms in menus.
+// The fixed desktop keys: the arrows steer and move the focus, Enter and Space confirm in menus,
+// F11 and Alt+Enter switch full screen.
 struct KeyBinding {
     KeyCode key;
     KeySource source;
 };
-int DesktopKeys(SDL_Scancode sc, SDL_Keymod mod, KeyBinding out[2]) {
+int FixedKeys(SDL_Scancode sc, SDL_Keymod mod, KeyBinding out[2]) {
     switch (sc) {
         case SDL_SCANCODE_UP: out[0] = {KeyCode::Up, KeySource::Keyboard}; return 1;
         case SDL_SCANCODE_DOWN: out[0] = {KeyCode::Down, KeySource::Keyboard}; return 1;
         case SDL_SCANCODE_LEFT: out[0] = {KeyCode::Left, KeySource::Keyboard}; return 1;
         case SDL_SCANCODE_RIGHT: out[0] = {KeyCode::Right, KeySource::Keyboard}; return 1;
-        case SDL_SCANCODE_W: out[0] = {KeyCode::Up, KeySource::KeyboardAlt}; return 1;
-        case SDL_SCANCODE_S: out[0] = {KeyCode::Down, KeySource::KeyboardAlt}; return 1;
-        case SDL_SCANCODE_A: out[0] = {KeyCode::Left, KeySource::KeyboardAlt}; return 1;
-        case SDL_SCANCODE_D: out[0] = {KeyCode::Right, KeySource::KeyboardAlt}; return 1;
-        case SDL_SCANCODE_SPACE:
-            out[0] = {KeyCode::Fire, KeySource::Keyboard};
-            out[1] = {KeyCode::Submit, KeySource::KeyboardAlt};
-            return 2;
+        case SDL_SCANCODE_SPACE: out[0] = {KeyCode::Submit, KeySource::KeyboardAlt}; return 1;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
             if (mod & KMOD_ALT) {
@@ -417,10 +415,25 @@ int DesktopKeys(SDL_Scancode sc, SDL_Keymod mod, KeyBinding out[2]) {
             }
             out[0] = {KeyCode::Submit, KeySource::Keyboard};
             return 1;
-        case SDL_SCANCODE_P: out[0] = {KeyCode::Pause, KeySource::Keyboard}; return 1;
         case SDL_SCANCODE_F11: out[0] = {KeyCode::Fullscreen, KeySource::Keyboard}; return 1;
         default: return 0;
     }
+}
+
+// What a bound action presses: the directions on a source of their own, so that the arrow and
+// the bound key of one direction are let go separately.
+KeyBinding ActionKey(BoundAction a) {
+    switch (a) {
+        case BoundAction::Up: return {KeyCode::Up, KeySource::KeyboardAlt};
+        case BoundAction::Down: return {KeyCode::Down, KeySource::KeyboardAlt};
+        case BoundAction::Left: return {KeyCode::Left, KeySource::KeyboardAlt};
+        case BoundAction::Right: return {KeyCode::Right, KeySource::KeyboardAlt};
+        case BoundAction::Fire: return {KeyCode::Fire, KeySource::Keyboard};
+        case BoundAction::Pause: return {KeyCode::Pause, KeySource::Keyboard};
+        case BoundAction::Back:
+        case BoundAction::Count: break;
+    }
+    return {KeyCode::Back, KeySource::Keyboard};
 }
 
 int PadKeys(Uint8 button, KeyCode out[2]) {
@@ -494,24 +507,11 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Camera& /*camera*/) {
             InjectText(event.text.text);
             return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
+        case SDL_KEYUP:
             if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) InjectBackspace();
             if (event.key.repeat) return;
-            const bool down = event.type == SDL_KEYDOWN;
-            if (auto k = FromScancode(event.key.keysym.scancode)) InjectKey(*k, down, KeySource::Keyboard);
-            KeyBinding b[2];
-            const int n = DesktopKeys(event.key.keysym.scancode, static_cast<SDL_Keymod>(event.key.keysym.mod), b);
-            const bool enter = event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
-                               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
-            if (enter && !down) {
-                // Alt may be let go before Enter: release whichever of Enter's bindings is held.
-                InjectKey(KeyCode::Fullscreen, false, KeySource::KeyboardAlt);
-                InjectKey(KeyCode::Submit, false, KeySource::Keyboard);
-                return;
-            }
-            for (int i = 0; i < n; ++i) InjectKey(b[i].key, down, b[i].source);
+            InjectKeyboard(event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.keysym.mod);
             return;
-        }
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST: InjectFocus(false); break;
@@ -571,6 +571,93 @@ void Input::HandleSdlEvent(const SDL_Event& event, const Camera& /*camera*/) {
         default:
             return;
     }
+}
+
+// The header starts the bindings at these without SDL's names.
+static_assert(SDL_SCANCODE_W == 26 && SDL_SCANCODE_S == 22 && SDL_SCANCODE_A == 4 && SDL_SCANCODE_D == 7 &&
+              SDL_SCANCODE_SPACE == 44 && SDL_SCANCODE_P == 19 && SDL_SCANCODE_ESCAPE == 41);
+
+KeyBindings Input::DefaultBindings() {
+    return {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_SPACE, SDL_SCANCODE_P,
+            SDL_SCANCODE_ESCAPE};
+}
+
+void Input::SetBindings(const KeyBindings& keys) {
+    // A key held under the old bindings would never be let go under the new ones.
+    ReleaseSource(KeySource::Keyboard);
+    ReleaseSource(KeySource::KeyboardAlt);
+    bindings_ = keys;
+}
+
+bool Input::IsFixedKey(int scancode) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return true;
+    const auto sc = static_cast<SDL_Scancode>(scancode);
+    KeyBinding fixed[2];
+    if (sc == SDL_SCANCODE_SPACE) return false;  // bindable; it also confirms in menus
+    return FixedKeys(sc, KMOD_NONE, fixed) > 0 || FromScancode(sc).has_value();
+}
+
+std::optional<Input::Conflict> Input::CheckBinding(const KeyBindings& keys, BoundAction action, int scancode) {
+    if (IsFixedKey(scancode)) return Conflict{Refusal::Fixed};
+    for (int i = 0; i < kBoundActions; ++i)
+        if (i != static_cast<int>(action) && keys[static_cast<size_t>(i)] == scancode)
+            return Conflict{Refusal::Taken, static_cast<BoundAction>(i)};
+    return std::nullopt;
+}
+
+std::string Input::ScancodeName(int scancode) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return {};
+    return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+}
+
+std::optional<int> Input::ScancodeFromName(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    const SDL_Scancode sc = SDL_GetScancodeFromName(std::string(name).c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN) return std::nullopt;
+    return static_cast<int>(sc);
+}
+
+std::string Input::KeyLabel(int scancode) {
+    std::string name = ScancodeName(scancode);
+    if (name.empty()) return "?";
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+void Input::CaptureNextKey(std::function<void(int)> taker) { capture_ = std::move(taker); }
+
+void Input::InjectKeyboard(int scancode, bool down, int modifiers) {
+    if (down && capture_) {
+        // Taken from the game whole: its release must not reach it either.
+        auto taker = std::move(capture_);
+        capture_ = nullptr;
+        captured_.push_back(scancode);
+        taker(scancode);
+        return;
+    }
+    if (!down) {
+        if (auto it = std::find(captured_.begin(), captured_.end(), scancode); it != captured_.end()) {
+            captured_.erase(it);
+            return;
+        }
+    }
+    const auto sc = static_cast<SDL_Scancode>(scancode);
+    if (auto k = FromScancode(sc)) InjectKey(*k, down, KeySource::Keyboard);
+    const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+    if (enter && !down) {
+        // Alt may be let go before Enter: release whichever of Enter's bindings is held.
+        InjectKey(KeyCode::Fullscreen, false, KeySource::KeyboardAlt);
+        InjectKey(KeyCode::Submit, false, KeySource::Keyboard);
+        return;
+    }
+    KeyBinding fixed[2];
+    const int n = FixedKeys(sc, static_cast<SDL_Keymod>(modifiers), fixed);
+    for (int i = 0; i < n; ++i) InjectKey(fixed[i].key, down, fixed[i].source);
+    for (int i = 0; i < kBoundActions; ++i)
+        if (bindings_[static_cast<size_t>(i)] == scancode) {
+            const KeyBinding b = ActionKey(static_cast<BoundAction>(i));
+            InjectKey(b.key, down, b.source);
+        }
 }
 
 std::optional<KeyCode> Input::ParseKey(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 union SDL_Event;
 
@@ -17,15 +18,23 @@ class Camera;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
-// The keys the game reads: top-row digits, the device back key (Escape, gamepad B), the debug
-// toggle, and the desktop controls: directions (arrows, WASD, d-pad, left stick), Fire (Space,
-// gamepad A), Submit (Enter, Space, gamepad A), Pause (P, gamepad Start), Fullscreen (F11,
-// Alt+Enter).
+// The keys the game reads: top-row digits, the device back key (Escape by default, gamepad B),
+// the debug toggle, and the desktop controls: directions (arrows, WASD by default, d-pad, left
+// stick), Fire (Space by default, gamepad A), Submit (Enter, Space, gamepad A), Pause (P by
+// default, gamepad Start), Fullscreen (F11, Alt+Enter). See BoundAction for the keys a player
+// can change.
 enum class KeyCode {
     Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, Back, F3,
     Up, Down, Left, Right, Fire, Submit, Pause, Fullscreen,
     Count
 };
+
+// The actions a player binds to keyboard keys of their choosing, one key each. The arrows, Enter,
+// Space (as Submit), F11, F3 and the digits keep their meaning whatever is bound.
+enum class BoundAction { Up, Down, Left, Right, Fire, Pause, Back, Count };
+inline constexpr int kBoundActions = static_cast<int>(BoundAction::Count);
+// Each action's key as an SDL scancode.
+using KeyBindings = std::array<int, kBoundActions>;
 
 // Where a key's hold comes from; a key is held while any of its sources holds it, so releasing
 // the arrow does not let go of the same direction still held on WASD or the pad.
@@ -86,6 +95,34 @@ public:
     static bool TakeTypedBackspace();
     static void InjectText(std::string_view utf8);
     static void InjectBackspace();
+
+    // The keyboard keys bound to the actions: W, S, A, D, Space, P and Escape by default.
+    static KeyBindings DefaultBindings();
+    static const KeyBindings& bindings() { return bindings_; }
+    // Takes effect at once; what bound keys held is let go. The caller checks the set (Conflict).
+    static void SetBindings(const KeyBindings& keys);
+    // Why `scancode` cannot be bound to `action` in `keys`: another action has it (that action),
+    // or it keeps a meaning of its own (Fixed). nullopt when it can.
+    enum class Refusal { Fixed, Taken };
+    struct Conflict {
+        Refusal why;
+        BoundAction other = BoundAction::Count;  // the action that has it (Taken)
+    };
+    static std::optional<Conflict> CheckBinding(const KeyBindings& keys, BoundAction action, int scancode);
+    // True for the keys no action may take (the arrows, Enter, F11, F3, the digits, the device
+    // back key) and for scancodes that are not keys.
+    static bool IsFixedKey(int scancode);
+    // The key's name as a player reads it ("W", "SPACE", "LEFT SHIFT"); "?" for none.
+    static std::string KeyLabel(int scancode);
+    // SDL's name of a scancode ("W", "Space", "Left Shift") and back; nullopt for an unknown name.
+    static std::string ScancodeName(int scancode);
+    static std::optional<int> ScancodeFromName(std::string_view name);
+    // The next keyboard key pressed goes to `taker` instead of the game (its release too): what
+    // a key-binding screen waits for. An empty function stops waiting.
+    static void CaptureNextKey(std::function<void(int scancode)> taker);
+    static bool capturingKey() { return static_cast<bool>(capture_); }
+    // A keyboard key by scancode as the window reports it (modifiers: SDL's KMOD_* bits).
+    static void InjectKeyboard(int scancode, bool down, int modifiers = 0);
 
     // Injection. phase: Began = press, Moved = move (hover when not pressed), Ended = release;
     // Stationary is ignored.
@@ -184,6 +221,10 @@ private:
     static inline bool active_ = true, wasActive_ = true;    // as this frame sees it
     static void SetStickKeys(glm::vec2 axes);
     static void ReleaseSource(KeySource source);
+
+    static inline KeyBindings bindings_ = {26, 22, 4, 7, 44, 19, 41};  // SDL_SCANCODE_W, S, A, D, SPACE, P, ESCAPE
+    static inline std::function<void(int)> capture_;
+    static inline std::vector<int> captured_;  // keys taken by a capture, their releases dropped too
 
     static inline long long frame_ = -1;  // Time::frameCount the state belongs to
     static inline long long fingerId_ = -1;  // SDL finger that owns the primary pointer

@@ -138,7 +138,7 @@ TEST(Options, HelpShowsTheDefaultFoldersAndTheControls) {
     const std::vector<std::string> parts{"--fullscreen", "--windowed", "--mute",
                                          "Data folder    " + (dir / "data").string() + "/Vexar/VexarRaid/",
                                          "Log file       " + (dir / "state").string() + "/vexar-raid/vexar-raid.log",
-                                         "Launch a rocket", "Pause", "F11"};
+                                         "Launch a rocket", "Pause", "F11", "can be changed in the game"};
     for (const std::string& part : parts)
         EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
 

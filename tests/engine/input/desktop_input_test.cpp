@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -232,6 +233,98 @@ TEST_F(DesktopInputTest, ControllerHotPlugOpensAndPullingItOutReleasesWhatItHeld
     EXPECT_FALSE(Input::steering());
     Input::CloseGamepads();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// Rebound keys: the action follows its new key and leaves the old one, the arrows, Enter and
+// Space's confirming keep working, and a key held while the bindings change is let go.
+TEST_F(DesktopInputTest, ReboundKeysMoveTheirActionAndTheFixedKeysStay) {
+    KeyBindings keys = Input::DefaultBindings();
+    keys[static_cast<size_t>(BoundAction::Up)] = SDL_SCANCODE_I;
+    keys[static_cast<size_t>(BoundAction::Fire)] = SDL_SCANCODE_LSHIFT;
+    keys[static_cast<size_t>(BoundAction::Back)] = SDL_SCANCODE_BACKSPACE;
+    Key(SDL_SCANCODE_I, true);
+    NextFrame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Up)) << "I is nothing before it is bound";
+    Input::SetBindings(keys);
+    Key(SDL_SCANCODE_W, true);
+    NextFrame();
+    struct Case {
+        SDL_Scancode key;
+        KeyCode gives;
+        bool held;
+    };
+    for (Case c : {Case{SDL_SCANCODE_I, KeyCode::Up, true}, Case{SDL_SCANCODE_W, KeyCode::Up, false},
+                   Case{SDL_SCANCODE_UP, KeyCode::Up, true}, Case{SDL_SCANCODE_LSHIFT, KeyCode::Fire, true},
+                   Case{SDL_SCANCODE_SPACE, KeyCode::Fire, false}, Case{SDL_SCANCODE_SPACE, KeyCode::Submit, true},
+                   Case{SDL_SCANCODE_RETURN, KeyCode::Submit, true}, Case{SDL_SCANCODE_BACKSPACE, KeyCode::Back, true},
+                   Case{SDL_SCANCODE_ESCAPE, KeyCode::Back, false}}) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        Key(c.key, true);
+        NextFrame();
+        EXPECT_EQ(Input::GetKey(c.gives), c.held) << Input::KeyName(c.gives);
+        Key(c.key, false);
+        NextFrame();
+        EXPECT_FALSE(Input::GetKey(c.gives));
+    }
+    Key(SDL_SCANCODE_D, true);
+    NextFrame();
+    ASSERT_TRUE(Input::GetKey(KeyCode::Right));
+    Input::SetBindings(Input::DefaultBindings());
+    NextFrame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Right)) << "a key held across the change is let go";
+    Key(SDL_SCANCODE_D, false);
+    Key(SDL_SCANCODE_W, false);
+    Key(SDL_SCANCODE_I, false);
+}
+
+// A key a binding screen waits for goes to it alone, press and release; the keys after it reach
+// the game again. A binding is refused for a fixed key or one another action has.
+TEST_F(DesktopInputTest, ACapturedKeyNeverReachesTheGameAndBindingsAreChecked) {
+    int taken = -1;
+    Input::CaptureNextKey([&](int sc) { taken = sc; });
+    EXPECT_TRUE(Input::capturingKey());
+    Key(SDL_SCANCODE_P, true);
+    NextFrame();
+    EXPECT_EQ(taken, SDL_SCANCODE_P);
+    EXPECT_FALSE(Input::capturingKey());
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Pause));
+    Key(SDL_SCANCODE_P, false);
+    NextFrame();
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Pause));
+    Key(SDL_SCANCODE_P, true);
+    NextFrame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Pause));
+    Key(SDL_SCANCODE_P, false);
+
+    const KeyBindings keys = Input::DefaultBindings();
+    struct Case {
+        BoundAction action;
+        int key;
+        std::optional<Input::Refusal> why;
+        BoundAction other;
+    };
+    using R = Input::Refusal;
+    for (Case c : {Case{BoundAction::Up, SDL_SCANCODE_I, std::nullopt, BoundAction::Count},
+                   Case{BoundAction::Up, SDL_SCANCODE_W, std::nullopt, BoundAction::Count},  // its own key
+                   Case{BoundAction::Fire, SDL_SCANCODE_A, R::Taken, BoundAction::Left},
+                   Case{BoundAction::Back, SDL_SCANCODE_P, R::Taken, BoundAction::Pause},
+                   Case{BoundAction::Pause, SDL_SCANCODE_RETURN, R::Fixed, BoundAction::Count},
+                   Case{BoundAction::Left, SDL_SCANCODE_LEFT, R::Fixed, BoundAction::Count},
+                   Case{BoundAction::Left, SDL_SCANCODE_3, R::Fixed, BoundAction::Count},
+                   Case{BoundAction::Left, SDL_SCANCODE_F11, R::Fixed, BoundAction::Count},
+                   Case{BoundAction::Left, SDL_SCANCODE_UNKNOWN, R::Fixed, BoundAction::Count},
+                   Case{BoundAction::Left, 100000, R::Fixed, BoundAction::Count}}) {
+        SCOPED_TRACE(Input::ScancodeName(c.key));
+        const auto conflict = Input::CheckBinding(keys, c.action, c.key);
+        ASSERT_EQ(conflict.has_value(), c.why.has_value());
+        if (conflict) {
+            EXPECT_EQ(conflict->why, *c.why);
+            EXPECT_EQ(conflict->other, c.other);
+        }
+    }
+    EXPECT_EQ(Input::KeyLabel(SDL_SCANCODE_LSHIFT), "LEFT SHIFT");
+    EXPECT_EQ(Input::ScancodeFromName(Input::ScancodeName(SDL_SCANCODE_SPACE)), SDL_SCANCODE_SPACE);
+    EXPECT_EQ(Input::ScancodeFromName("no such key"), std::nullopt);
 }
 
 TEST(DesktopInputParse, DesktopKeyNames) {
