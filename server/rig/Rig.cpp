@@ -65,12 +65,23 @@ bool Answers(int port) {
 
 }  // namespace
 
-bool Process::Start(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+bool Process::Start(const std::vector<std::string>& args, const std::string& out, const std::string& err,
+                    const std::vector<std::string>& env) {
     Kill();
-    std::vector<std::string> a = args;
-    std::vector<char*> argv;
+    std::vector<std::string> a = args, e;
+    std::vector<char*> argv, envp;
     for (std::string& s : a) argv.push_back(s.data());
     argv.push_back(nullptr);
+    // This program's environment, with `env`'s variables in place of their namesakes.
+    for (char** v = environ; *v; ++v) {
+        const std::string_view var(*v);
+        bool replaced = false;
+        for (const std::string& x : env) replaced |= var.substr(0, var.find('=') + 1) == x.substr(0, x.find('=') + 1);
+        if (!replaced) e.emplace_back(var);
+    }
+    e.insert(e.end(), env.begin(), env.end());
+    for (std::string& s : e) envp.push_back(s.data());
+    envp.push_back(nullptr);
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) return false;
@@ -88,7 +99,7 @@ bool Process::Start(const std::vector<std::string>& args, const std::string& out
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execvp(argv[0], argv.data());
+        ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     return true;
@@ -158,7 +169,10 @@ bool Server::Start() {
                                      "--game",           args_.game};
     if (!args_.assets.empty()) args.insert(args.end(), {"--assets", args_.assets});
     args.insert(args.end(), args_.extra.begin(), args_.extra.end());
-    if (!process_.Start(args, out.string(), (dir_ / "server.log").string())) return false;
+    // The re-runs' folders go under the server's own, so none is left behind when it is killed.
+    const fs::path tmp = dir_ / "tmp";
+    fs::create_directories(tmp, ec);
+    if (!process_.Start(args, out.string(), (dir_ / "server.log").string(), {"TMPDIR=" + tmp.string()})) return false;
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < until && process_.running()) {
         const std::string text = Slurp(out);

@@ -18,7 +18,9 @@ class Process {
 public:
     Process() = default;
     // Starts `args` (no shell; a bare program name is looked up in PATH) with standard output to `out` (empty: /dev/null) and error to `err`.
-    bool Start(const std::vector<std::string>& args, const std::string& out = "", const std::string& err = "");
+    // `env` adds to (or replaces in) this program's environment.
+    bool Start(const std::vector<std::string>& args, const std::string& out = "", const std::string& err = "",
+               const std::vector<std::string>& env = {});
     ~Process() { Kill(); }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
