@@ -189,7 +189,8 @@ bool Server::Start() {
 
 std::string Server::log() const { return Slurp(dir_ / "server.log"); }
 
-std::string RecordWonReplay(const std::string& game, const std::string& assets, unsigned seed, const fs::path& dir) {
+std::string RecordWonReplay(const std::string& game, const std::string& assets, unsigned seed, const fs::path& dir,
+                            const std::vector<std::string>& extraArgs) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);
@@ -226,6 +227,7 @@ std::string RecordWonReplay(const std::string& game, const std::string& assets, 
     std::vector<std::string> a = {game, "--headless", "--automation", "--seed", s, "--play-level", "1",
                                   "--data-dir", data.string()};
     if (!assets.empty()) a.insert(a.end(), {"--assets", assets});
+    a.insert(a.end(), extraArgs.begin(), extraArgs.end());
     std::vector<std::string> e = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(),
                                   "TMPDIR=" + dir.string()};
     for (std::string& x : server::SanitizerEnv()) e.push_back(std::move(x));

@@ -82,8 +82,10 @@ private:
 
 // Records a won attempt at level 1 with the game's automation (a finger sweeping under the
 // formation, continues bought with coins) and returns the replay's bytes; empty on failure.
+// `extraArgs` go to the game's command line (a score server to send the run to, say); its data
+// folder is dir/data.
 std::string RecordWonReplay(const std::string& game, const std::string& assets, unsigned seed,
-                            const std::filesystem::path& dir);
+                            const std::filesystem::path& dir, const std::vector<std::string>& extraArgs = {});
 
 std::string Slurp(const std::filesystem::path& file);
 

@@ -165,6 +165,9 @@ OnlineGamesService::OnlineGamesService(Options options, OnlineIdentity identity)
 }
 
 OnlineGamesService::~OnlineGamesService() {
+    // Quitting does not wait for the server: a run cut off on its way stays queued for next time.
+    if (sendHttp_) sendHttp_->Cancel();
+    if (readHttp_) readHttp_->Cancel();
     reader_.Stop();
     sender_.Stop();
 }

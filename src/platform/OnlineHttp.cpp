@@ -43,4 +43,6 @@ HttpAnswer ScoreHttp::Post(const std::string& path, const std::string& json) {
 
 HttpAnswer ScoreHttp::Get(const std::string& path) { return From(client_->Get((url_.prefix + path).c_str())); }
 
+void ScoreHttp::Cancel() { client_->stop(); }
+
 }  // namespace platform

@@ -33,6 +33,8 @@ public:
 
     HttpAnswer Post(const std::string& path, const std::string& json);
     HttpAnswer Get(const std::string& path);
+    // Ends a request in progress on another thread (it answers as unreachable); safe at any time.
+    void Cancel();
 
 private:
     engine::ServerUrl url_;
