@@ -142,15 +142,16 @@ void KeyBindingPanel::Back() {
     Close();
 }
 
+// As tall as the settings panel it opens over, so that it hides it whole.
 KeyBindingPanel* BuildKeyBindingPanel(engine::GameObject* home) {
     engine::RectTransform* root = engine::UiBuilder::MakeRect(home, "panelKeys", UiRect::Fill());
     root->gameObject().SetActive(false);
-    engine::Image* panel = kit::Dialog(root, {.title = kTitle, .width = 600.f, .height = 1000.f});
+    engine::Image* panel = kit::Dialog(root, {.title = kTitle, .width = 600.f, .height = 1140.f});
     auto* p = root->gameObject().AddComponent<KeyBindingPanel>();
     for (int i = 0; i < engine::kBoundActions; ++i) {
         const auto action = static_cast<BoundAction>(i);
         engine::Button* b = kit::Button(panel, {.name = std::string("btnKey") + std::to_string(i),
-                                                .rect = UiRect::Top(140.f + 92.f * static_cast<float>(i), 500.f, 88.f),
+                                                .rect = UiRect::Top(150.f + 100.f * static_cast<float>(i), 500.f, 88.f),
                                                 .label = "",
                                                 .sprite = kit::UiSprite("btn_blue"),
                                                 .onClick = [p, action] { p->Press(action); }});
@@ -170,25 +171,25 @@ KeyBindingPanel* BuildKeyBindingPanel(engine::GameObject* home) {
         p->rows[static_cast<size_t>(i)] = {b, key};
     }
     kit::Text(panel, {.name = "txtFixed",
-                      .rect = UiRect::Top(778.f, 520.f, 36.f),
+                      .rect = UiRect::Top(838.f, 520.f, 36.f),
                       .text = kFixedNote,
                       .size = 24,
                       .colour = kit::colour::kNote,
                       .look = kit::look::kBody});
     p->message = kit::Text(panel, {.name = "txtMessage",
-                                   .rect = UiRect::Top(830.f, 520.f, 64.f),
+                                   .rect = UiRect::Top(900.f, 520.f, 70.f),
                                    .text = "",
                                    .size = 28,
                                    .colour = kit::colour::kWarning,
                                    .look = kit::look::kBody,
                                    .wrap = true});
     kit::Button(panel, {.name = "btnReset",
-                        .rect = UiRect::Bottom(70.f, 300.f, 96.f, -110.f),
+                        .rect = UiRect::Bottom(84.f, 300.f, 100.f, -110.f),
                         .label = kResetLabel,
                         .sprite = kit::UiSprite("btn_orange"),
                         .onClick = [p] { p->ResetToDefaults(); }});
     kit::Button(panel, {.name = "btnClose",
-                        .rect = UiRect::Bottom(70.f, 200.f, 96.f, 160.f),
+                        .rect = UiRect::Bottom(84.f, 200.f, 100.f, 160.f),
                         .label = kCloseLabel,
                         .sprite = kit::UiSprite("btn_red"),
                         .onClick = [p] {
