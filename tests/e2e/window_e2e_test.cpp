@@ -279,7 +279,12 @@ TEST(Window, CarriesTheGamesIcon) {
         ASSERT_TRUE(s.StartGame("--data-dir '" + dir.string() + "'"));
         const std::string game = s.WaitForWindow();
         ASSERT_FALSE(game.empty()) << "the game's window did not appear";
-        icon = s.Prop(game, "_NET_WM_ICON");
+        // The icon is set just after the window is made: a busy machine may show the window first.
+        for (int i = 0; i < 100; ++i) {
+            icon = s.Prop(game, "_NET_WM_ICON");
+            if (icon.find("Icon (") != std::string::npos) break;
+            std::this_thread::sleep_for(50ms);
+        }
     }
     fs::remove_all(dir);
     EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 200);
