@@ -1,6 +1,6 @@
 // How much faster than real time the campaign runs headless.
 // BotPlaysLevel: the balance bot's real play of a level (its pilot reading the field and dragging
-// the ship, continues taken, without drawing), run as the bot program itself; x_realtime is the
+// the ship, continues taken, without drawing; won or lost), run as the bot program itself; x_realtime is the
 // simulated play time it reports over the CPU time the run took on its one core (start-up and the
 // level's build included).
 // IdleLevelNoInput: the real "Game" scene entered at a level and left without input for 60 simulated
@@ -50,8 +50,9 @@ void BotPlaysLevel(benchmark::State& state) {
         cpu += CpuSeconds(usage);
         std::ifstream in(out);
         const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
-        if (!r.is_object() || !r.value("won", false)) {
-            state.SkipWithError("the bot's run did not end in a win");
+        // Won or lost, it is the bot's real play until the level ended.
+        if (!r.is_object() || r.value("seconds", 0.0) <= 0.0) {
+            state.SkipWithError("the bot reported no play");
             break;
         }
         simulated += r.value("seconds", 0.0);

@@ -132,7 +132,7 @@ click() {
 measure() {
   local c0 f0 c1 f1
   c0=$(cpu_ticks "$pid"); f0=$(frames); sleep "$secs"; c1=$(cpu_ticks "$pid"); f1=$(frames)
-  CORES=$(awk -v a="$c0" -v b="$c1" -v t="$tck" -v s="$secs" 'BEGIN { printf "%.2f", (b - a) / t / s }')
+  CORES=$(awk -v a="$c0" -v b="$c1" -v t="$tck" -v s="$secs" 'BEGIN { printf "%.3f", (b - a) / t / s }')
   FPS=$(awk -v a="$f0" -v b="$f1" -v s="$secs" 'BEGIN { printf "%.1f", (b - a) / s }')
   RSS=$(rss_mb "$pid")
 }
