@@ -171,7 +171,7 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
                    "Score server of the online leaderboard, e.g. http://127.0.0.1:8080 (kept for later runs)")
         ->check(Check([](const std::string& s) -> std::string {
             std::string why;
-            return ServerUrl::Parse(s, &why) ? std::string() : "--leaderboard-url \"" + s + "\": " + why;
+            return ServerUrl::Parse(s, &why) ? std::string() : "\"" + s + "\": " + why;
         }));
     app.add_option("--renderer", o.renderer,
                    "Who draws the window: auto (the GPU, or the software renderer where OpenGL would run on "
