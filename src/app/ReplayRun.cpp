@@ -31,7 +31,8 @@ std::string VerifyResult::Json() const {
         j = {{"verified", false}, {"error", error}};
     } else {
         j = replay::OutcomeJson(outcome);
-        j["verified"] = exitCode == 0;
+        j["verified"] = exitCode == 0 && !left;
+        if (left) j["left"] = true;
         if (divergedAt >= 0) j["divergedAt"] = divergedAt;
     }
     return j.dump();
@@ -147,6 +148,7 @@ VerifyResult RunReplay(std::string_view bytes, const ReplayRunOptions& ro) {
         return out;
     }
     out.exitCode = out.divergedAt >= 0 ? 3 : 0;
+    out.left = !finished;
     return out;
 }
 

@@ -18,6 +18,7 @@ struct VerifyResult {
     replay::Outcome outcome;     // as re-run
     long long divergedAt = -1;   // first step whose state differed
     std::string error;           // why it could not be run (exit code 2)
+    bool left = false;           // watched and left before its end: nothing was checked to the end
     // The result as one JSON line.
     std::string Json() const;
 };

@@ -325,3 +325,73 @@ TEST(Window, FullscreenWindowedAndMuteOptions) {
     sessions.clear();
     fs::remove_all(dir);
 }
+
+// Watching a replay in the real window: the keys typed go to the bar of controls (a P that would
+// pause the game holds the replay instead), Escape leaves to the level map; a file watched by
+// option and left early says so rather than claim it was checked.
+TEST(Window, WatchedReplayTakesTheWatchersKeys) {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool not installed";
+    std::signal(SIGPIPE, SIG_IGN);  // a game gone before its input is closed must not take the test along
+    const fs::path dir = e2e::TempDir("window-watch");
+    e2e::TutorialDone(dir / "data");
+    // Each session in a folder of its own (its display's number file, its output).
+    for (const char* sub : {"watch", "file"}) fs::create_directories(dir / sub);
+    {
+        WindowSession s(dir / "watch");
+        ASSERT_TRUE(s.StartDisplay());
+        ASSERT_TRUE(s.StartGame("--ads nofill --seed 5 --play-level 1 --data-dir '" + (dir / "data").string() + "'"));
+        const std::string game = s.WaitForWindow();
+        ASSERT_FALSE(game.empty()) << "the game's window did not appear";
+        s.Xdo("windowfocus --sync " + game);
+        // The ship shot down (the hits are not the recording's: it is watched here, not checked);
+        // the continue is turned down.
+        s.Send(R"({"op":"step","frames":300})");
+        json st = s.Send(R"({"op":"state"})");
+        for (int i = 0; i < 60 && st["panel"] != "saveme"; ++i) {
+            s.Send(R"({"op":"hit_ship"})");
+            s.Send(R"({"op":"step","frames":30})");
+            st = s.Send(R"({"op":"state"})");
+        }
+        ASSERT_EQ(st["panel"], "saveme") << st;
+        s.Send(R"({"op":"click","name":"btnClose"})");
+        s.Send(R"({"op":"step","frames":60})");
+        ASSERT_EQ(s.Settle()["panel"], "gameover");
+        s.Send(R"({"op":"click","name":"btnWatchReplay"})");
+        st = s.Settle();
+        ASSERT_TRUE(st["replay"].is_object()) << st;
+        s.Xdo("key 2");
+        st = s.Settle();
+        EXPECT_EQ(st["replay"]["speed"], 2) << st["replay"];
+        s.Xdo("key p");
+        st = s.Settle();
+        EXPECT_EQ(st["replay"]["held"], true) << st["replay"];
+        EXPECT_NE(st["panel"], "pause") << "the watcher's P reached the game";
+        s.Xdo("key Escape");
+        st = s.Settle();
+        EXPECT_EQ(st["screen"], "SELECTLEVEL");
+        EXPECT_FALSE(st.contains("replay"));
+    }
+    std::vector<fs::path> recent;
+    for (const auto& e : fs::directory_iterator(dir / "data" / "replays"))
+        if (e.path().filename().string().starts_with("recent-")) recent.push_back(e.path());
+    ASSERT_EQ(recent.size(), 1u) << "the watched attempt was recorded again";
+    {
+        WindowSession s(dir / "file");
+        ASSERT_TRUE(s.StartDisplay());
+        ASSERT_TRUE(s.StartGame("--watch-replay '" + recent[0].string() + "'"));
+        const std::string game = s.WaitForWindow();
+        ASSERT_FALSE(game.empty()) << "the replay's window did not appear";
+        s.Xdo("windowfocus --sync " + game);
+        // Escape until it has left (a key may come before the window reads any).
+        for (int i = 0; i < 50 && e2e::Slurp(dir / "file" / "out").empty(); ++i) {
+            s.Xdo("key Escape");
+            std::this_thread::sleep_for(200ms);
+        }
+        s.StopGame();
+    }
+    const json out = json::parse(e2e::Slurp(dir / "file" / "out"), nullptr, false);
+    ASSERT_TRUE(out.is_object()) << e2e::Slurp(dir / "file" / "out") << e2e::Slurp(dir / "file" / "err");
+    EXPECT_EQ(out["left"], true);
+    EXPECT_EQ(out["verified"], false);
+}
