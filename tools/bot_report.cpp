@@ -120,7 +120,7 @@ struct Canvas {
 };
 
 bool Plot(const std::vector<Row>& rows, const std::vector<Row>& super, const std::string& png) {
-    constexpr int W = 1400, H = 760, L = 90, R = 90, T = 70, B = 80;
+    constexpr int W = 1400, H = 770, L = 90, R = 90, T = 80, B = 80;
     Canvas c;
     c.s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
     if (!c.s) return false;
@@ -132,7 +132,7 @@ bool Plot(const std::vector<Row>& rows, const std::vector<Row>& super, const std
     c.Rect(L, T, pw, ph, c.Rgb(34, 32, 70));
     const SDL_Color white{235, 235, 250, 255}, green{110, 220, 120, 255}, teal{80, 170, 255, 255}, orange{255, 170, 60, 255},
                     red{255, 90, 90, 255};
-    c.Text("Human-limit pilot: win rate and time per level", L, 20, white);
+    c.Text("Human-limit pilot: win rate and time per level", L, 12, white);
     for (int i = 0; i <= 4; ++i) {
         const int y = T + ph - ph * i / 4;
         c.Rect(L, y, pw, 1, c.Rgb(70, 68, 110));
@@ -168,13 +168,13 @@ bool Plot(const std::vector<Row>& rows, const std::vector<Row>& super, const std
             if (r.level == rows[static_cast<size_t>(i)].level && r.runs > 0)
                 c.Rect(L + i * slot + slot / 2 - 4, T + ph - ph * r.cleanWins / r.runs - 4, 8, 8, c.Rgb(white.r, white.g, white.b));
     c.Text("level", L + pw / 2 - 20, H - 40, white);
-    int lx = L + 400;
+    int lx = L;  // the legend on a line of its own under the title
     for (auto [label, col] : {std::pair{"<= 2 continues", teal}, std::pair{"no continue", green},
                               std::pair{"median time", orange}, std::pair{"boss fight", red},
                               std::pair{"super: no continue", white}}) {
-        c.Rect(lx, 26, 16, 16, c.Rgb(col.r, col.g, col.b));
-        c.Text(label, lx + 22, 22, white);
-        lx += 170;
+        c.Rect(lx, 48, 14, 14, c.Rgb(col.r, col.g, col.b));
+        c.Text(label, lx + 20, 44, white);
+        lx += 190;
     }
     const bool ok = IMG_SavePNG(c.s, png.c_str()) == 0;
     if (c.font) TTF_CloseFont(c.font);

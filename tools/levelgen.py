@@ -36,9 +36,9 @@ PRESSURE = [
     (1, [0.5, 3.5], [4.0, 7.0], (0.5, 0.56)),
     (1, [0.35, 3.0], [3.5, 6.5], (0.56, 0.62)),
     (1, [0.25, 2.6], [3.2, 6.0], (0.62, 0.66)),
-    (2, [0.8, 3.8], [3.0, 5.5], (0.66, 0.7)),
-    (2, [0.6, 3.2], [2.8, 5.0], (0.7, 0.74)),
-    (2, [0.5, 2.9], [2.5, 4.6], (0.74, 0.78)),
+    (2, [0.8, 3.8], [3.0, 5.5], (0.66, 0.68)),
+    (2, [0.6, 3.2], [2.8, 5.0], (0.68, 0.7)),
+    (2, [0.6, 3.1], [2.6, 4.8], (0.7, 0.72)),
 ]
 DIVES_FROM = 6
 
@@ -229,7 +229,7 @@ def barrier_wave(rng, level, kinds):
 def wave_kinds(level):
     """The multiset of wave kinds of a generated level: more waves, rocks and barriers later on."""
     kinds = ['grid', 'grid', 'grid', 'path', 'path', 'rocks', 'barrier']
-    kinds += ['rocks'] * (level >= 16) + ['grid'] * (level >= 24) + ['barrier'] * (level >= 29)
+    kinds += ['rocks'] * (level >= 16) + ['grid'] * (level >= 24) + ['barrier'] * (level >= 33)
     return kinds
 
 
@@ -274,7 +274,7 @@ def build(level):
             waves.append(path_wave(rng, level, pick, 10 + level // 4))
         elif kind == 'rocks':
             side = rng.choice([1, 2, 3] if ch >= 4 else [1, 1, 2, 3])
-            waves.append(meteor_wave(rng, level, side, 12 + level // 3))
+            waves.append(meteor_wave(rng, level, side, 12 + level // 5))
         else:
             waves.append(barrier_wave(rng, level, rng.sample(special + fresh, 2)))
     # A first meeting not placed yet gets a wave of its own, early in the level.

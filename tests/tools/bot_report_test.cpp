@@ -79,3 +79,43 @@ TEST(BotReport, AStalledRunIsShownAsStalledNotAsALoss) {
 }
 
 }  // namespace
+
+// Both pilots side by side, the chapter table from the human pilot, and the economy from the
+// coins the campaign held: a ship counts from the level after which it was bought.
+TEST(BotReport, ChaptersAndShipsComeFromTheHumanPilotAndTheHeldCoins) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vexar-bot-chapters-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream f(dir / "runs.jsonl");
+        for (int level : {1, 2, 6}) {
+            for (int seed = 1; seed <= 4; ++seed) {
+                // The human pilot needs a continue on every fourth run; the super pilot never does.
+                const int k = seed == 4 ? 1 : 0;
+                f << R"({"pilot":"human","level":)" << level << R"(,"seed":)" << seed << R"(,"won":true,"continues":)" << k
+                  << R"(,"deaths":)" << k << R"(,"seconds":70,"coins":200})" "\n"
+                  << R"({"pilot":"super","level":)" << level << R"(,"seed":)" << seed
+                  << R"(,"won":true,"continues":0,"seconds":60,"coins":200})" "\n";
+            }
+        }
+        std::ofstream c(dir / "campaign.json");
+        c << R"({"pilot":"human","prices":{"ship1":2600,"ship2":5000},"levels":[
+              {"level":1,"held":300,"bought":[],"tried":{"seconds":60,"coins":300},"elements":["kind 0"]},
+              {"level":2,"held":2900,"bought":["ship1"],"tried":{"seconds":120,"coins":400},"elements":["kind 0","dives"]},
+              {"level":6,"held":500,"bought":["power4"],"tried":{"seconds":60,"coins":600},"elements":["barrier"]}]})";
+    }
+    bot::WriteReport((dir / "runs.jsonl").string(), (dir / "campaign.json").string(), (dir / "balance.md").string(), "");
+    const std::string md = Slurp(dir / "balance.md");
+    std::filesystem::remove_all(dir);
+
+    // Level rows: the human pilot's 3 of 4 clean wins, the super pilot's 4 of 4 beside them.
+    EXPECT_NE(md.find("| 1 | 3/4 | 4/4 | 0 | 0.25 | 0.25 |"), std::string::npos) << md;
+    EXPECT_NE(md.find("| 4/4 | 4/4 |\n"), std::string::npos) << md;
+    // Chapter 1 (levels 1-2): 75 % clean, 3 minutes of campaign play paying 700, 233 a minute; the
+    // new elements with the level that brought them.
+    EXPECT_NE(md.find("| 1 | 1–2 | 75 % | 100 % | 0.25 | 3.0 | 700 | 233 | 100 % | kind 0 (1), dives (2) |"),
+              std::string::npos) << md;
+    EXPECT_NE(md.find("| 2 | 6–6 | 75 % | 100 % | 0.25 | 1.0 | 600 | 600 | 100 % | barrier (6) |"), std::string::npos) << md;
+    EXPECT_NE(md.find("- Second ship (2600) bought after level 2."), std::string::npos) << md;
+    EXPECT_NE(md.find("- missed: third ship bought never, not by level 35"), std::string::npos) << md;
+    EXPECT_EQ(md.find("level 1 pays the most per minute"), std::string::npos) << md;
+}
