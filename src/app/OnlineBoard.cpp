@@ -56,6 +56,7 @@ OnlineGamesService* Online() { return dynamic_cast<OnlineGamesService*>(&platfor
 // Sends every won level best kept (a server newly set, a new display name): the server counts a
 // replay it has seen once, and keeps the name the newest signature gives.
 bool SubmitStoredBests(OnlineGamesService& online) {
+    if (WatchingReplay()) return true;  // the replay's own folder: none of these are the player's
     if (!replay::Recorder::installed()) return false;
     for (int level : MapLoader::ListLevels()) {
         const std::string file = replay::Recorder::BestFile(level, false);
@@ -75,7 +76,7 @@ void WireOnlineBoard() {
     OnlineGamesService::identityFor = [](const fs::path& dir) {
         platform::OnlineIdentity out;
         // A replay being watched runs on a data folder of its own: it has no key and sends nothing.
-        if (replay::Playback::active()) return out;
+        if (replay::Playback::active() || WatchingReplay()) return out;
         std::shared_ptr<const net::Identity> id = IdentityIn(dir.string());
         out.player = id->playerId();
         out.sign = [id](const std::string& name, int level, const std::string& bytes, std::string& error) {
@@ -99,7 +100,7 @@ void WireOnlineBoard() {
     };
     OnlineGamesService::levelCount = [] { return static_cast<int>(MapLoader::ListLevels().size()); };
     replay::Recorder::onNewBest = [](const std::string& file, const replay::Replay& r) {
-        if (!r.outcome.won || r.endless || replay::Playback::active()) return;
+        if (!r.outcome.won || r.endless || replay::Playback::active() || WatchingReplay()) return;
         if (OnlineGamesService* online = Online()) online->SubmitRun(r.level, file);
     };
 }
