@@ -273,12 +273,14 @@ void OnlineBoardView::StepBoard(int by) {
     const int count = Levels() + 1;
     board = ((board + by) % count + count) % count;
     page = 0;
+    if (OnlineGamesService* g = Online()) g->lastBoard = board;
     Refresh();
 }
 
 void OnlineBoardView::ShowAround(bool on) {
     around = on;
     page = 0;
+    if (OnlineGamesService* g = Online()) g->lastAround = on;
     Fill();
 }
 
@@ -488,7 +490,11 @@ void OnlineBoardView::Update() {
 
 void OnlineBoardView::LateUpdate() {
     const bool open = !OverlayName().empty();
-    if (open && !open_) Refresh();
+    if (open && !open_) {
+        if (OnlineGamesService* g = Online()) board = g->lastBoard, around = g->lastAround;
+        page = 0;
+        Refresh();
+    }
     open_ = open;
     if (screen->activeSelf() != open) screen->SetActive(open);
     if (!open && nameEntry->activeSelf()) CloseNameEntry();

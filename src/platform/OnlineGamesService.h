@@ -131,6 +131,10 @@ public:
 
     LocalGamesService& local() { return local_; }
     bool leaderboardOpen() const { return open_; }
+    // The board the screen showed last (0 the campaign, else a level) and whether the player's
+    // neighbourhood: it opens there again (after watching one of its runs, say).
+    int lastBoard = 0;
+    bool lastAround = false;
     void CloseLeaderboard() { open_ = false; }
 
     // Settings (kept in the settings file).
