@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/Identity.h"
 #include "server/Verifier.h"
 
 namespace rig {
@@ -190,7 +191,7 @@ bool Server::Start() {
 std::string Server::log() const { return Slurp(dir_ / "server.log"); }
 
 std::string RecordWonReplay(const std::string& game, const std::string& assets, unsigned seed, const fs::path& dir,
-                            const std::vector<std::string>& extraArgs) {
+                            const std::vector<std::string>& extraArgs, const net::Identity* player) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);
@@ -223,6 +224,11 @@ std::string RecordWonReplay(const std::string& game, const std::string& assets, 
     }
     const fs::path data = dir / "data";
     fs::create_directories(data, ec);
+    if (player) {
+        // The game's own files: its key, and the online board's settings (switched off, no server).
+        if (!player->Save(data / "identity.key")) return {};
+        std::ofstream(data / "online.json") << json{{"url", ""}, {"enabled", false}, {"name", "Rig Pilot"}}.dump();
+    }
     const std::string s = std::to_string(seed);
     std::vector<std::string> a = {game, "--headless", "--automation", "--seed", s, "--play-level", "1",
                                   "--data-dir", data.string()};

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace net {
+class Identity;
+}
+
 namespace rig {
 
 // A port nothing listens on at 127.0.0.1 just now.
@@ -83,9 +87,11 @@ private:
 // Records a won attempt at level 1 with the game's automation (a finger sweeping under the
 // formation, continues bought with coins) and returns the replay's bytes; empty on failure.
 // `extraArgs` go to the game's command line (a score server to send the run to, say); its data
-// folder is dir/data.
+// folder is dir/data. With `player` the game plays under that key with the online board set up (no
+// server named), so the run is bound to it.
 std::string RecordWonReplay(const std::string& game, const std::string& assets, unsigned seed,
-                            const std::filesystem::path& dir, const std::vector<std::string>& extraArgs = {});
+                            const std::filesystem::path& dir, const std::vector<std::string>& extraArgs = {},
+                            const net::Identity* player = nullptr);
 
 std::string Slurp(const std::filesystem::path& file);
 

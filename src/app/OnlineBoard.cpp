@@ -53,6 +53,13 @@ std::shared_ptr<const net::Identity> IdentityIn(const std::string& dir) {
 
 OnlineGamesService* Online() { return dynamic_cast<OnlineGamesService*>(&platform::Platform::games()); }
 
+// The server ranks a run only under the key it is bound to: runs of another key or of none (played
+// before the board was set up, or elsewhere) are not sent.
+bool Mine(const replay::Replay& r) {
+    const std::shared_ptr<const net::Identity>& id = KeptIdentity().identity;
+    return id && r.player == id->playerId();
+}
+
 // Sends every won level best kept (a server newly set, a new display name): the server counts a
 // replay it has seen once, and keeps the name the newest signature gives.
 bool SubmitStoredBests(OnlineGamesService& online) {
@@ -63,7 +70,7 @@ bool SubmitStoredBests(OnlineGamesService& online) {
         std::error_code ec;
         if (!fs::exists(file, ec)) continue;
         replay::Replay r;
-        if (replay::Recorder::Load(file, r) && r.outcome.won) online.SubmitRun(level, file);
+        if (replay::Recorder::Load(file, r) && r.outcome.won && Mine(r)) online.SubmitRun(level, file);
     }
     return true;
 }
@@ -99,8 +106,16 @@ void WireOnlineBoard() {
         return why;
     };
     OnlineGamesService::levelCount = [] { return static_cast<int>(MapLoader::ListLevels().size()); };
+    // With the online board every attempt is bound to the player's key (a watched replay has none).
+    replay::Recorder::bindAttempt = []() -> std::optional<replay::Binding> {
+        const std::shared_ptr<const net::Identity>& id = KeptIdentity().identity;
+        if (replay::Playback::active() || !id || !Online()) return std::nullopt;
+        replay::Binding b{id->playerId(), net::NewNonce(), 0};
+        b.seed = net::BoundSeed(b.player, b.nonce);
+        return b;
+    };
     replay::Recorder::onNewBest = [](const std::string& file, const replay::Replay& r) {
-        if (!r.outcome.won || r.endless || replay::Playback::active() || WatchingReplay()) return;
+        if (!r.outcome.won || r.endless || replay::Playback::active() || WatchingReplay() || !Mine(r)) return;
         if (OnlineGamesService* online = Online()) online->SubmitRun(r.level, file);
     };
 }

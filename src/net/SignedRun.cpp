@@ -1,5 +1,7 @@
 #include "net/SignedRun.h"
 
+#include <sodium.h>
+
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -84,5 +86,20 @@ bool ParseSignedRun(std::string_view body, SignedRun& out, std::string& error) {
 }
 
 bool CheckSignature(const SignedRun& run) { return VerifySignature(run.player, SignedMessage(run), run.sig); }
+
+std::uint32_t BoundSeed(std::string_view player, std::string_view nonce) {
+    CryptoReady();
+    const std::string message = "vexar-raid-seed\n" + std::string(player) + "\n" + std::string(nonce);
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(message.data()), message.size());
+    return static_cast<std::uint32_t>(digest[0]) << 24 | static_cast<std::uint32_t>(digest[1]) << 16 |
+           static_cast<std::uint32_t>(digest[2]) << 8 | digest[3];
+}
+
+std::string NewNonce() {
+    std::string bytes(16, '\0');
+    if (CryptoReady()) randombytes_buf(bytes.data(), bytes.size());
+    return ToHex(bytes);
+}
 
 }  // namespace net

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,12 @@ std::string ToJson(const SignedRun& run);
 // The signature is only checked for its form here; CheckSignature tells whether it is the player's.
 bool ParseSignedRun(std::string_view body, SignedRun& out, std::string& error);
 bool CheckSignature(const SignedRun& run);
+
+// The seed of a level attempt played by `player`: the first 32 bits (big-endian) of
+// SHA-256("vexar-raid-seed\n" player "\n" nonce). A replay handed in under another key would need
+// another seed, under which its recorded inputs no longer play the same.
+std::uint32_t BoundSeed(std::string_view player, std::string_view nonce);
+// A fresh nonce for one attempt: 32 hex digits.
+std::string NewNonce();
 
 }  // namespace net

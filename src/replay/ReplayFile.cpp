@@ -136,6 +136,36 @@ std::string Deflate(const std::string& raw) {
     return out;
 }
 
+// The optional pair naming who played the attempt; files without it read as unbound.
+bool ReadBinding(const json& h, Replay& r, std::string& error) {
+    const auto player = h.find("player");
+    const auto nonce = h.find("nonce");
+    if (player == h.end() && nonce == h.end()) return true;
+    if (player == h.end() || nonce == h.end()) {
+        error = std::string("field '") + (player == h.end() ? "player" : "nonce") + "': missing (the other is there)";
+        return false;
+    }
+    // Lower-case hex only, so that one key has one spelling.
+    const auto hex = [](const json& v, std::size_t lo, std::size_t hi) {
+        if (!v.is_string()) return false;
+        const std::string& t = v.get_ref<const std::string&>();
+        return t.size() >= lo && t.size() <= hi && std::all_of(t.begin(), t.end(), [](char c) {
+                   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+               });
+    };
+    if (!hex(*player, kPlayerLength, kPlayerLength)) {
+        error = "field 'player': not " + std::to_string(kPlayerLength) + " lower-case hex digits";
+        return false;
+    }
+    if (!hex(*nonce, 1, kMaxNonce)) {
+        error = "field 'nonce': not 1 to " + std::to_string(kMaxNonce) + " lower-case hex digits";
+        return false;
+    }
+    r.player = *player;
+    r.nonce = *nonce;
+    return true;
+}
+
 }  // namespace
 
 std::string EncodeSteps(const std::vector<Input::FrameState>& steps) {
@@ -299,6 +329,10 @@ std::string Write(const Replay& r) {
               {"timing", r.timing},
               {"recordedAt", r.recordedAt},
               {"result", OutcomeJson(r.outcome)}};
+    if (!r.player.empty()) {
+        h["player"] = r.player;
+        h["nonce"] = r.nonce;
+    }
     const std::string header = h.dump();
     std::string raw = EncodeSteps(r.steps);
     std::string out(kMagic, 4);
@@ -387,6 +421,7 @@ bool Read(std::string_view bytes, Replay& r, std::string& error) {
     r.endless = *mode == "endless";
     r.prefs = *prefs;
     r.timing = *timing;
+    if (!ReadBinding(h, r, error)) return false;
     r.upgrades = h.value("upgrades", json::object());
     r.boosters = h.value("boosters", json::object());
     r.recordedAt = h.value("recordedAt", "");

@@ -15,6 +15,8 @@ namespace game::replay {
 constexpr int kFormat = 1;
 constexpr int kHashEvery = 60;                   // steps between two state checksums
 constexpr long long kMaxSteps = 2LL * 3600 * 60;  // two hours of play
+constexpr std::size_t kPlayerLength = 64;
+constexpr std::size_t kMaxNonce = 64;
 
 struct Outcome {
     bool won = false;
@@ -27,7 +29,11 @@ struct Outcome {
 struct Replay {
     std::string gameVersion;
     std::string dataVersion;
-    std::uint32_t seed = 0;  // the run's seed
+    std::uint32_t seed = 0;  // the attempt's seed
+    // Who played it, when the game had an online identity: the player's public key (64 hex digits)
+    // and the attempt's nonce, from which the seed was derived. Both empty otherwise.
+    std::string player;
+    std::string nonce;
     int level = 0;
     int attempt = 1;
     bool endless = false;

@@ -153,14 +153,18 @@ Outcome CurrentOutcome(int coinsAtStart, long long steps, bool& over) {
     return o;
 }
 
-void BeginRecording() {
+void BeginRecording(const std::optional<Binding>& bound) {
     RecorderState& s = Rec();
     FinishRecording();
     Replay& r = s.current;
     r = Replay{};
     r.gameVersion = VEXAR_VERSION;
     r.dataVersion = DataVersion();
-    r.seed = engine::Random::seed();
+    r.seed = bound ? bound->seed : engine::Random::seed();
+    if (bound) {
+        r.player = bound->player;
+        r.nonce = bound->nonce;
+    }
     r.level = links::Level();
     r.attempt = LoadMap::Attempts(r.level);
     r.endless = links::IsEndless();
@@ -242,8 +246,15 @@ void OnAttemptStart() {
         return;
     }
     if (!Rec().installed) return;
+    // A bound attempt draws from its own seed's level stream, as its playback will.
+    const std::optional<Binding> bound = Recorder::bindAttempt ? Recorder::bindAttempt() : std::nullopt;
+    if (bound) {
+        const int level = links::Level();
+        engine::Random::Level().Seed(engine::Random::StreamSeed(bound->seed, engine::Random::Stream::Level, level,
+                                                                LoadMap::Attempts(level)));
+    }
     restartCosmetic();
-    BeginRecording();
+    BeginRecording(bound);
 }
 
 }  // namespace

@@ -2,13 +2,23 @@
 // (watched in the window or re-run without drawing to check it).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "replay/ReplayFile.h"
 
 namespace game::replay {
+
+// Whom an attempt is bound to: its seed comes from the player's key and a nonce of its own, so
+// that its inputs play the same for no other key.
+struct Binding {
+    std::string player;
+    std::string nonce;
+    std::uint32_t seed = 0;
+};
 
 // Records every level attempt into `dir`: the last kRecent attempts, and the best run of each level.
 class Recorder {
@@ -28,6 +38,8 @@ public:
     static bool Load(const std::string& file, Replay& out);
     // Called once an attempt became its level's best run and its file is written.
     static inline std::function<void(const std::string& file, const Replay& r)> onNewBest;
+    // Asked as each recorded attempt begins; nullopt (or unset): the attempt keeps the run's seed.
+    static inline std::function<std::optional<Binding>()> bindAttempt;
 };
 
 // Plays a replay: from the start of its level attempt each step takes the recorded input, and

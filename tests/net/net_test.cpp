@@ -9,6 +9,7 @@
 #include "net/Identity.h"
 #include "net/SignedRun.h"
 #include "net/ValidName.h"
+#include "replay/ReplayFile.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -78,6 +79,61 @@ TEST(SignedRun, SignatureCoversEveryPartAndOnlyTheSignerMakesIt) {
         net::SignedRun r = run;
         c.apply(r, other);
         EXPECT_FALSE(net::CheckSignature(r)) << c.what;
+    }
+}
+
+// The seed is pinned: the game that records and the server that checks must derive the same one.
+TEST(BoundSeed, PinnedAndBoundToThePlayerAndTheNonce) {
+    const std::string nonce = "0123456789abcdef";
+    std::string ab, cd;
+    for (int i = 0; i < 32; ++i) ab += "ab", cd += "cd";
+    EXPECT_EQ(net::BoundSeed(ab, nonce), 3564858211u);
+    EXPECT_EQ(net::BoundSeed(cd, nonce), 737691024u);
+    EXPECT_NE(net::BoundSeed(ab, nonce + "0"), net::BoundSeed(ab, nonce));
+    const std::string n1 = net::NewNonce(), n2 = net::NewNonce();
+    EXPECT_TRUE(net::IsLowerHex(n1, 32)) << n1;
+    EXPECT_NE(n1, n2);
+}
+
+// A replay keeps whom it is bound to; one without (an old file, local play) reads as unbound, and a
+// damaged pair names its field.
+TEST(BoundSeed, ReplayFilesKeepThePlayerAndNonceOrNeither) {
+    game::replay::Replay r;
+    r.level = 1;
+    r.gameVersion = "x";
+    const std::string unbound = game::replay::Write(r);
+    r.player = net::Identity::FromSeed(std::string(32, 'a')).playerId();
+    r.nonce = net::NewNonce();
+    r.seed = net::BoundSeed(r.player, r.nonce);
+    const std::string bound = game::replay::Write(r);
+    game::replay::Replay back;
+    std::string error;
+    ASSERT_TRUE(game::replay::Read(bound, back, error)) << error;
+    EXPECT_EQ(back.player, r.player);
+    EXPECT_EQ(back.nonce, r.nonce);
+    EXPECT_EQ(back.seed, r.seed);
+    ASSERT_TRUE(game::replay::Read(unbound, back, error)) << error;
+    EXPECT_TRUE(back.player.empty() && back.nonce.empty());
+
+    // The header rewritten in place (same length, so the lengths around it still hold).
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string b = bound;
+        const std::size_t at = b.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) b.replace(at, from.size(), to);
+        return b;
+    };
+    const std::string p = "\"player\":\"" + r.player.substr(0, 4);
+    for (const auto& [bytes, says] : std::initializer_list<std::pair<std::string, const char*>>{
+             {edited("\"nonce\"", "\"nonse\""), "field 'nonce': missing"},
+             {edited("\"player\"", "\"plager\""), "field 'player': missing"},
+             {edited(p, "\"player\":\"" + std::string("ABCD")), "field 'player': not 64 lower-case hex digits"},
+             {edited("\"nonce\":\"" + r.nonce.substr(0, 1), "\"nonce\":\"g"), "field 'nonce': not 1 to 64"},
+             {edited("\"nonce\":\"" + r.nonce + "\"", "\"nonce\":" + std::string(r.nonce.size() + 2, '1')),
+              "field 'nonce': not 1 to 64"},
+         }) {
+        EXPECT_FALSE(game::replay::Read(bytes, back, error)) << says;
+        EXPECT_NE(error.find(says), std::string::npos) << error;
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "net/SignedRun.h"
 #include "replay/ReplayFile.h"
+#include "net/Codec.h"
+#include "server/Store.h"
 #include "server/rig/Rig.h"
 
 namespace fs = std::filesystem;
@@ -69,25 +71,26 @@ struct Stack {
     }
 };
 
-// One won attempt at level 1, recorded by the game for this test.
+const net::Identity& Me() {
+    static const net::Identity id = net::Identity::FromSeed(std::string(32, 'm'));
+    return id;
+}
+
+// One won attempt at level 1, recorded by the game for this test, played under `player`'s key.
 struct Won {
     std::string bytes;
     game::replay::Replay replay;
-    explicit Won(const std::string& name) {
+    explicit Won(const std::string& name, const net::Identity& player = Me()) {
         const fs::path dir = TempDir(name + "-record");
-        bytes = rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, dir);
+        bytes = rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, dir, {}, &player);
         std::error_code ec;
         fs::remove_all(dir, ec);
         std::string error;
         EXPECT_TRUE(game::replay::Read(bytes, replay, error)) << error;
         EXPECT_TRUE(replay.outcome.won) << "the recorded attempt at level 1 was not won";
+        EXPECT_EQ(replay.player, player.playerId()) << "the attempt is bound to the player's key";
     }
 };
-
-const net::Identity& Me() {
-    static const net::Identity id = net::Identity::FromSeed(std::string(32, 'm'));
-    return id;
-}
 
 // A won level, submitted signed, ranks with the score the server computed; its replay is served,
 // and a resubmission is answered alike without ranking it twice.
@@ -143,19 +146,20 @@ TEST(ScoreServer, AWonLevelRanksOnceAndItsReplayIsServed) {
 }
 
 // Equal scores rank in the order they were reached, on the level and the campaign board; only the
-// top entries keep their replays.
+// top entries keep their replays. Each player's own run has its own seed, so the equal scores are
+// committed to the store the server reads, as a verified run would be.
 TEST(ScoreServer, EqualScoresRankFirstComeFirstAndOnlyTheTopKeepTheirReplays) {
-    const Won won("ties");
     Stack s("ties", {"--workers", "2", "--keep-runs", "1"});
     ASSERT_TRUE(s.server);
+    server::Store store("127.0.0.1", s.redis.port(), 1);
     std::vector<std::string> players, runs;
     for (char seed : {'z', 'a', 'q'}) {  // their ids in no particular order
         const net::Identity id = net::Identity::FromSeed(std::string(32, seed));
-        const auto [status, a] = s.Post(net::ToJson(net::SignRun(id, std::string("Pilot ") + seed, 1, won.bytes)));
-        ASSERT_EQ(status, 200) << a;
-        EXPECT_EQ(a["rank"], players.size() + 1) << a;
+        const std::string run = net::Sha256Hex(id.playerId());
+        const server::Accepted a = store.Commit(id.playerId(), std::string("Pilot ") + seed, 1, 500, run, "VXRP run of " + run);
+        EXPECT_EQ(a.rank, static_cast<long long>(players.size() + 1)) << seed;
         players.push_back(id.playerId());
-        runs.push_back(a["run"]);
+        runs.push_back(run);
     }
     for (const char* board : {"level-1", "campaign"}) {
         const json top = s.Get(std::string("/v1/boards/") + board + "/top").second;
@@ -220,6 +224,23 @@ TEST(ScoreServer, ForgedTamperedForeignAndOtherVersionRunsAreRefused) {
                                                 }))),
          422, "lost run"},
         {"another level", net::ToJson(net::SignRun(Me(), "Ace Pilot", 2, won.bytes)), 422, "of level 1, submitted for level 2"},
+        {"a copied replay signed by another key", net::ToJson(net::SignRun(other, "Copy Cat", 1, won.bytes)), 403,
+         "played by another player"},
+        {"a copy re-labelled for another key", net::ToJson(net::SignRun(other, "Copy Cat", 1, rewritten([&](game::replay::Replay& r) {
+                                                                             r.player = other.playerId();
+                                                                         }))),
+         403, "seed is not the one its player and nonce give"},
+        // Labelled and seeded as the other key's own: the recorded inputs no longer play the same.
+        {"a copy re-seeded for another key", net::ToJson(net::SignRun(other, "Copy Cat", 1, rewritten([&](game::replay::Replay& r) {
+                                                                          r.player = other.playerId();
+                                                                          r.seed = net::BoundSeed(r.player, r.nonce);
+                                                                      }))),
+         422, "replay does not verify"},
+        {"a run played without a key", net::ToJson(net::SignRun(Me(), "Ace Pilot", 1, rewritten([](game::replay::Replay& r) {
+                                                                   r.player.clear();
+                                                                   r.nonce.clear();
+                                                               }))),
+         403, "not bound to a player"},
         {"not a replay", net::ToJson(net::SignRun(Me(), "Ace Pilot", 1, "VXRP nothing")), 422, "unreadable replay"},
         {"bad name", net::ToJson(net::SignRun(Me(), " Ace", 1, won.bytes)), 400, "field 'name'"},
         {"not JSON", "{\"v\":1,", 400, "not a JSON object"},
@@ -276,8 +297,9 @@ TEST(ScoreServer, AFullQueueAndAHastyPlayerAreToldToRetry) {
     EXPECT_EQ(limited, 429) << l;
     EXPECT_EQ(l["error"], "rate limited");
     EXPECT_GT(l["retry_after"].get<int>(), 500);
+    // Another player still has tokens: their (refused) hand-in is looked at, not rate limited.
     const net::Identity other = net::Identity::FromSeed(std::string(32, 'p'));
-    EXPECT_EQ(s.Post(net::ToJson(net::SignRun(other, "Other", 1, won.bytes))).first, 200) << "a bucket per player";
+    EXPECT_EQ(s.Post(net::ToJson(net::SignRun(other, "Other", 1, won.bytes))).first, 403) << "a bucket per player";
 }
 
 // An accepted score is in Redis's append-only file: Redis killed and started again still has it,
