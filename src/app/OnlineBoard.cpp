@@ -107,12 +107,10 @@ void WireOnlineBoard() {
     };
     OnlineGamesService::levelCount = [] { return static_cast<int>(MapLoader::ListLevels().size()); };
     // With the online board every attempt is bound to the player's key (a watched replay has none).
-    replay::Recorder::bindAttempt = []() -> std::optional<replay::Binding> {
+    replay::Recorder::bindAttempt = [](const std::string& nonce) -> std::optional<replay::Binding> {
         const std::shared_ptr<const net::Identity>& id = KeptIdentity().identity;
         if (replay::Playback::active() || !id || !Online()) return std::nullopt;
-        replay::Binding b{id->playerId(), net::NewNonce(), 0};
-        b.seed = net::BoundSeed(b.player, b.nonce);
-        return b;
+        return replay::Binding{id->playerId(), nonce, net::BoundSeed(id->playerId(), nonce)};
     };
     replay::Recorder::onNewBest = [](const std::string& file, const replay::Replay& r) {
         if (!r.outcome.won || r.endless || replay::Playback::active() || WatchingReplay() || !Mine(r)) return;

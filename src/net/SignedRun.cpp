@@ -96,10 +96,4 @@ std::uint32_t BoundSeed(std::string_view player, std::string_view nonce) {
            static_cast<std::uint32_t>(digest[2]) << 8 | digest[3];
 }
 
-std::string NewNonce() {
-    std::string bytes(16, '\0');
-    if (CryptoReady()) randombytes_buf(bytes.data(), bytes.size());
-    return ToHex(bytes);
-}
-
 }  // namespace net

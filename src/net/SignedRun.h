@@ -40,7 +40,5 @@ bool CheckSignature(const SignedRun& run);
 // SHA-256("vexar-raid-seed\n" player "\n" nonce). A replay handed in under another key would need
 // another seed, under which its recorded inputs no longer play the same.
 std::uint32_t BoundSeed(std::string_view player, std::string_view nonce);
-// A fresh nonce for one attempt: 32 hex digits.
-std::string NewNonce();
 
 }  // namespace net

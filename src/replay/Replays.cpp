@@ -247,12 +247,15 @@ void OnAttemptStart() {
     }
     if (!Rec().installed) return;
     // A bound attempt draws from its own seed's level stream, as its playback will.
-    const std::optional<Binding> bound = Recorder::bindAttempt ? Recorder::bindAttempt() : std::nullopt;
-    if (bound) {
-        const int level = links::Level();
-        engine::Random::Level().Seed(engine::Random::StreamSeed(bound->seed, engine::Random::Stream::Level, level,
-                                                                LoadMap::Attempts(level)));
-    }
+    // Its nonce comes from the run's seed, the level and the attempt: one per attempt, and a run
+    // given its seed (tests, bots) plays the same again under the same key.
+    const int level = links::Level(), attempt = LoadMap::Attempts(level);
+    const std::optional<Binding> bound =
+        Recorder::bindAttempt ? Recorder::bindAttempt(fmt::format("{:08x}{:08x}{:08x}", engine::Random::seed(),
+                                                                  static_cast<unsigned>(level), static_cast<unsigned>(attempt)))
+                              : std::nullopt;
+    if (bound)
+        engine::Random::Level().Seed(engine::Random::StreamSeed(bound->seed, engine::Random::Stream::Level, level, attempt));
     restartCosmetic();
     BeginRecording(bound);
 }

@@ -38,8 +38,9 @@ public:
     static bool Load(const std::string& file, Replay& out);
     // Called once an attempt became its level's best run and its file is written.
     static inline std::function<void(const std::string& file, const Replay& r)> onNewBest;
-    // Asked as each recorded attempt begins; nullopt (or unset): the attempt keeps the run's seed.
-    static inline std::function<std::optional<Binding>()> bindAttempt;
+    // Asked as each recorded attempt begins, with the attempt's nonce; nullopt (or unset): the
+    // attempt keeps the run's seed.
+    static inline std::function<std::optional<Binding>(const std::string& nonce)> bindAttempt;
 };
 
 // Plays a replay: from the start of its level attempt each step takes the recorded input, and

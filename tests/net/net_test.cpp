@@ -90,9 +90,6 @@ TEST(BoundSeed, PinnedAndBoundToThePlayerAndTheNonce) {
     EXPECT_EQ(net::BoundSeed(ab, nonce), 3564858211u);
     EXPECT_EQ(net::BoundSeed(cd, nonce), 737691024u);
     EXPECT_NE(net::BoundSeed(ab, nonce + "0"), net::BoundSeed(ab, nonce));
-    const std::string n1 = net::NewNonce(), n2 = net::NewNonce();
-    EXPECT_TRUE(net::IsLowerHex(n1, 32)) << n1;
-    EXPECT_NE(n1, n2);
 }
 
 // A replay keeps whom it is bound to; one without (an old file, local play) reads as unbound, and a
@@ -103,7 +100,7 @@ TEST(BoundSeed, ReplayFilesKeepThePlayerAndNonceOrNeither) {
     r.gameVersion = "x";
     const std::string unbound = game::replay::Write(r);
     r.player = net::Identity::FromSeed(std::string(32, 'a')).playerId();
-    r.nonce = net::NewNonce();
+    r.nonce = "0000000b0000000100000001";
     r.seed = net::BoundSeed(r.player, r.nonce);
     const std::string bound = game::replay::Write(r);
     game::replay::Replay back;

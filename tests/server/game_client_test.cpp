@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "net/Identity.h"
 #include "platform/OnlineGamesService.h"
 #include "replay/ReplayFile.h"
 #include "server/rig/Rig.h"
@@ -20,6 +21,13 @@ using platform::OnlineGamesService;
 namespace {
 
 const std::string kAssets = std::string(VEXAR_SOURCE_DIR) + "/assets";
+
+// The player's key, fixed: the attempt's seed is derived from it, so the recorded game plays the same
+// every time.
+const net::Identity& Player() {
+    static const net::Identity id = net::Identity::FromSeed(std::string(32, 'g'));
+    return id;
+}
 
 struct Stack {
     fs::path dir;
@@ -95,6 +103,7 @@ void ExpectRankedOnce(const Stack& s, const std::string& bytes) {
         EXPECT_EQ(top["entries"][0]["rank"], 1);
         EXPECT_EQ(top["entries"][0]["score"], r.outcome.score);
         EXPECT_EQ(top["entries"][0]["name"], settings["name"]);
+        EXPECT_EQ(top["entries"][0]["player"], r.player) << "under the key the run is bound to";
         const json around = s.Get(std::string("/v1/boards/") + board + "/around/" +
                                   top["entries"][0]["player"].get<std::string>() + "?n=3");
         EXPECT_EQ(around["rank"], 1) << around;
@@ -108,7 +117,7 @@ void ExpectRankedOnce(const Stack& s, const std::string& bytes) {
 TEST(GameClient, AWonLevelTheGameSendsRanks) {
     Stack s("ranks");
     ASSERT_TRUE(s.StartServer()) << s.server->log();
-    const std::string bytes = rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, s.dir / "game", {"--leaderboard-url", s.url()});
+    const std::string bytes = rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, s.dir / "game", {"--leaderboard-url", s.url()}, &Player());
     ASSERT_FALSE(bytes.empty()) << "the recording game did not finish";
     // The game may quit before the server answered: the run then waits for its next start.
     ASSERT_TRUE(s.RunGameUntilSent()) << rig::Slurp(s.dir / "game.log");
@@ -119,7 +128,7 @@ TEST(GameClient, AWonLevelTheGameSendsRanks) {
 // reaches the board once the server is up, once, however often the game starts after.
 TEST(GameClient, ARunQueuedWhileTheServerIsDownArrivesOnceItIsBack) {
     Stack s("queued");
-    const std::string bytes = rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, s.dir / "game", {"--leaderboard-url", s.url()});
+    const std::string bytes = rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, s.dir / "game", {"--leaderboard-url", s.url()}, &Player());
     ASSERT_FALSE(bytes.empty()) << "the recording game did not finish";
     ASSERT_EQ(s.Waiting(), 1u);
     ASSERT_TRUE(s.StartServer()) << s.server->log();
