@@ -168,7 +168,8 @@ Answer ScoreServer::Submit(const std::string& body) {
     if (!replay.outcome.won) return Unverified("lost run");
     // A run ranks only under the key that played it: its seed is derived from that key, so a
     // replay re-labelled for another would need another seed and its inputs no longer win.
-    if (replay.player.empty()) return Error(403, "the replay is not bound to a player (recorded without an online identity)");
+    if (replay.player.empty())
+        return Error(403, "the replay is not bound to a player (recorded without an online identity)");
     if (replay.player != run.player) return Error(403, "the replay was played by another player");
     if (replay.seed != net::BoundSeed(replay.player, replay.nonce))
         return Error(403, "the replay's seed is not the one its player and nonce give");

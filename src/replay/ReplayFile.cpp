@@ -149,9 +149,8 @@ bool ReadBinding(const json& h, Replay& r, std::string& error) {
     const auto hex = [](const json& v, std::size_t lo, std::size_t hi) {
         if (!v.is_string()) return false;
         const std::string& t = v.get_ref<const std::string&>();
-        return t.size() >= lo && t.size() <= hi && std::all_of(t.begin(), t.end(), [](char c) {
-                   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-               });
+        return t.size() >= lo && t.size() <= hi &&
+               std::all_of(t.begin(), t.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     };
     if (!hex(*player, kPlayerLength, kPlayerLength)) {
         error = "field 'player': not " + std::to_string(kPlayerLength) + " lower-case hex digits";

@@ -251,11 +251,13 @@ void OnAttemptStart() {
     // given its seed (tests, bots) plays the same again under the same key.
     const int level = links::Level(), attempt = LoadMap::Attempts(level);
     const std::optional<Binding> bound =
-        Recorder::bindAttempt ? Recorder::bindAttempt(fmt::format("{:08x}{:08x}{:08x}", engine::Random::seed(),
-                                                                  static_cast<unsigned>(level), static_cast<unsigned>(attempt)))
-                              : std::nullopt;
+        Recorder::bindAttempt
+            ? Recorder::bindAttempt(fmt::format("{:08x}{:08x}{:08x}", engine::Random::seed(),
+                                                static_cast<unsigned>(level), static_cast<unsigned>(attempt)))
+            : std::nullopt;
     if (bound)
-        engine::Random::Level().Seed(engine::Random::StreamSeed(bound->seed, engine::Random::Stream::Level, level, attempt));
+        engine::Random::Level().Seed(
+            engine::Random::StreamSeed(bound->seed, engine::Random::Stream::Level, level, attempt));
     restartCosmetic();
     BeginRecording(bound);
 }

@@ -117,7 +117,8 @@ void ExpectRankedOnce(const Stack& s, const std::string& bytes) {
 TEST(GameClient, AWonLevelTheGameSendsRanks) {
     Stack s("ranks");
     ASSERT_TRUE(s.StartServer()) << s.server->log();
-    const std::string bytes = rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, s.dir / "game", {"--leaderboard-url", s.url()}, &Player());
+    const std::string bytes =
+        rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, s.dir / "game", {"--leaderboard-url", s.url()}, &Player());
     ASSERT_FALSE(bytes.empty()) << "the recording game did not finish";
     // The game may quit before the server answered: the run then waits for its next start.
     ASSERT_TRUE(s.RunGameUntilSent()) << rig::Slurp(s.dir / "game.log");
@@ -128,7 +129,8 @@ TEST(GameClient, AWonLevelTheGameSendsRanks) {
 // reaches the board once the server is up, once, however often the game starts after.
 TEST(GameClient, ARunQueuedWhileTheServerIsDownArrivesOnceItIsBack) {
     Stack s("queued");
-    const std::string bytes = rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, s.dir / "game", {"--leaderboard-url", s.url()}, &Player());
+    const std::string bytes =
+        rig::RecordWonReplay(VEXAR_BINARY, kAssets, 11, s.dir / "game", {"--leaderboard-url", s.url()}, &Player());
     ASSERT_FALSE(bytes.empty()) << "the recording game did not finish";
     ASSERT_EQ(s.Waiting(), 1u);
     ASSERT_TRUE(s.StartServer()) << s.server->log();

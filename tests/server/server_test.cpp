@@ -7,9 +7,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "net/Codec.h"
 #include "net/SignedRun.h"
 #include "replay/ReplayFile.h"
-#include "net/Codec.h"
 #include "server/Store.h"
 #include "server/rig/Rig.h"
 
@@ -156,7 +156,8 @@ TEST(ScoreServer, EqualScoresRankFirstComeFirstAndOnlyTheTopKeepTheirReplays) {
     for (char seed : {'z', 'a', 'q'}) {  // their ids in no particular order
         const net::Identity id = net::Identity::FromSeed(std::string(32, seed));
         const std::string run = net::Sha256Hex(id.playerId());
-        const server::Accepted a = store.Commit(id.playerId(), std::string("Pilot ") + seed, 1, 500, run, "VXRP run of " + run);
+        const server::Accepted a =
+            store.Commit(id.playerId(), std::string("Pilot ") + seed, 1, 500, run, "VXRP run of " + run);
         EXPECT_EQ(a.rank, static_cast<long long>(players.size() + 1)) << seed;
         players.push_back(id.playerId());
         runs.push_back(run);
