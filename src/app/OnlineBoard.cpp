@@ -109,7 +109,7 @@ void WireOnlineBoard() {
     // With the online board every attempt is bound to the player's key (a watched replay has none).
     replay::Recorder::bindAttempt = [](const std::string& nonce) -> std::optional<replay::Binding> {
         const std::shared_ptr<const net::Identity>& id = KeptIdentity().identity;
-        if (replay::Playback::active() || !id || !Online()) return std::nullopt;
+        if (replay::Playback::active() || WatchingReplay() || !id || !Online()) return std::nullopt;
         return replay::Binding{id->playerId(), nonce, net::BoundSeed(id->playerId(), nonce)};
     };
     replay::Recorder::onNewBest = [](const std::string& file, const replay::Replay& r) {
