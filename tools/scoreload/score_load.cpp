@@ -122,41 +122,92 @@ void Hand(std::vector<Submission>& subs, int clients, const std::atomic<int>& po
     for (std::thread& t : threads) t.join();
 }
 
-// The valid and forged runs of one wave: valid ones are the recorded replays signed by `players`
-// fresh identities; forged ones claim more than they scored, are signed by someone else, altered
-// after signing, or of another data version.
-std::vector<Submission> Wave(const std::vector<std::string>& replays, const std::string& tag, int valid, int forged) {
+// A generated player and their won runs of level 1, each played under the player's own key (a run
+// ranks only under the key it was played with).
+struct Player {
+    net::Identity id;
+    std::vector<std::string> replays;
+};
+
+std::vector<Player> Players(const std::string& tag, int valid, int perPlayer) {
+    std::vector<Player> out;
+    for (int n = 0; n * perPlayer < valid; ++n)
+        out.push_back(
+            {net::Identity::FromSeed(net::Sha256Hex(tag + "-player-" + std::to_string(n)).substr(0, 32)), {}});
+    return out;
+}
+
+// Records `perPlayer` runs for each player, `parallel` games at a time; an attempt the game's
+// automation loses is played again from another seed, a few times at most. False when a run could
+// not be won or time ran out.
+bool Record(std::vector<Player>& players, int perPlayer, const std::string& game, const std::string& assets,
+            const fs::path& dir, int parallel, Clock::time_point until) {
+    std::vector<std::pair<std::size_t, int>> jobs;
+    for (std::size_t p = 0; p < players.size(); ++p) {
+        players[p].replays.assign(static_cast<std::size_t>(perPlayer), {});
+        for (int k = 0; k < perPlayer; ++k) jobs.emplace_back(p, k);
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < parallel; ++t)
+        threads.emplace_back([&, t] {
+            for (std::size_t j; !failed && (j = next++) < jobs.size();) {
+                const auto [p, k] = jobs[j];
+                std::string& bytes = players[p].replays[static_cast<std::size_t>(k)];
+                for (unsigned tries = 0; tries < 4 && bytes.empty() && Clock::now() < until; ++tries) {
+                    std::string b = rig::RecordWonReplay(game, assets, 11 + 7 * static_cast<unsigned>(k) + 1000 * tries,
+                                                         dir / ("record-" + std::to_string(t)), {}, &players[p].id);
+                    game::replay::Replay r;
+                    std::string error;
+                    if (!b.empty() && game::replay::Read(b, r, error) && r.outcome.won) bytes = std::move(b);
+                }
+                if (bytes.empty()) failed = true;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    return !failed;
+}
+
+// The valid and forged runs of one wave: valid ones are each player's own recorded runs; forged
+// ones claim more than they scored, are a player's run signed by someone else (in the player's name
+// or the forger's own), altered after signing, or of another data version.
+std::vector<Submission> Wave(const std::vector<Player>& players, const std::string& tag, int valid, int forged) {
     std::vector<Submission> out;
-    const int perPlayer = static_cast<int>(replays.size());
+    const int perPlayer = static_cast<int>(players.front().replays.size());
     for (int i = 0; i < valid; ++i) {
-        const net::Identity id = net::Identity::FromSeed(net::Sha256Hex(tag + "-player-" + std::to_string(i / perPlayer)).substr(0, 32));
-        const std::string& bytes = replays[i % perPlayer];
+        const Player& p = players[static_cast<std::size_t>(i / perPlayer)];
+        const std::string& bytes = p.replays[static_cast<std::size_t>(i % perPlayer)];
         game::replay::Replay r;
         std::string error;
         game::replay::Read(bytes, r, error);
-        out.push_back({net::ToJson(net::SignRun(id, "Pilot " + std::to_string(i / perPlayer), 1, bytes)), id.playerId(),
-                       r.outcome.score, true});
+        out.push_back({net::ToJson(net::SignRun(p.id, "Pilot " + std::to_string(i / perPlayer), 1, bytes)),
+                       p.id.playerId(), r.outcome.score, true});
     }
     for (int i = 0; i < forged; ++i) {
         const net::Identity id = net::Identity::FromSeed(net::Sha256Hex(tag + "-forger-" + std::to_string(i)).substr(0, 32));
+        const std::string& copied = players[static_cast<std::size_t>(i) % players.size()].replays.front();
         game::replay::Replay r;
         std::string error;
-        game::replay::Read(replays[i % perPlayer], r, error);
+        game::replay::Read(copied, r, error);
         net::SignedRun run;
-        switch (i % 4) {
+        switch (i % 5) {
             case 0:  // a score it did not make
                 r.outcome.score += 500 + i;
                 run = net::SignRun(id, "Forger", 1, game::replay::Write(r));
                 break;
             case 1: {  // in a real player's name, signed by the forger
-                run = net::SignRun(id, "Forger", 1, replays[i % perPlayer]);
+                run = net::SignRun(id, "Forger", 1, copied);
                 run.player = out[static_cast<std::size_t>(i) % out.size()].player;
                 break;
             }
             case 2:  // the replay swapped after signing
-                run = net::SignRun(id, "Forger", 1, replays[i % perPlayer]);
+                run = net::SignRun(id, "Forger", 1, copied);
                 r.outcome.score += 1000;
                 run.replay = game::replay::Write(r);
+                break;
+            case 3:  // another player's run handed in as the forger's own
+                run = net::SignRun(id, "Forger", 1, copied);
                 break;
             default:  // recorded with other game data
                 r.dataVersion = "d-00000000000000" + std::to_string(10 + i % 90);
@@ -245,7 +296,7 @@ int main(int argc, char** argv) {
     app.add_option("--forged", o.forged, "forged runs in the measured wave")->capture_default_str()->check(CLI::Range(0, 100000));
     app.add_option("--fault-valid", o.faultValid, "valid runs in the wave with faults")->capture_default_str()->check(CLI::Range(1, 100000));
     app.add_option("--fault-forged", o.faultForged, "forged runs in the wave with faults")->capture_default_str()->check(CLI::Range(0, 100000));
-    app.add_option("--replays", o.replays, "distinct replays recorded (each player hands in each)")->capture_default_str()->check(CLI::Range(1, 50));
+    app.add_option("--replays", o.replays, "runs each player plays and hands in")->capture_default_str()->check(CLI::Range(1, 50));
     app.add_option("--workers", o.workers, "the server's re-runs at once")->capture_default_str()->check(CLI::Range(1, 256));
     app.add_option("--time-limit", o.timeLimit, "seconds before the tool gives up")->capture_default_str()->check(CLI::PositiveNumber);
     app.add_option("--server", serverProgram, "vexar-raid-server program");
@@ -259,26 +310,18 @@ int main(int argc, char** argv) {
     const fs::path dir = ownDir ? fs::temp_directory_path() / ("vexar-score-load-" + std::to_string(::getpid())) : fs::path(o.dir);
     fs::create_directories(dir);
 
-    // Distinct won replays of level 1, recorded side by side.
-    std::vector<std::string> replays(static_cast<std::size_t>(o.replays));
+    // Every valid run is played by the player who hands it in: one recording each, side by side.
+    std::vector<Player> playersA = Players("a", o.valid, o.replays), playersB = Players("b", o.faultValid, o.replays);
     {
-        std::vector<std::thread> rec;
-        for (int i = 0; i < o.replays; ++i)
-            rec.emplace_back([&, i] {
-                replays[static_cast<std::size_t>(i)] = rig::RecordWonReplay(game, assets, 11 + static_cast<unsigned>(i) * 7, dir / ("record-" + std::to_string(i)));
-            });
-        for (std::thread& t : rec) t.join();
-        std::set<std::string> distinct;
-        for (const std::string& r : replays) {
-            game::replay::Replay rp;
-            std::string error;
-            if (r.empty() || !game::replay::Read(r, rp, error) || !rp.outcome.won) {
-                std::cerr << "score-load: a recorded attempt at level 1 was not won; see " << dir << "\n";
-                return 1;
-            }
-            distinct.insert(net::Sha256Hex(r));
+        const auto r0 = Clock::now();
+        if (!Record(playersA, o.replays, game, assets, dir, o.workers, until) ||
+            !Record(playersB, o.replays, game, assets, dir, o.workers, until)) {
+            std::cerr << "score-load: a player's attempt at level 1 was not won (or time ran out); see " << dir << "\n";
+            return 1;
         }
-        std::printf("recorded %zu distinct won replays of level 1\n", distinct.size());
+        std::printf("recorded %zu won runs of level 1 for %zu players in %.0f s\n",
+                    (playersA.size() + playersB.size()) * static_cast<std::size_t>(o.replays),
+                    playersA.size() + playersB.size(), std::chrono::duration<double>(Clock::now() - r0).count());
     }
 
     rig::Redis redis(dir / "redis");
@@ -297,7 +340,7 @@ int main(int argc, char** argv) {
     }
 
     // The measured wave.
-    std::vector<Submission> wave = Wave(replays, "a", o.valid, o.forged);
+    std::vector<Submission> wave = Wave(playersA, "a", o.valid, o.forged);
     const double cpu0 = CpuSeconds(server->pid());
     const json h0 = Health(port);
     auto t0 = Clock::now();
@@ -317,7 +360,7 @@ int main(int argc, char** argv) {
 
     // The wave with faults: Redis killed a third of the way in and started again, the server
     // killed two thirds of the way in and started again on the same port.
-    std::vector<Submission> faulty = Wave(replays, "b", o.faultValid, o.faultForged);
+    std::vector<Submission> faulty = Wave(playersB, "b", o.faultValid, o.faultForged);
     std::atomic<bool> done{false};
     std::thread faults([&] {
         auto answered = [&] {
