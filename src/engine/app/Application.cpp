@@ -334,6 +334,7 @@ void Application::StepFrame(float dt, bool draw) {
 }
 
 void Application::Step(float dt, bool draw) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
     while (!betweenFrames_.empty()) {
         std::vector<std::function<void()>> tasks;
         tasks.swap(betweenFrames_);
@@ -345,6 +346,12 @@ void Application::Step(float dt, bool draw) {
     Clock::Tick(static_cast<double>(std::min(dt, Time::kMaxFrame)));
     if (draw) Draw();
     scene_->EndFrame();
+    if (draw && !options_.noDraw) {
+        // What is handed out but not shown yet is rasterised in the frame's spare time.
+        const double spent = 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < kAheadFrameMs) Resources::RasteriseAhead(std::min(kAheadBudgetMs, kAheadFrameMs - spent));
+    }
     // A frame that built a screen or a level uploaded many pixels; the buffers they came from
     // go back to the system then, and steady frames never trim.
     if (Texture::uploadedBytes() - trimmedAtUpload_ > kTrimAfterUploadBytes) TrimHeap();

@@ -133,6 +133,10 @@ private:
     unsigned long long presented_ = 0;
     unsigned long long trimmedAtUpload_ = 0;  // Texture::uploadedBytes() at the last heap trim
     static constexpr unsigned long long kTrimAfterUploadBytes = 4ull << 20;
+    // Spare time of a frame spent rasterising ahead: up to this much, in a frame that has taken
+    // less than kAheadFrameMs so far.
+    static constexpr double kAheadBudgetMs = 8.0;
+    static constexpr double kAheadFrameMs = 14.0;
     bool quit_ = false;
     bool sdlReady_ = false;
 };

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -31,6 +33,14 @@ struct State {
     unsigned missingGeneration = 0;
     bool reportedNoRenderer = false;
     fs::path rasterCache;
+    // SVG sprites handed out but not drawn yet, oldest first: rasterised into the disk cache in
+    // spare frame time, so that the screen or level that shows them later reads them from there.
+    struct Ahead {
+        fs::path file;
+        float scale;
+        std::weak_ptr<Texture> texture;
+    };
+    std::deque<Ahead> ahead;
 };
 
 State& S() {
@@ -379,6 +389,7 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, Variant variant) {
                                                             spdlog::error("resources: cannot use sprite {}: {}", where.string(), err);
                                                         return out;
                                                     });
+                    s.ahead.push_back({*file, scale, sp->texture});
                     s.sprites.emplace(std::move(key), sp);
                     return sp;
                 }
@@ -466,6 +477,44 @@ fs::path Resources::FindDefaultRoot(const char* argv0) {
 }
 
 void Resources::SetSpriteCacheDir(const fs::path& dir) { S().rasterCache = dir; }
+
+namespace {
+constexpr long long kAheadMaxPixels = 512 * 512;
+}
+
+int Resources::RasteriseAhead(double budgetMs) {
+    State& s = S();
+    if (s.rasterCache.empty()) {
+        s.ahead.clear();
+        return 0;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budgetMs));
+    int made = 0;
+    while (!s.ahead.empty() && Clock::now() < end) {
+        const State::Ahead next = std::move(s.ahead.front());
+        s.ahead.pop_front();
+        const auto texture = next.texture.lock();
+        if (!texture || texture->loaded()) continue;  // gone, or drawn already
+        // A large picture (a backdrop) takes longer than any frame can spare: left to its first draw.
+        if (static_cast<long long>(texture->width()) * texture->height() > kAheadMaxPixels) continue;
+        const auto bytes = ReadFile(next.file);
+        if (!bytes) continue;
+        const fs::path entry = RasterEntry(*bytes, texture->width(), texture->height());
+        std::error_code ec;
+        if (fs::exists(entry, ec)) continue;
+        glm::vec2 size{0.f};
+        std::string why;
+        // Decoding with the cache on writes the entry; a failure is reported when it is drawn.
+        if (SDL_Surface* surface = DecodeSprite(next.file, next.scale, size, why, true)) {
+            SDL_FreeSurface(surface);
+            ++made;
+        }
+    }
+    return made;
+}
+
+size_t Resources::rasteriseAheadCount() { return S().ahead.size(); }
 const fs::path& Resources::spriteCacheDir() { return S().rasterCache; }
 
 fs::path Resources::DefaultSpriteCacheDir() {

@@ -65,6 +65,11 @@ public:
     // entry is noticed, logged and rebuilt.
     static void SetSpriteCacheDir(const std::filesystem::path& dir);
     static const std::filesystem::path& spriteCacheDir();
+    // Rasterises into the cache SVG sprites already handed out but not yet drawn, oldest first,
+    // until about `budgetMs` has passed (one raster may run over): spare frame time spent so that
+    // the screen or level showing them later finds them rasterised. Returns how many it made.
+    static int RasteriseAhead(double budgetMs);
+    static size_t rasteriseAheadCount();  // sprites still waiting for it
     // $XDG_CACHE_HOME/vexar-raid, else ~/.cache/vexar-raid; empty when neither is known.
     static std::filesystem::path DefaultSpriteCacheDir();
 

@@ -129,3 +129,24 @@ TEST_F(SpriteCacheTest, AnUnwritableCacheOnlyCostsTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Spare frame time rasterises a sprite handed out but not drawn; its first draw then reads the
+// entry, and a sprite already drawn (or dropped) costs nothing more.
+TEST_F(SpriteCacheTest, RasterisingAheadFillsTheCacheBeforeTheFirstDraw) {
+    const std::vector<Uint32> drawn = LoadFresh();
+    fs::remove_all(dir / "cache");
+    Resources::ClearCache();
+    SpritePtr s = Resources::LoadSprite("Sprites/flag");
+    ASSERT_TRUE(Entries().empty());
+    EXPECT_EQ(Resources::RasteriseAhead(50.0), 1);
+    ASSERT_EQ(Entries().size(), 1u);
+    const auto written = fs::last_write_time(Entries()[0]);
+    EXPECT_EQ(Pixels(*renderer, *s), drawn);
+    EXPECT_EQ(fs::last_write_time(Entries()[0]), written);  // read, not rasterised again
+    EXPECT_EQ(Resources::rasteriseAheadCount(), 0u);
+    EXPECT_EQ(Resources::RasteriseAhead(50.0), 0);
+}
+
+}  // namespace
