@@ -1,11 +1,11 @@
 // The hitches a player meets on a first run, as the window draws them: the real "Game" scene drawn
 // by the software renderer into a 450x800 window on SDL's offscreen video driver. Each iteration
-// starts the game afresh; `Cold` with an empty raster cache (nothing rasterised before, nothing
-// shipped), `Warm` with the cache a previous run left. Counters, in ms of wall time:
+// starts the game afresh with the player's raster cache empty (cache:0, and nothing shipped), empty
+// but with the cache built with the package (cache:1, raster-cache next to this program), or as a
+// previous run left it (cache:2). Counters, in ms of wall time:
 //   longest_ms  the longest frame of the phase (level 1 built after its loading tip; the hangar
 //               opened from the home screen; the frames around the ship's first explosion)
 //   launch_ms   (Launch only) program set-up to the first frame presented
-// Measured with the pre-built cache out of the way, so `Cold` is the worst a player can meet.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,7 +41,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // One start of the game (on the home screen, or in level `level`); `phase` steps it and returns
 // the figure of the run. False when the game did not start.
-bool RunOnce(int level, double& launchMs, const std::function<double(engine::Application&)>& phase, double& figure) {
+bool RunOnce(int level, bool shipped, double& launchMs, const std::function<double(engine::Application&)>& phase, double& figure) {
     const fs::path data = Base() / "data";
     fs::remove_all(data);
     fs::create_directories(data);
@@ -54,7 +54,10 @@ bool RunOnce(int level, double& launchMs, const std::function<double(engine::App
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("XDG_CACHE_HOME", (Base() / "cache").c_str(), 1);
-    setenv("VEXAR_RASTER_CACHE", "", 1);  // no shipped cache
+    if (shipped)
+        unsetenv("VEXAR_RASTER_CACHE");
+    else
+        setenv("VEXAR_RASTER_CACHE", "", 1);
     const auto start = Clock::now();
     engine::AppOptions options;
     options.headless = true;
@@ -123,17 +126,17 @@ double FirstExplosion(engine::Application& app) {
 double Nothing(engine::Application&) { return 0.0; }
 
 void Measure(benchmark::State& state, int level, double (*phase)(engine::Application&), bool launch) {
-    const bool warm = state.range(0) != 0;
+    const bool warm = state.range(0) == 2, shipped = state.range(0) == 1;
     fs::remove_all(Base() / "cache");
     double launchMs = 0.0, figure = 0.0;
-    if (warm && !RunOnce(level, launchMs, phase, figure)) {
+    if (warm && !RunOnce(level, false, launchMs, phase, figure)) {
         state.SkipWithError("the game did not start");
         return;
     }
     double longest = 0.0, launchSum = 0.0;
     for (auto _ : state) {
         if (!warm) fs::remove_all(Base() / "cache");
-        if (!RunOnce(level, launchMs, phase, figure)) {
+        if (!RunOnce(level, shipped, launchMs, phase, figure)) {
             state.SkipWithError("the game did not start");
             return;
         }
@@ -153,7 +156,7 @@ void HangarOpenFrame(benchmark::State& state) { Measure(state, 0, HangarOpen, fa
 void FirstExplosionFrame(benchmark::State& state) { Measure(state, 1, FirstExplosion, false); }
 
 void Args(benchmark::internal::Benchmark* b) {
-    b->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+    b->ArgName("cache")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 }  // namespace

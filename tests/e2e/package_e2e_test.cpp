@@ -104,7 +104,7 @@ TEST(Package, ProgramAndArchitectureIndependentDataAreSeparatePackages) {
          {"./usr/share/games/vexar-raid/Sprites/ships/ship0.svg", "./usr/share/games/vexar-raid/Maps/",
           "./usr/share/icons/hicolor/scalable/apps/vexar-raid.svg", "./usr/share/doc/vexar-raid-data/copyright",
           "./usr/share/games/vexar-raid/Locale/de.mo", "./usr/share/games/vexar-raid/Locale/vi.mo",
-          "./usr/share/doc/vexar-raid-data/changelog.Debian.gz"})
+          "./usr/share/games/vexar-raid/RasterCache/", "./usr/share/doc/vexar-raid-data/changelog.Debian.gz"})
         EXPECT_TRUE(Has(dataFiles, f)) << f << " missing from vexar-raid-data";
     EXPECT_FALSE(Has(programFiles, "/usr/share/games/")) << "assets belong to vexar-raid-data";
     EXPECT_FALSE(Has(dataFiles, "/usr/games/")) << "the program belongs to vexar-raid";
@@ -201,11 +201,14 @@ TEST(Package, InstalledProgramRunsFromAnyDirectoryWithItsOwnAssets) {
     const auto run =
         Shell("cd / && env HOME='" + (pkg.dir / "home").string() + "' XDG_DATA_HOME='" + (pkg.dir / "xdg").string() +
               "' XDG_STATE_HOME='" + (pkg.dir / "state").string() +
-              "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + (pkg.root / "usr/games/vexar-raid").string() +
+              "' XDG_CACHE_HOME='" + (pkg.dir / "cache").string() + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + (pkg.root / "usr/games/vexar-raid").string() +
               "' --headless --play-level 1 --frames 240 --screenshot '" + shot.string() + "' </dev/null");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::string assets = fs::weakly_canonical(pkg.root / "usr/share/games/vexar-raid").string();
     EXPECT_TRUE(Has(run.out, "assets: " + assets)) << "expected the installed assets; log:\n" << run.out;
     EXPECT_TRUE(fs::exists(pkg.dir / "xdg" / "Vexar" / "VexarRaid" / "prefs.db"));
     EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 10000u);
+    // Every sprite of level 1 came rasterised with the data: none was rasterised for this player.
+    std::error_code ec;
+    EXPECT_TRUE(!fs::exists(pkg.dir / "cache" / "vexar-raid") || fs::is_empty(pkg.dir / "cache" / "vexar-raid", ec));
 }

@@ -151,6 +151,8 @@ std::optional<int> AppOptions::Parse(int argc, char** argv, AppOptions& o) {
                                  "Enter level N of the campaign straight from start (1 to the last level)")
                       ->check(WholeRange("--play-level", 1, kMaxLevel));
     app.add_flag("--validate-assets", o.validateAssets, "Check every asset and report each fault");
+    app.add_option("--build-raster-cache", o.buildRasterCache,
+                   "Rasterise every SVG sprite at scale 1 into DIR (the cache shipped with the data), then exit");
     app.add_option("--verify-replay", o.verifyReplay,
                    "Re-run a recorded level attempt without drawing, print its outcome as JSON; exit 0 when "
                    "it plays as recorded, 3 when it departs, 2 when the file cannot be read");

@@ -26,6 +26,7 @@ struct AppOptions {
     bool automation = false;
     std::optional<int> playLevel;  // checked against the levels present once the assets are known
     bool validateAssets = false;
+    std::string buildRasterCache;  // rasterise every SVG at scale 1 into this folder, then exit
     std::string verifyReplay;  // replay file to re-run without drawing and check
     std::string watchReplay;   // replay file to play in the window
     bool debugOverlay = false;

@@ -105,6 +105,14 @@ bool Application::SetUp(int& exitCode) {
         return false;
     }
     Resources::SetRoot(assets);
+    if (!options_.buildRasterCache.empty()) {
+        std::vector<std::string> faults;
+        const int made = Resources::BuildSpriteCache(options_.buildRasterCache, 1.f, &faults);
+        for (const std::string& f : faults) std::cerr << "vexar-raid: --build-raster-cache: " << f << "\n";
+        std::cout << "vexar-raid: " << made << " sprites rasterised into " << options_.buildRasterCache << "\n";
+        exitCode = faults.empty() ? 0 : 1;
+        return false;
+    }
     if (options_.validateAssets) {
         exitCode = validator_ ? validator_() : 0;
         return false;
@@ -271,6 +279,7 @@ bool Application::SetUp(int& exitCode) {
     }
     Resources::SetRasterScale(raster);
     Resources::SetSpriteCacheDir(Resources::DefaultSpriteCacheDir());
+    Resources::SetShippedSpriteCacheDir(Resources::FindShippedSpriteCache(options_.argv0.c_str()));
     if (options_.mute && !options_.headless) spdlog::info("audio: muted (--mute): no sound device opened");
     services::InitAudio(options_.headless || options_.mute);
     RegisterOps();

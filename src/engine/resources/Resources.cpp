@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Renderer.h"
@@ -33,6 +34,7 @@ struct State {
     unsigned missingGeneration = 0;
     bool reportedNoRenderer = false;
     fs::path rasterCache;
+    fs::path shippedCache;  // read-only, built with the package
     // SVG sprites handed out but not drawn yet, oldest first: rasterised into the disk cache in
     // spare frame time, so that the screen or level that shows them later reads them from there.
     struct Ahead {
@@ -162,13 +164,13 @@ uint64_t RasterChecksum(const RasterHeader& hd, const void* pixels, size_t n) {
     return HashBytes(pixels, n, h);
 }
 
-fs::path RasterEntry(const std::string& svg, int w, int h) {
-    const uint64_t key = HashBytes(svg.data(), svg.size());
-    return S().rasterCache / fmt::format("{:016x}-{}x{}.px", key, w, h);
+std::string RasterName(const std::string& svg, int w, int h) {
+    return fmt::format("{:016x}-{}x{}.px", HashBytes(svg.data(), svg.size()), w, h);
 }
 
-// The cached raster of an SVG at w x h; null when there is none or it is damaged (then logged).
-SDL_Surface* ReadRaster(const fs::path& file, int w, int h) {
+// The cached raster of an SVG at w x h; null when there is none or it is damaged (then logged
+// and, in the player's own cache, removed).
+SDL_Surface* ReadRaster(const fs::path& file, int w, int h, bool own = true) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
     RasterHeader hd;
@@ -183,10 +185,11 @@ SDL_Surface* ReadRaster(const fs::path& file, int w, int h) {
              in.peek() == std::char_traits<char>::eof() && RasterChecksum(hd, s->pixels, n) == hd.checksum;
     }
     if (!ok) {
-        spdlog::warn("resources: sprite cache entry {} is damaged; rasterising the SVG again", file.string());
+        // The shipped cache is read-only and may come from another build: simply not used.
+        if (own) spdlog::warn("resources: sprite cache entry {} is damaged; rasterising the SVG again", file.string());
         if (s) SDL_FreeSurface(s);
         std::error_code ec;
-        fs::remove(file, ec);
+        if (own) fs::remove(file, ec);
         return nullptr;
     }
     return s;
@@ -297,8 +300,12 @@ SDL_Surface* DecodeSprite(const fs::path& file, float scale, glm::vec2& size, st
                 return nullptr;
             }
             const int w = std::max(1, static_cast<int>(px.x)), h = std::max(1, static_cast<int>(px.y));
-            const fs::path entry = useCache && !S().rasterCache.empty() ? RasterEntry(*bytes, w, h) : fs::path();
+            const std::string name = useCache ? RasterName(*bytes, w, h) : std::string();
+            const fs::path entry = useCache && !S().rasterCache.empty() ? S().rasterCache / name : fs::path();
             if (!entry.empty()) surface = ReadRaster(entry, w, h);
+            std::error_code ec;
+            if (!surface && useCache && !S().shippedCache.empty() && fs::exists(S().shippedCache / name, ec))
+                surface = ReadRaster(S().shippedCache / name, w, h, false);
             if (!surface) {
                 surface = IMG_LoadSizedSVG_RW(rw, w, h);
                 if (surface && !entry.empty()) WriteRaster(entry, surface);
@@ -500,9 +507,9 @@ int Resources::RasteriseAhead(double budgetMs) {
         if (static_cast<long long>(texture->width()) * texture->height() > kAheadMaxPixels) continue;
         const auto bytes = ReadFile(next.file);
         if (!bytes) continue;
-        const fs::path entry = RasterEntry(*bytes, texture->width(), texture->height());
+        const std::string name = RasterName(*bytes, texture->width(), texture->height());
         std::error_code ec;
-        if (fs::exists(entry, ec)) continue;
+        if (fs::exists(s.rasterCache / name, ec) || (!s.shippedCache.empty() && fs::exists(s.shippedCache / name, ec))) continue;
         glm::vec2 size{0.f};
         std::string why;
         // Decoding with the cache on writes the entry; a failure is reported when it is drawn.
@@ -515,6 +522,49 @@ int Resources::RasteriseAhead(double budgetMs) {
 }
 
 size_t Resources::rasteriseAheadCount() { return S().ahead.size(); }
+
+void Resources::SetShippedSpriteCacheDir(const fs::path& dir) { S().shippedCache = dir; }
+const fs::path& Resources::shippedSpriteCacheDir() { return S().shippedCache; }
+
+fs::path Resources::FindShippedSpriteCache(const char* argv0) {
+    if (const char* v = std::getenv("VEXAR_RASTER_CACHE")) return v;
+    std::error_code ec;
+    if (fs::is_directory(S().root / "RasterCache", ec)) return S().root / "RasterCache";
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0 && *argv0) self = fs::absolute(argv0, ec);
+    if (!ec && fs::is_directory(self.parent_path() / "raster-cache", ec)) return self.parent_path() / "raster-cache";
+    return {};
+}
+
+int Resources::BuildSpriteCache(const fs::path& dir, float scale, std::vector<std::string>* faults) {
+    State& s = S();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        if (faults) faults->push_back(dir.string() + ": cannot make the folder");
+        return 0;
+    }
+    std::vector<fs::path> svgs;
+    for (fs::recursive_directory_iterator it(s.root, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".svg") svgs.push_back(it->path());
+    std::sort(svgs.begin(), svgs.end());
+    const fs::path own = std::exchange(s.rasterCache, dir);
+    const fs::path shipped = std::exchange(s.shippedCache, fs::path());
+    int made = 0;
+    for (const fs::path& file : svgs) {
+        glm::vec2 size{0.f};
+        std::string why;
+        if (SDL_Surface* surface = DecodeSprite(file, scale, size, why, true)) {
+            SDL_FreeSurface(surface);
+            ++made;
+        } else if (faults) {
+            faults->push_back(file.string() + ": " + why);
+        }
+    }
+    s.rasterCache = own;
+    s.shippedCache = shipped;
+    return made;
+}
 const fs::path& Resources::spriteCacheDir() { return S().rasterCache; }
 
 fs::path Resources::DefaultSpriteCacheDir() {

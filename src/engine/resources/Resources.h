@@ -70,6 +70,16 @@ public:
     // the screen or level showing them later finds them rasterised. Returns how many it made.
     static int RasteriseAhead(double budgetMs);
     static size_t rasteriseAheadCount();  // sprites still waiting for it
+    // A read-only cache built with the package (at raster scale 1), read when the player's own
+    // cache has no entry; empty turns it off (the default).
+    static void SetShippedSpriteCacheDir(const std::filesystem::path& dir);
+    static const std::filesystem::path& shippedSpriteCacheDir();
+    // $VEXAR_RASTER_CACHE when set (empty: none), else the root's RasterCache folder (installed),
+    // else raster-cache next to the program (the build tree); empty when none exists.
+    static std::filesystem::path FindShippedSpriteCache(const char* argv0);
+    // Rasterises every SVG under the root at `scale` into `dir` (entries as the cache keeps them);
+    // returns how many, and each file that could not be used in `faults`.
+    static int BuildSpriteCache(const std::filesystem::path& dir, float scale, std::vector<std::string>* faults);
     // $XDG_CACHE_HOME/vexar-raid, else ~/.cache/vexar-raid; empty when neither is known.
     static std::filesystem::path DefaultSpriteCacheDir();
 

@@ -49,6 +49,7 @@ protected:
     void TearDown() override {
         Resources::ClearCache();
         Resources::SetSpriteCacheDir({});
+        Resources::SetShippedSpriteCacheDir({});
         renderer.reset();
         fs::remove_all(dir);
     }
@@ -147,6 +148,31 @@ TEST_F(SpriteCacheTest, RasterisingAheadFillsTheCacheBeforeTheFirstDraw) {
     EXPECT_EQ(fs::last_write_time(Entries()[0]), written);  // read, not rasterised again
     EXPECT_EQ(Resources::rasteriseAheadCount(), 0u);
     EXPECT_EQ(Resources::RasteriseAhead(50.0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A cache built for the package serves a player with an empty cache of their own; a damaged
+// shipped entry is rasterised again (into the player's cache) and left as it was.
+TEST_F(SpriteCacheTest, TheShippedCacheServesAnEmptyOwnCache) {
+    const std::vector<Uint32> drawn = LoadFresh();
+    fs::remove_all(dir / "cache");
+    std::ofstream(dir / "assets/Sprites/broken.svg") << "not a picture";
+    std::vector<std::string> faults;
+    EXPECT_EQ(Resources::BuildSpriteCache(dir / "shipped", 1.f, &faults), 1);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("broken.svg"), std::string::npos) << faults[0];
+    Resources::SetShippedSpriteCacheDir(dir / "shipped");
+    EXPECT_EQ(LoadFresh(), drawn);
+    EXPECT_TRUE(Entries().empty()) << "read from the shipped cache, nothing rasterised";
+
+    const fs::path shipped = fs::directory_iterator(dir / "shipped")->path();
+    std::ofstream(shipped, std::ios::binary | std::ios::trunc) << "junk";
+    EXPECT_EQ(LoadFresh(), drawn);
+    EXPECT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(fs::file_size(shipped), 4u);
 }
 
 }  // namespace
