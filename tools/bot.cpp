@@ -430,29 +430,58 @@ private:
         return glm::length(glm::max(q, glm::vec2(0.f))) + std::min(std::max(q.x, q.y), 0.f);
     }
 
+    // What Danger needs of a threat that stays the same for every spot weighed in one frame: where
+    // it is at both ends of each 0.1-s stretch and how near it can come at all. Only threats within
+    // 6 of the ship count.
+    void PrepareDanger(glm::vec2 s) {
+        near_.clear();
+        for (const Threat& th : threats_) {
+            const float d0 = glm::length(th.p - s);
+            if (d0 > 6.f) continue;
+            Near& n = near_.emplace_back();
+            n.reachGap = d0 - 0.8f * glm::length(th.v);
+            n.clearance = th.r + 1.05f;
+            n.r = th.r;
+            for (int k = 0; k < 8; ++k) {
+                const float t0 = 0.1f * static_cast<float>(k), t1 = t0 + 0.1f;
+                n.from[k] = th.p + th.v * t0;
+                n.to[k] = th.p + th.v * t1;
+            }
+            n.lo = glm::min(n.from[0], n.to[7]) - n.clearance;
+            n.hi = glm::max(n.from[0], n.to[7]) + n.clearance;
+        }
+    }
+
     // Danger of flying from `s` to `c`: closest approaches of every threat over the next 0.8 s,
     // each 0.1-s stretch taken as straight relative motion so that fast shots cannot slip between samples.
     float Danger(glm::vec2 s, glm::vec2 c) const {
         const float len = glm::length(c - s);
         const float reach = std::max(len / kFingerSpeed, 1e-3f);
         auto ship = [&](float t) { return s + (c - s) * std::min(1.f, t / reach); };
+        glm::vec2 shipFrom[8], shipTo[8];
+        for (int k = 0; k < 8; ++k) {
+            const float t0 = 0.1f * static_cast<float>(k), t1 = t0 + 0.1f;
+            shipFrom[k] = ship(t0);
+            shipTo[k] = ship(t1);
+        }
+        const glm::vec2 lo = glm::min(s, c), hi = glm::max(s, c);
         float danger = 0.f;
-        for (const Threat& th : threats_) {
-            const float d0 = glm::length(th.p - s);
-            if (d0 > 6.f) continue;
+        for (const Near& n : near_) {
+            // Every sampled relative position lies between a point of the threat's path and one of
+            // the ship's, so paths whose boxes stand farther apart than the clearance add nothing.
+            if (n.lo.x > hi.x || n.lo.y > hi.y || n.hi.x < lo.x || n.hi.y < lo.y) continue;
             // Over the 0.8 s a threat comes no nearer than this (it moves at most |v| 0.8, the ship at
             // most len), and a hull gap of 0.35 is 0.35 + 0.69 (half the hull's diagonal) + r from
             // its centre: farther, it adds nothing.
-            if (d0 - 0.8f * glm::length(th.v) - len >= th.r + 1.05f) continue;
+            if (n.reachGap - len >= n.clearance) continue;
             for (int k = 0; k < 8; ++k) {
-                const float t0 = 0.1f * static_cast<float>(k), t1 = t0 + 0.1f;
-                const glm::vec2 a = th.p + th.v * t0 - ship(t0);
-                const glm::vec2 b = th.p + th.v * t1 - ship(t1);
+                const glm::vec2 a = n.from[k] - shipFrom[k];
+                const glm::vec2 b = n.to[k] - shipTo[k];
                 const glm::vec2 ab = b - a;
                 const float l2 = glm::dot(ab, ab);
                 const float u = l2 > 1e-8f ? std::clamp(-glm::dot(a, ab) / l2, 0.f, 1.f) : 0.f;
-                const float gap = BoxGap(a + ab * u) - th.r;
-                if (gap < 0.35f) danger += (gap < 0.f ? 120.f : 30.f * (0.35f - gap)) / (1.f + 2.f * t0);
+                const float gap = BoxGap(a + ab * u) - n.r;
+                if (gap < 0.35f) danger += (gap < 0.f ? 120.f : 30.f * (0.35f - gap)) / (1.f + 2.f * (0.1f * static_cast<float>(k)));
             }
         }
         // The walls leave no room to dodge.
@@ -509,6 +538,7 @@ private:
                 lastRocket_ = frames_;
             }
         }
+        PrepareDanger(s);
         glm::vec2 best = s;
         float bestScore = -1e9f;
         auto consider = [&](glm::vec2 c) {
@@ -551,7 +581,13 @@ private:
         glm::vec2 boss;
         bool bossNow;
     };
+    struct Near {
+        float reachGap, clearance, r;
+        glm::vec2 from[8], to[8];
+        glm::vec2 lo, hi;  // the box of its 0.8-s path, widened by the clearance
+    };
     std::deque<Sight> sights_;
+    std::vector<Near> near_;
     Dice dice_{1};
     glm::vec2 noise_{0.f};
     int noiseFrames_ = 0, letGo_ = 0;
