@@ -50,7 +50,7 @@ glm::vec3 ToEuler(const glm::quat& q) {
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) {
     localRotation_ = FromEuler(d);
-    ++poseChanges_;
+    Touch();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -66,12 +66,12 @@ glm::vec3 Transform::position() const {
 }
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    ++poseChanges_;
+    Touch();
 }
 glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q;
-    ++poseChanges_;
+    Touch();
 }
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(FromEuler(d)); }
@@ -106,7 +106,7 @@ void Transform::Rotate(const glm::vec3& euler, bool worldSpace) {
 }
 
 void Transform::DetachFromParent() {
-    ++poseChanges_;
+    Touch();
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::find(c.begin(), c.end(), this));
@@ -124,7 +124,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     glm::vec3 ws = lossyScale();
     DetachFromParent();
     parent_ = p;
-    ++poseChanges_;
+    Touch();
     if (p)
         p->children_.push_back(this);
     else
@@ -135,6 +135,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.f);
         auto safe = [](float s) { return std::abs(s) > 1e-12f ? s : 1e-12f; };
         localScale_ = {ws.x / safe(ps.x), ws.y / safe(ps.y), ws.z / safe(ps.z)};
+        Touch();
     }
     gameObject().scene().OnHierarchyChanged(&gameObject());
 }

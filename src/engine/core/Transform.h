@@ -17,17 +17,17 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const glm::vec3& p) {
         localPosition_ = p;
-        ++poseChanges_;
+        Touch();
     }
     const glm::quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q) {
         localRotation_ = q;
-        ++poseChanges_;
+        Touch();
     }
     const glm::vec3& localScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) {
         localScale_ = s;
-        ++poseChanges_;
+        Touch();
     }
     glm::vec3 localEulerAngles() const;           // degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -68,17 +68,26 @@ public:
     // Counts every change of any transform's local pose or parent in the program: unchanged, no
     // world pose has moved (physics skips pushing poses to its bodies then).
     static unsigned long long poseChanges() { return poseChanges_; }
+    // The poseChanges() count at the last change of this transform's or an ancestor's local pose
+    // or parent: a world pose worked out at a later count still holds.
+    unsigned long long worldChangedAt() const {
+        unsigned long long at = changedAt_;
+        for (const Transform* t = parent_; t; t = t->parent_) at = t->changedAt_ > at ? t->changedAt_ : at;
+        return at;
+    }
 
 private:
     friend class Scene;
     friend class GameObject;
     void DetachFromParent();
+    void Touch() { changedAt_ = ++poseChanges_; }
 
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    unsigned long long changedAt_ = 0;
     static inline unsigned long long poseChanges_ = 0;
 };
 

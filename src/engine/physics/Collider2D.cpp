@@ -96,6 +96,7 @@ void Collider2D::Detach() {
     body_->RemoveCollider(this);
     if (body_ == ownBody_.get()) ownBody_->SetActive(false);
     body_ = nullptr;
+    framed_ = false;
 }
 
 void Collider2D::Reattach() {
@@ -134,6 +135,12 @@ ColliderShapes::Frame Collider2D::ComputeFrame() const {
 
 void Collider2D::UpdateShapes(bool force) {
     if (!body_) return;
+    // Neither this transform nor the body's has moved since the last look: the frame is the same.
+    const Transform& own = transform();
+    if (!force && framed_ && own.worldChangedAt() <= framedAt_ && body_->transform().worldChangedAt() <= framedAt_)
+        return;
+    framed_ = true;
+    framedAt_ = Transform::poseChanges();
     const ColliderShapes::Frame frame = ComputeFrame();
     if (!force && SameFrame(frame, builtFrame_)) return;
     builtFrame_ = frame;

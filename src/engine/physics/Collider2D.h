@@ -75,6 +75,8 @@ private:
     PhysicsBody* body_ = nullptr;           // the body the shapes are on, while attached
     std::vector<b2Fixture*> fixtures_;
     ColliderShapes::Frame builtFrame_;
+    unsigned long long framedAt_ = 0;  // Transform::poseChanges() at the last UpdateShapes
+    bool framed_ = false;
     unsigned queryStamp_ = 0;
 };
 

@@ -36,6 +36,16 @@ void PhysicsBody::WorldPose(const Transform& t, glm::vec2& position, float& angl
     angle = std::atan2(2.f * (q.w * q.z + q.x * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z));
 }
 
+void PhysicsBody::CurrentPose(glm::vec2& position, float& angle) {
+    if (!posed_ || transform_->worldChangedAt() > poseAt_) {
+        WorldPose(*transform_, poseP_, poseA_);
+        poseAt_ = Transform::poseChanges();
+        posed_ = true;
+    }
+    position = poseP_;
+    angle = poseA_;
+}
+
 PhysicsBody::PhysicsBody(PhysicsWorld& world, Transform& transform, Rigidbody2D* rigidbody, Mode mode)
     : world_(&world), transform_(&transform), rigidbody_(rigidbody), mode_(mode) {
     glm::vec2 p;
@@ -122,7 +132,7 @@ void PhysicsBody::SetActive(bool on) {
     if (on) {
         glm::vec2 p;
         float a;
-        WorldPose(*transform_, p, a);
+        CurrentPose(p, a);
         body_->SetTransform(b2Vec2(p.x, p.y), a);
         body_->SetEnabled(true);
         Wake();
@@ -147,7 +157,7 @@ void PhysicsBody::RemoveCollider(Collider2D* c) {
 void PhysicsBody::PushPose(bool fixedStep, float dt) {
     glm::vec2 p;
     float a;
-    WorldPose(*transform_, p, a);
+    CurrentPose(p, a);
     const b2Vec2& bp = body_->GetPosition();
     const float da = std::remainder(a - body_->GetAngle(), kTwoPi);
     if (std::abs(p.x - bp.x) > kPoseEpsilon || std::abs(p.y - bp.y) > kPoseEpsilon || std::abs(da) > kPoseEpsilon) {
@@ -183,7 +193,7 @@ void PhysicsBody::PullPose() {
     }
     glm::vec2 p;
     float a;
-    WorldPose(*transform_, p, a);
+    CurrentPose(p, a);
     const float da = std::remainder(body_->GetAngle() - a, kTwoPi);
     if (std::abs(da) > 1e-7f)
         transform_->SetRotation(glm::angleAxis(da, glm::vec3(0.f, 0.f, 1.f)) * transform_->rotation());

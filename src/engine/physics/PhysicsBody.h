@@ -56,6 +56,8 @@ public:
 
     // World position and turn about z (radians) of a transform.
     static void WorldPose(const Transform& t, glm::vec2& position, float& angle);
+    // WorldPose of the body's transform, worked out again only when it or an ancestor has moved.
+    void CurrentPose(glm::vec2& position, float& angle);
 
 private:
     friend class PhysicsWorld;
@@ -67,6 +69,10 @@ private:
     std::vector<Collider2D*> colliders_;
     glm::vec2 lastStepPos_{0.f};
     glm::vec2 drivenVelocity_{0.f};
+    glm::vec2 poseP_{0.f};
+    float poseA_ = 0.f;
+    unsigned long long poseAt_ = 0;  // Transform::poseChanges() when poseP_ and poseA_ were taken
+    bool posed_ = false;
     int slot_ = -1;  // index in the world's active list
 };
 

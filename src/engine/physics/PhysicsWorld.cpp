@@ -6,6 +6,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
+#include <box2d/b2_timer.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
@@ -402,3 +403,12 @@ RaycastHit2D PhysicsWorld::Linecast(glm::vec2 from, glm::vec2 to, std::uint32_t 
 }
 
 }  // namespace engine
+
+#if defined(__linux__)
+// Box2D times each step, island and TOI pass for a profile nothing here reads: two clock reads per
+// island add up when headless play runs a thousand times faster than real time. These stand in for
+// its timer (the library calls it through the dynamic linker, so ours win); the profile reads zero.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.f; }
+#endif
