@@ -62,13 +62,24 @@ glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    if (positionAt_ <= worldChangedAt()) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        positionAt_ = poseChanges_ + 1;
+    }
+    return worldPosition_;
 }
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     Touch();
 }
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    if (rotationAt_ <= worldChangedAt()) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        rotationAt_ = poseChanges_ + 1;
+    }
+    return worldRotation_;
+}
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q;
     Touch();

@@ -88,6 +88,11 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     unsigned long long changedAt_ = 0;
+    // The world position and rotation as last worked out, and poseChanges() + 1 then (0: never):
+    // read again and again while nothing above moves, each is worked out once.
+    mutable glm::vec3 worldPosition_{0.f};
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable unsigned long long positionAt_ = 0, rotationAt_ = 0;
     static inline unsigned long long poseChanges_ = 0;
 };
 
