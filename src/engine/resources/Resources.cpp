@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -23,6 +26,62 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+// Large SVGs rasterised into the disk cache on a thread of their own: none fits in a frame's spare
+// time. The thread touches nothing but its jobs and the files they name.
+class LargeRasters {
+public:
+    struct Job {
+        std::string svg;
+        int w, h;
+        fs::path entry;
+    };
+    using Work = void (*)(const Job&);
+    ~LargeRasters() {
+        if (!thread_.joinable()) return;
+        thread_.request_stop();
+        wake_.notify_all();
+        thread_.join();
+    }
+    void Add(Job job, Work work) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        if (!thread_.joinable()) thread_ = std::jthread([this, work](std::stop_token stop) { Run(stop, work); });
+        wake_.notify_one();
+    }
+    // Waits until every job handed in so far is done (tests, and a build of the cache).
+    void Drain() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+private:
+    void Run(std::stop_token stop, Work work) {
+        std::unique_lock lock(mutex_);
+        while (!stop.stop_requested()) {
+            if (jobs_.empty()) {
+                idle_.notify_all();
+                wake_.wait(lock, stop, [this] { return !jobs_.empty(); });
+                continue;
+            }
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            work(job);
+            lock.lock();
+            busy_ = false;
+        }
+        idle_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable_any wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    std::jthread thread_;
+};
+
 struct State {
     fs::path root;
     float rasterScale = 1.f;
@@ -43,6 +102,7 @@ struct State {
         std::weak_ptr<Texture> texture;
     };
     std::deque<Ahead> ahead;
+    LargeRasters large;  // last: stopped before the rest goes
 };
 
 State& S() {
@@ -503,13 +563,26 @@ int Resources::RasteriseAhead(double budgetMs) {
         s.ahead.pop_front();
         const auto texture = next.texture.lock();
         if (!texture || texture->loaded()) continue;  // gone, or drawn already
-        // A large picture (a backdrop) takes longer than any frame can spare: left to its first draw.
-        if (static_cast<long long>(texture->width()) * texture->height() > kAheadMaxPixels) continue;
-        const auto bytes = ReadFile(next.file);
+        auto bytes = ReadFile(next.file);
         if (!bytes) continue;
-        const std::string name = RasterName(*bytes, texture->width(), texture->height());
+        const int w = texture->width(), h = texture->height();
+        const std::string name = RasterName(*bytes, w, h);
         std::error_code ec;
         if (fs::exists(s.rasterCache / name, ec) || (!s.shippedCache.empty() && fs::exists(s.shippedCache / name, ec))) continue;
+        // A large picture (a backdrop) takes longer than any frame can spare.
+        if (static_cast<long long>(w) * h > kAheadMaxPixels) {
+            s.large.Add({std::move(*bytes), w, h, s.rasterCache / name}, [](const LargeRasters::Job& job) {
+                SDL_RWops* rw = SDL_RWFromConstMem(job.svg.data(), static_cast<int>(job.svg.size()));
+                if (!rw) return;
+                if (SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, job.w, job.h)) {
+                    WriteRaster(job.entry, surface);
+                    SDL_FreeSurface(surface);
+                }
+                SDL_RWclose(rw);
+            });
+            ++made;
+            continue;
+        }
         glm::vec2 size{0.f};
         std::string why;
         // Decoding with the cache on writes the entry; a failure is reported when it is drawn.
@@ -522,6 +595,8 @@ int Resources::RasteriseAhead(double budgetMs) {
 }
 
 size_t Resources::rasteriseAheadCount() { return S().ahead.size(); }
+
+void Resources::WaitForLargeRasters() { S().large.Drain(); }
 
 void Resources::SetShippedSpriteCacheDir(const fs::path& dir) { S().shippedCache = dir; }
 const fs::path& Resources::shippedSpriteCacheDir() { return S().shippedCache; }

@@ -67,8 +67,10 @@ public:
     static const std::filesystem::path& spriteCacheDir();
     // Rasterises into the cache SVG sprites already handed out but not yet drawn, oldest first,
     // until about `budgetMs` has passed (one raster may run over): spare frame time spent so that
-    // the screen or level showing them later finds them rasterised. Returns how many it made.
+    // the screen or level showing them later finds them rasterised. Pictures over 512x512 px are
+    // handed to a thread of their own instead. Returns how many it made or handed on.
     static int RasteriseAhead(double budgetMs);
+    static void WaitForLargeRasters();  // until that thread has done all it was given
     static size_t rasteriseAheadCount();  // sprites still waiting for it
     // A read-only cache built with the package (at raster scale 1), read when the player's own
     // cache has no entry; empty turns it off (the default).

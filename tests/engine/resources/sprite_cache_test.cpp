@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,16 +134,25 @@ TEST_F(SpriteCacheTest, AnUnwritableCacheOnlyCostsTime) {
 
 namespace {
 
-// Spare frame time rasterises a sprite handed out but not drawn; its first draw then reads the
-// entry, and a sprite already drawn (or dropped) costs nothing more.
+// Spare frame time rasterises a sprite handed out but not drawn (a large one on a thread of its
+// own); its first draw then reads the entry, and a sprite already drawn (or dropped) costs
+// nothing more.
 TEST_F(SpriteCacheTest, RasterisingAheadFillsTheCacheBeforeTheFirstDraw) {
     const std::vector<Uint32> drawn = LoadFresh();
     fs::remove_all(dir / "cache");
     Resources::ClearCache();
+    std::ofstream(dir / "assets/Sprites/wide.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="900" height="600"><rect width="900" height="600" fill="#00ff00"/></svg>)";
     SpritePtr s = Resources::LoadSprite("Sprites/flag");
+    SpritePtr wide = Resources::LoadSprite("Sprites/wide");
     ASSERT_TRUE(Entries().empty());
-    EXPECT_EQ(Resources::RasteriseAhead(50.0), 1);
-    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Resources::RasteriseAhead(50.0), 2);
+    Resources::WaitForLargeRasters();
+    std::vector<fs::path> entries = Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    std::sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
+    EXPECT_NE(entries[0].filename().string().find("-900x600.px"), std::string::npos) << entries[0];
+    fs::remove(entries[0]);  // what follows is about the small one
     const auto written = fs::last_write_time(Entries()[0]);
     EXPECT_EQ(Pixels(*renderer, *s), drawn);
     EXPECT_EQ(fs::last_write_time(Entries()[0]), written);  // read, not rasterised again
