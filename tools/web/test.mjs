@@ -303,9 +303,11 @@ async function main() {
     s = await waitFor(page, (x) => x.panel === 'none' && x.gameState === 'PLAY', 5000, 'play to resume');
     const played = Date.now(), score0 = s.score;
     let continues = 0, resumed = 0;
-    while (Date.now() - played < 60000) {
+    // WEB_PLAY_WHOLE=1 plays on to the level's end (minutes; not in CI).
+    const whole = process.env.WEB_PLAY_WHOLE === '1', playFor = whole ? 1200000 : 60000, maxContinues = whole ? 60 : 3;
+    while (Date.now() - played < playFor) {
       await touch(page, 'touchStart', [await pagePoint(page, [360, 1000])]);
-      for (let k = 0; Date.now() - played < 60000; k++) {
+      for (let k = 0; Date.now() - played < playFor; k++) {
         const [cx, cy] = [360 + 250 * Math.sin(k / 25), 1000 + 120 * Math.sin(k / 40)];
         await touch(page, 'touchMove', [await pagePoint(page, [cx, cy])]);
         await sleep(30);
@@ -316,14 +318,26 @@ async function main() {
       }
       await touch(page, 'touchEnd', []);
       s = await state(page);
-      if (s.panel !== 'saveme' || continues === 3) break;
+      if (s.panel !== 'saveme' || continues === maxContinues) break;
       continues++;
       if (!await tapControl(page, '/btnShowVideo', 3000) || !await tapControl(page, '/btnCollect', 40000)) break;
-      await waitFor(page, (x) => x.panel === 'none' && x.gameState === 'PLAY', 10000, 'play after the continue');
+      s = await waitFor(page, (x) => (x.panel === 'none' && x.gameState === 'PLAY') || x.gameState === 'NEXTLEVEL', 10000, 'play after the continue');
       resumed++;
+      if (s.gameState === 'NEXTLEVEL') break;
+    }
+    if (whole) {
+      // The victory sequence may show an interstitial first: its close button, once it counts down.
+      const end = Date.now() + 40000;
+      while (Date.now() < end) {
+        s = await state(page);
+        if (['victory', 'gameover', 'saveme'].includes(s.panel)) break;
+        if (s.ad && s.ad.kind === 'interstitial' && s.ad.canClose) await tapControl(page, 'AdOverlay/btnClose', 2000);
+        await sleep(500);
+      }
     }
     await sleep(1500);
     await screenshot(page, 'web-level1-end.png');
+    if (whole) check(s.panel === 'victory', `level 1 won by touch after ${continues} continues`);
     check(s.score > score0 && resumed === continues,
       `level 1 played by touch for ${((Date.now() - played) / 1000).toFixed(0)} s: score ${score0} → ${s.score}, ${continues} continues by video (${resumed} back in play), panel ${s.panel}`);
 
@@ -363,7 +377,8 @@ async function main() {
   }
 }
 
-const watchdog = setTimeout(() => { console.log('FAIL the browser test took over 5 minutes'); process.exit(1); }, 300000);
+const watchdog = setTimeout(() => { console.log('FAIL the browser test took too long'); process.exit(1); },
+  process.env.WEB_PLAY_WHOLE === '1' ? 1800000 : 300000);
 main().catch((e) => { check(false, e.stack || String(e)); }).finally(() => {
   clearTimeout(watchdog);
   console.log(`${passed} passed, ${failed} failed`);
