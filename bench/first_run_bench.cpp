@@ -4,7 +4,8 @@
 // but with the cache built with the package (cache:1, raster-cache next to this program), or as a
 // previous run left it (cache:2). Counters, in ms of wall time:
 //   longest_ms  the longest frame of the phase (level 1 built after its loading tip; the hangar
-//               opened from the home screen; the frames around the ship's first explosion)
+//               opened from the home screen, and so the item shop and the lucky spin; the frames
+//               around the ship's first explosion)
 //   launch_ms   (Launch only) program set-up to the first frame presented
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,10 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "gameplay/GameplayAutomation.h"
 #include "gameplay/PlayerController.h"
+#include "shell/Config.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingManager.h"
+#include "shell/ScreenManager.h"
 
 namespace {
 
@@ -100,13 +103,26 @@ double LevelBuild(engine::Application& app) {
     return longest;
 }
 
-double HangarOpen(engine::Application& app) {
+// One second on the home screen, then `open`; the longest of the next 30 frames.
+double Opening(engine::Application& app, const std::function<void()>& open) {
     for (int i = 0; i < 60; ++i) app.StepFrame(kFrame, true);
-    game::GameManager::Instance()->ChangeState(game::Scene::SHOP);
+    open();
     double longest = 0.0;
     for (int i = 0; i < 30; ++i) longest = std::max(longest, TimedFrame(app));
     return longest;
 }
+
+double HangarOpen(engine::Application& app) {
+    return Opening(app, [] { game::GameManager::Instance()->ChangeState(game::Scene::SHOP); });
+}
+
+double ScreenOpen(engine::Application& app, const char* name) {
+    return Opening(app, [name] {
+        if (auto* sm = game::ScreenManager::instance()) sm->ShowScreen(name);
+    });
+}
+double ItemShopOpen(engine::Application& app) { return ScreenOpen(app, game::Config::UI_ShopIAP); }
+double SpinOpen(engine::Application& app) { return ScreenOpen(app, game::Config::UI_Spin); }
 
 // Level 1 built, then the ship hit as soon as it can be (its start-up shield gone); the frames
 // from the blast on.
@@ -154,6 +170,8 @@ void Launch(benchmark::State& state) { Measure(state, 0, Nothing, true); }
 void LevelBuildFrame(benchmark::State& state) { Measure(state, 1, LevelBuild, false); }
 void HangarOpenFrame(benchmark::State& state) { Measure(state, 0, HangarOpen, false); }
 void FirstExplosionFrame(benchmark::State& state) { Measure(state, 1, FirstExplosion, false); }
+void ItemShopOpenFrame(benchmark::State& state) { Measure(state, 0, ItemShopOpen, false); }
+void SpinOpenFrame(benchmark::State& state) { Measure(state, 0, SpinOpen, false); }
 
 void Args(benchmark::internal::Benchmark* b) {
     b->ArgName("cache")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -165,5 +183,7 @@ BENCHMARK(Launch)->Apply(Args);
 BENCHMARK(LevelBuildFrame)->Apply(Args);
 BENCHMARK(HangarOpenFrame)->Apply(Args);
 BENCHMARK(FirstExplosionFrame)->Apply(Args);
+BENCHMARK(ItemShopOpenFrame)->Apply(Args);
+BENCHMARK(SpinOpenFrame)->Apply(Args);
 
 BENCHMARK_MAIN();
