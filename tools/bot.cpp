@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -539,12 +540,17 @@ private:
             }
         }
         PrepareDanger(s);
+        weighed_.clear();
         glm::vec2 best = s;
         float bestScore = -1e9f;
         auto consider = [&](glm::vec2 c) {
             // Where the game lets the ship go.
             c.x = std::clamp(c.x, pc.dMinX + 0.05f, pc.dMaxX - 0.05f);
             c.y = std::clamp(c.y, pc.dMinY, std::min(pc.dMaxY, -1.0f));
+            // Spots clamped onto one already weighed score the same and cannot beat it.
+            const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(c.x)} << 32 | std::bit_cast<std::uint32_t>(c.y);
+            if (std::find(weighed_.begin(), weighed_.end(), key) != weighed_.end()) return;
+            weighed_.push_back(key);
             const float score = Value(s, c, gpm) - Danger(s, c);
             if (score > bestScore) {
                 bestScore = score;
@@ -588,6 +594,7 @@ private:
     };
     std::deque<Sight> sights_;
     std::vector<Near> near_;
+    std::vector<std::uint64_t> weighed_;  // the spots weighed this frame, as their bits
     Dice dice_{1};
     glm::vec2 noise_{0.f};
     int noiseFrames_ = 0, letGo_ = 0;
