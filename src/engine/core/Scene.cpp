@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <bit>
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -124,6 +126,7 @@ void Scene::ApplyActivation(GameObject* root) {
     for (GameObject* go : list) {
         Transform* p = go->transform_.parent_;
         go->activeInHierarchy_ = go->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        if (go->activeInHierarchy_) MarkMayRun(go);
     }
     if (hold_ > 0 || !running_) return;
     for (GameObject* go : list) {
@@ -169,10 +172,47 @@ void Scene::OnComponentAttached(GameObject* go, Component* c) {
     if (!b) return;
     b->slot_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
+    MarkMayRun(b);
     if (hold_ == 0 && running_ && go->activeInHierarchy_) Activate(b);
 }
 
+void Scene::MarkMayRun(const Behaviour* b) {
+    const auto slot = static_cast<std::size_t>(b->slot_);
+    if (b->slot_ < 0 || slot >= behaviours_.size()) return;
+    if (mayRun_.size() <= slot / 64) mayRun_.resize(slot / 64 + 1, 0);
+    mayRun_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+}
+
+void Scene::MarkMayRun(GameObject* go) {
+    for (auto& c : go->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) MarkMayRun(b);
+}
+
+// Calls `call` on behaviours_[0, n) that are started, enabled and active, in slot order, as a plain
+// pass over every slot would: a behaviour a call wakes further on is still reached.
+template <class F>
+void Scene::ForEachRunning(std::size_t n, F&& call) {
+    for (std::size_t w = 0; w * 64 < n && w < mayRun_.size(); ++w) {
+        const std::size_t base = w * 64;
+        const std::uint64_t inRange = n - base >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - base)) - 1;
+        std::uint64_t seen = 0;  // bits of this word already visited
+        for (;;) {
+            const std::uint64_t bits = mayRun_[w] & inRange & ~seen;
+            if (!bits) break;
+            const int j = std::countr_zero(bits);
+            const std::uint64_t bit = std::uint64_t{1} << j;
+            seen |= bit;
+            Behaviour* b = behaviours_[base + static_cast<std::size_t>(j)];
+            if (b && b->started_ && b->enabled_ && b->gameObject().activeInHierarchy_)
+                call(b);
+            else
+                mayRun_[w] &= ~bit;  // marked again when it can run
+        }
+    }
+}
+
 void Scene::OnBehaviourEnabledChanged(Behaviour* b) {
+    if (b->enabled_) MarkMayRun(b);
     if (hold_ > 0 || !running_ || !b->gameObject().activeInHierarchy_) return;
     if (b->enabled_)
         Activate(b);
@@ -189,6 +229,7 @@ void Scene::RunStarts() {
         b->startQueued_ = false;
         if (b->started_ || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
+        MarkMayRun(b);
         b->Start();
     }
     pendingStart_.clear();
@@ -212,11 +253,7 @@ void Scene::Frame(float unscaledDt) {
         while (fixedAccumulator_ >= step - 1e-9) {
             fixedAccumulator_ -= step;
             Time::fixedTime += step;
-            const std::size_t n = behaviours_.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                Behaviour* b = behaviours_[i];
-                if (b && b->started_ && b->enabled_ && b->gameObject().activeInHierarchy_) b->FixedUpdate();
-            }
+            ForEachRunning(behaviours_.size(), [](Behaviour* b) { b->FixedUpdate(); });
             for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
         }
         Time::inFixedStep = false;
@@ -225,23 +262,11 @@ void Scene::Frame(float unscaledDt) {
 
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PointerPhase();
     RunStarts();
-    {
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && b->gameObject().activeInHierarchy_) b->Update();
-        }
-    }
+    ForEachRunning(behaviours_.size(), [](Behaviour* b) { b->Update(); });
     routines_->ResumeFrame();
     invokes_->Run();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->TweenPhase();
-    {
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && b->gameObject().activeInHierarchy_) b->LateUpdate();
-        }
-    }
+    ForEachRunning(behaviours_.size(), [](Behaviour* b) { b->LateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->LatePhase();
 }
 
@@ -263,6 +288,8 @@ void Scene::EndFrame() {
     if (behavioursDirty_) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
         for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);
+        // Slots moved: every one may run until a pass looks.
+        mayRun_.assign((behaviours_.size() + 63) / 64, ~std::uint64_t{0});
         behavioursDirty_ = false;
     }
 }

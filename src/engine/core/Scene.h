@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -112,6 +113,13 @@ private:
     std::vector<int> freeSlots_;
     std::vector<Transform*> roots_;
     std::vector<Behaviour*> behaviours_;
+    // One bit per slot of behaviours_, set whenever that behaviour may have become started, enabled
+    // and active; a clear bit means it is not, so the frame's passes skip it without looking.
+    std::vector<std::uint64_t> mayRun_;
+    void MarkMayRun(const Behaviour* b);
+    void MarkMayRun(GameObject* go);
+    template <class F>
+    void ForEachRunning(std::size_t n, F&& call);
     bool behavioursDirty_ = false;
     std::vector<Ref<Behaviour>> pendingStart_;
     struct PendingDestroy {
