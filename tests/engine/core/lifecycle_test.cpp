@@ -262,3 +262,77 @@ TEST_F(LifecycleTest, DestroyingATreeSurvivesCallbacksThatDeactivateOtherTrees) 
         log.clear();
     }
 }
+
+TEST_F(LifecycleTest, UpdatePassesReachBehavioursWokenOnTheWayAndIdleOnesWhenTheyReturn) {
+    // More than one word of the passes' skip bits, with "waker" in the middle: during its Update it
+    // wakes a probe behind it and one ahead of it, as a plain pass over every slot would see them.
+    struct Waker : Behaviour {
+        GameObject* behind = nullptr;
+        GameObject* ahead = nullptr;
+        bool wake = false;
+        void Update() override {
+            if (!wake) return;
+            wake = false;
+            behind->SetActive(true);
+            ahead->SetActive(true);
+        }
+    };
+    Scene s;
+    std::vector<Probe*> probes;
+    Waker* waker = nullptr;
+    for (int i = 0; i < 150; ++i) {
+        if (i == 70) waker = s.CreateObject("waker")->AddComponent<Waker>();
+        probes.push_back(Make(s, ("p" + std::to_string(i)).c_str()));
+    }
+    waker->behind = &probes[10]->gameObject();
+    waker->ahead = &probes[149]->gameObject();
+    s.Begin();
+    s.Step(1 / 60.f);
+    probes[10]->gameObject().SetActive(false);
+    probes[149]->gameObject().SetActive(false);
+    probes[100]->SetEnabled(false);
+    s.Step(1 / 60.f);  // the idle ones are passed over here
+    log.clear();
+    waker->wake = true;
+    probes[100]->SetEnabled(true);
+    s.Step(1 / 60.f);
+    EXPECT_EQ(Count("p100:Update"), 1);
+    EXPECT_EQ(Count("p149:Update"), 1);  // woken ahead of the pass: this very frame
+    EXPECT_EQ(Count("p10:Update"), 0);   // behind it: from the next frame on
+    s.Step(1 / 60.f);
+    EXPECT_EQ(Count("p10:Update"), 1);
+    EXPECT_EQ(Count("p149:Update"), 2);
+    EXPECT_EQ(Count("p0:Update"), 2);
+}
+
+TEST_F(LifecycleTest, WorldPoseReadAgainFollowsEveryAncestorsChange) {
+    Scene s;
+    auto* a = s.CreateObject("a");
+    auto* b = s.CreateObject("b", &a->transform());
+    auto* c = s.CreateObject("c", &b->transform());
+    auto* d = s.CreateObject("d");
+    c->transform().SetLocalPosition({1, 0, 0});
+    Transform& t = c->transform();
+    auto expectFresh = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const glm::vec3 p = t.position();  // read twice: the second comes from what the first kept
+        const glm::vec3 fresh = t.parent()->TransformPoint(t.localPosition());
+        EXPECT_EQ(t.position(), fresh);
+        EXPECT_EQ(p, fresh);
+        const glm::quat q = t.parent()->parent() ? t.parent()->parent()->rotation() * t.parent()->localRotation() * t.localRotation()
+                                                 : t.parent()->localRotation() * t.localRotation();
+        EXPECT_NEAR(glm::dot(t.rotation(), q), 1.f, 1e-6f);
+    };
+    expectFresh("start");
+    a->transform().SetLocalPosition({2, 3, 0});
+    expectFresh("grandparent moved");
+    a->transform().SetLocalEulerAngles({0, 0, 90});
+    expectFresh("grandparent turned");
+    b->transform().SetLocalScale({2, 2, 1});
+    expectFresh("parent scaled");
+    b->transform().SetParent(&d->transform());
+    d->transform().SetPosition({-1, 5, 0});
+    expectFresh("parent moved under another");
+    t.SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
+    expectFresh("itself turned");
+}
