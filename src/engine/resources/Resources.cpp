@@ -19,6 +19,7 @@
 #include <utility>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Platform.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -27,7 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 // Large SVGs rasterised into the disk cache on a thread of their own: none fits in a frame's spare
-// time. The thread touches nothing but its jobs and the files they name.
+// time. The thread touches nothing but its jobs and the files they name. Without threads (the
+// browser) a job is done at once.
 class LargeRasters {
 public:
     struct Job {
@@ -38,16 +40,23 @@ public:
     using Work = void (*)(const Job&);
     ~LargeRasters() {
         if (!thread_.joinable()) return;
-        thread_.request_stop();
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
         wake_.notify_all();
         thread_.join();
     }
     void Add(Job job, Work work) {
+        if constexpr (!platform::kThreads) {
+            work(job);
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
         }
-        if (!thread_.joinable()) thread_ = std::jthread([this, work](std::stop_token stop) { Run(stop, work); });
+        if (!thread_.joinable()) thread_ = std::thread([this, work] { Run(work); });
         wake_.notify_one();
     }
     // Waits until every job handed in so far is done (tests, and a build of the cache).
@@ -57,12 +66,12 @@ public:
     }
 
 private:
-    void Run(std::stop_token stop, Work work) {
+    void Run(Work work) {
         std::unique_lock lock(mutex_);
-        while (!stop.stop_requested()) {
+        while (!stop_) {
             if (jobs_.empty()) {
                 idle_.notify_all();
-                wake_.wait(lock, stop, [this] { return !jobs_.empty(); });
+                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
                 continue;
             }
             Job job = std::move(jobs_.front());
@@ -76,10 +85,11 @@ private:
         idle_.notify_all();
     }
     std::mutex mutex_;
-    std::condition_variable_any wake_, idle_;
+    std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
     bool busy_ = false;
-    std::jthread thread_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 struct State {
