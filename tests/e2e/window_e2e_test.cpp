@@ -97,6 +97,7 @@ public:
                                 VEXAR_BINARY + " --assets " + VEXAR_SOURCE_DIR + "/assets --automation " + args +
                                 " > '" + (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
         game_ = ::popen(cmd.c_str(), "w");
+        lastArgs_ = args;
         return game_ != nullptr;
     }
 
@@ -116,10 +117,24 @@ public:
     }
     // Generous waits: under the sanitizers on a busy machine a window can take many seconds.
     std::string WaitForWindow(const std::string& notThis = "") {
-        for (int i = 0; i < 600; ++i) {
-            for (auto& id : Windows())
-                if (id != notThis) return id;
-            std::this_thread::sleep_for(50ms);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            for (int i = 0; i < 600; ++i) {
+                for (auto& id : Windows())
+                    if (id != notThis) return id;
+                // A display that went away under the game (its server lost a race for the number
+                // with another test's): once more on a new one.
+                if (attempt == 0 && notThis.empty() &&
+                    e2e::Slurp(dir_ / "err").find("cannot open X display") != std::string::npos)
+                    break;
+                std::this_thread::sleep_for(50ms);
+            }
+            if (attempt > 0 || !notThis.empty() ||
+                e2e::Slurp(dir_ / "err").find("cannot open X display") == std::string::npos)
+                return {};
+            if (game_) ::pclose(game_);
+            game_ = nullptr;
+            if (const int old = ReadPid(dir_ / "xvfb.pid"); old > 0) ::kill(old, SIGTERM);
+            if (!StartDisplay() || !StartGame(lastArgs_)) return {};
         }
         return {};
     }
@@ -157,6 +172,7 @@ public:
 private:
     fs::path dir_;
     std::string display_;
+    std::string lastArgs_;
     FILE* game_ = nullptr;
     int sent_ = 0;
 };
