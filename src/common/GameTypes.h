@@ -8,6 +8,10 @@
 
 namespace game {
 
+// Levels come in chapters of five: 0 for levels 1-5, 1 for 6-10, ...
+inline constexpr int kChapterLevels = 5;
+constexpr int ChapterOf(int level) { return (level > 1 ? level - 1 : 0) / kChapterLevels; }
+
 // The four screen roots; the current one is GameManager::scene. SHOP is the hangar.
 enum class Scene : int { HOME = 0, SELECTLEVEL = 1, GAMEPLAY = 2, SHOP = 3 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/JsonInt.h"
 #include "engine/resources/AssetFields.h"
 #include "engine/resources/Resources.h"
 
@@ -16,6 +17,9 @@ using engine::AssetFields;
 using nlohmann::json;
 
 constexpr int kMaxPrice = 1'000'000;
+constexpr int kMaxPay = 1'000'000;   // coins one won level can pay
+constexpr int kMaxPercent = 10'000;  // a chapter's share of the first-clear bonus
+constexpr std::size_t kMaxChapters = 100;
 
 constexpr std::array<TypeBonus, 9> kBoosters{TypeBonus::Bullet1, TypeBonus::Bullet2, TypeBonus::Bullet3,
                                              TypeBonus::BulletAll, TypeBonus::Upgrade, TypeBonus::Bullet5,
@@ -46,7 +50,12 @@ void Pays(AssetFields& f, const json& row, const std::string& at, bool& saveMe) 
 int Economy::LevelPay(int score, int level, bool firstClear) const {
     score = std::max(0, score);
     if (!firstClear) return score * clearPay.replayPercent / 100;
-    return score * clearPay.scorePercent / 100 + clearPay.firstBonus + clearPay.firstBonusPerLevel * std::max(0, level);
+    const auto& table = clearPay.chapterPercent;
+    const int percent =
+        table.empty() ? 100 : table[std::min(static_cast<std::size_t>(ChapterOf(level)), table.size() - 1)];
+    const long long bonus =
+        clearPay.firstBonus + static_cast<long long>(clearPay.firstBonusPerLevel) * std::max(0, level);
+    return score * clearPay.scorePercent / 100 + static_cast<int>(std::min<long long>(bonus * percent / 100, kMaxPay));
 }
 
 int Economy::ItemPrice(TypeBonus type) const {
@@ -79,11 +88,26 @@ Economy Economy::Load(AssetFields& f) {
     f.Int(*root, "", "spinPrice", e.spinPrice, 1, kMaxPrice);
     f.Int(*root, "", "continuePrice", e.continuePrice, 1, kMaxPrice);
     if (const json* pay = f.Object(*root, "", "clearPay")) {
-        f.Only(*pay, "clearPay", {"scorePercent", "firstBonus", "firstBonusPerLevel", "replayPercent"});
+        f.Only(*pay, "clearPay",
+               {"scorePercent", "firstBonus", "firstBonusPerLevel", "replayPercent", "chapterPercent"});
         f.Int(*pay, "clearPay", "scorePercent", e.clearPay.scorePercent, 0, 1000);
         f.Int(*pay, "clearPay", "firstBonus", e.clearPay.firstBonus, 0, kMaxPrice);
         f.Int(*pay, "clearPay", "firstBonusPerLevel", e.clearPay.firstBonusPerLevel, 0, 10000);
         f.Int(*pay, "clearPay", "replayPercent", e.clearPay.replayPercent, 0, 1000);
+        if (const json* chapters = f.List(*pay, "clearPay", "chapterPercent")) {
+            if (chapters->empty() || chapters->size() > kMaxChapters)
+                f.Report("clearPay.chapterPercent", "expected 1 to " + std::to_string(kMaxChapters) +
+                                                        " entries, found " + std::to_string(chapters->size()));
+            else
+                for (std::size_t i = 0; i < chapters->size(); ++i) {
+                    const std::optional<int> percent = engine::JsonInt((*chapters)[i]);
+                    if (percent && *percent >= 0 && *percent <= kMaxPercent)
+                        e.clearPay.chapterPercent.push_back(*percent);
+                    else
+                        f.Report("clearPay.chapterPercent[" + std::to_string(i) + "]",
+                                 "expected a whole number from 0 to " + std::to_string(kMaxPercent));
+                }
+        }
     }
     ReadList(f, *root, "dailyReward", e.dailyReward, [&](const json& j, const std::string& at, DailyRewardData& d) {
         f.Only(j, at, {"name", "icon", "value", "pays", "label"});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
 #include "common/GameTypes.h"
 #include "data/DailyRewardData.h"
@@ -23,9 +24,11 @@ struct Economy {
     int spinPrice = 0;                  // a paid turn of the wheel
     int continuePrice = 0;              // a continue bought with coins
     // What a won level pays: a first clear its share of the score plus a bonus growing with the
-    // level; a level won before only its (smaller) replay share of the score.
+    // level and scaled by its chapter's percent, so later chapters pay more per minute of play; a
+    // level won before only its (smaller) replay share of the score.
     struct ClearPay {
         int scorePercent = 0, firstBonus = 0, firstBonusPerLevel = 0, replayPercent = 0;
+        std::vector<int> chapterPercent;  // one per chapter; later chapters take the last (none: 100)
     } clearPay;
     std::array<DailyRewardData, 6> dailyReward{};
     std::array<SpinReward, 8> spinReward{};  // rates in percent, summing to 100

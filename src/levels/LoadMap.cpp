@@ -78,8 +78,6 @@ const engine::Prefab* LoadMap::Template(const std::vector<const engine::Prefab*>
     return list[static_cast<std::size_t>(type)];
 }
 
-int LoadMap::Chapter(int level) { return std::max(level - 1, 0) / kChapterLevels; }
-
 void LoadMap::ApplyBackground(int level) {
     if (!trnBg || matsBg.empty()) return;
     // The chapter's own backdrop, whatever the seed; levels past the last chapter keep its look.

@@ -57,9 +57,7 @@ public:
     engine::Ref<engine::Transform> trnBg;
     std::vector<engine::SpritePtr> matsBg;
 
-    static constexpr int kChapterLevels = 5;
-    // 0 for levels 1-5, 1 for 6-10, ...
-    static int Chapter(int level);
+    static int Chapter(int level) { return ChapterOf(level); }
 
     // The one loader (the last one woken); null when there is none.
     static LoadMap* Instance() { return instance_.get(); }
