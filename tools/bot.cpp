@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "app/GameScene.h"
@@ -391,12 +392,20 @@ private:
         }
     }
 
+    // GetComponent<game::Item>, first by exact type (no cast's name comparisons on the way to it):
+    // the field holds hundreds of items every frame.
+    static game::Item* FindItem(const engine::GameObject& go) {
+        for (const auto& c : go.components())
+            if (&typeid(*c) == &typeid(game::Item) && c->alive()) return static_cast<game::Item*>(c.get());
+        return go.GetComponent<game::Item>();
+    }
+
     void GatherItems(engine::Transform& root) {
         for (int i = 0; i < root.childCount(); ++i) {
             engine::Transform* t = root.GetChild(i);
             engine::GameObject& go = t->gameObject();
             if (!go.activeInHierarchy()) continue;
-            auto* item = go.GetComponent<game::Item>();
+            auto* item = FindItem(go);
             if (!item) {  // the missile container
                 if (t->childCount() > 0) GatherItems(*t);
                 else {
@@ -443,6 +452,10 @@ private:
             n.reachGap = d0 - 0.8f * glm::length(th.v);
             n.clearance = th.r + 1.05f;
             n.r = th.r;
+            // A hull gap under 0.35 needs the centres within 0.47 + 0.35 + r across and 0.51 + 0.35 + r
+            // along (with a margin for rounding).
+            n.reachX = th.r + 0.83f;
+            n.reachY = th.r + 0.87f;
             for (int k = 0; k < 8; ++k) {
                 const float t0 = 0.1f * static_cast<float>(k), t1 = t0 + 0.1f;
                 n.from[k] = th.p + th.v * t0;
@@ -478,6 +491,11 @@ private:
             for (int k = 0; k < 8; ++k) {
                 const glm::vec2 a = n.from[k] - shipFrom[k];
                 const glm::vec2 b = n.to[k] - shipTo[k];
+                // The closest relative position lies between a and b: a stretch that stays that far
+                // apart on one axis adds nothing.
+                if (std::min(a.x, b.x) > n.reachX || std::max(a.x, b.x) < -n.reachX || std::min(a.y, b.y) > n.reachY ||
+                    std::max(a.y, b.y) < -n.reachY)
+                    continue;
                 const glm::vec2 ab = b - a;
                 const float l2 = glm::dot(ab, ab);
                 const float u = l2 > 1e-8f ? std::clamp(-glm::dot(a, ab) / l2, 0.f, 1.f) : 0.f;
@@ -490,10 +508,25 @@ private:
         return danger;
     }
 
+    // Where each reward can be over the times Value looks ahead (0.1 to 1.2 s, lowered no further
+    // than the floor), widened by its reach of 1.6 and a margin for rounding: spots outside gain nothing.
+    void PrepareValue() {
+        rewardBoxes_.clear();
+        for (const Reward& r : rewards_) {
+            glm::vec2 a = r.p + r.v * 0.1f, b = r.p + r.v * 1.2f;
+            a.y = std::max(a.y, -6.2f);
+            b.y = std::max(b.y, -6.2f);
+            rewardBoxes_.push_back({glm::min(a, b) - 1.61f, glm::max(a, b) + 1.61f});
+        }
+    }
+
     float Value(glm::vec2 s, glm::vec2 c, const game::GamePlayManager&) const {
         float v = 0.f;
         const float reach = glm::length(c - s) / kFingerSpeed;
-        for (const Reward& r : rewards_) {
+        for (std::size_t i = 0; i < rewards_.size(); ++i) {
+            const Reward& r = rewards_[i];
+            const RewardBox& box = rewardBoxes_[i];
+            if (c.x < box.lo.x || c.y < box.lo.y || c.x > box.hi.x || c.y > box.hi.y) continue;
             const float t = std::min(1.2f, reach + 0.1f);
             glm::vec2 q = r.p + r.v * t;
             q.y = std::max(q.y, -6.2f);
@@ -540,6 +573,7 @@ private:
             }
         }
         PrepareDanger(s);
+        PrepareValue();
         weighed_.clear();
         glm::vec2 best = s;
         float bestScore = -1e9f;
@@ -589,11 +623,16 @@ private:
     };
     struct Near {
         float reachGap, clearance, r;
+        float reachX, reachY;  // farther apart than this across or along, a stretch adds nothing
         glm::vec2 from[8], to[8];
         glm::vec2 lo, hi;  // the box of its 0.8-s path, widened by the clearance
     };
     std::deque<Sight> sights_;
+    struct RewardBox {
+        glm::vec2 lo, hi;
+    };
     std::vector<Near> near_;
+    std::vector<RewardBox> rewardBoxes_;  // one per reward, as PrepareValue found them
     std::vector<std::uint64_t> weighed_;  // the spots weighed this frame, as their bits
     Dice dice_{1};
     glm::vec2 noise_{0.f};

@@ -88,12 +88,32 @@ glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(FromEuler(d)); }
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
+namespace {
+bool NegativeZero(float f) { return f == 0.f && std::signbit(f); }
+bool AnyNegativeZero(const glm::vec3& v) { return NegativeZero(v.x) || NegativeZero(v.y) || NegativeZero(v.z); }
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+// Most parents (containers) neither turn nor scale. Rotating by an exact identity adds only zeros,
+// so leaving it out gives the same bits, save for the sign of a zero and for infinities: those take
+// the whole product.
+bool Transform::Unturned() const {
+    return localRotation_.w == 1.f && localRotation_.x == 0.f && localRotation_.y == 0.f && localRotation_.z == 0.f &&
+           localScale_.x == 1.f && localScale_.y == 1.f && localScale_.z == 1.f;
+}
+
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    glm::vec3 v = localRotation_ * (localScale_ * p) + localPosition_;
+    const glm::vec3 v = Unturned() && Finite(p) && !AnyNegativeZero(localPosition_)
+                            ? p + localPosition_
+                            : localRotation_ * (localScale_ * p) + localPosition_;
     return parent_ ? parent_->TransformPoint(v) : v;
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     glm::vec3 v = parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (Unturned() && Finite(v)) {
+        const glm::vec3 d = v - localPosition_;
+        if (!AnyNegativeZero(d)) return d;
+    }
     v = glm::inverse(localRotation_) * (v - localPosition_);
     auto safe = [](float s) { return std::abs(s) > 1e-12f ? s : 1e-12f; };
     return {v.x / safe(localScale_.x), v.y / safe(localScale_.y), v.z / safe(localScale_.z)};

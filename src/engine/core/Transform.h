@@ -81,6 +81,7 @@ private:
     friend class GameObject;
     void DetachFromParent();
     void Touch() { changedAt_ = ++poseChanges_; }
+    bool Unturned() const;  // no rotation, unit scale: exactly
 
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};

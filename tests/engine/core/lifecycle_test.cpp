@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -335,4 +338,32 @@ TEST_F(LifecycleTest, WorldPoseReadAgainFollowsEveryAncestorsChange) {
     expectFresh("parent moved under another");
     t.SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
     expectFresh("itself turned");
+}
+
+// A parent that neither turns nor scales is passed through without rotating by it: the result must
+// keep the full product's bits, signed zeros and infinities included (replays depend on them).
+TEST_F(LifecycleTest, UnturnedParentsKeepTheFullProductsBits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const glm::vec3 points[] = {{1.5f, -2.25f, 0.f}, {-0.f, 0.f, -0.f}, {0.f, -0.f, 3.f}, {inf, -1.f, 0.f}, {1e-30f, -1e30f, -0.f}};
+    const glm::vec3 offsets[] = {{0.f, 0.f, 0.f}, {-0.f, -0.f, -0.f}, {0.f, -0.f, 0.f}, {0.25f, -7.f, 0.f}};
+    const glm::quat turns[] = {{1.f, 0.f, 0.f, 0.f}, {1.f, -0.f, -0.f, -0.f}};
+    auto sameBits = [](const glm::vec3& a, const glm::vec3& b) {
+        return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+               std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+               std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+    };
+    Scene s;
+    Transform& t = s.CreateObject("parent")->transform();
+    for (const glm::quat& q : turns)
+        for (const glm::vec3& o : offsets)
+            for (const glm::vec3& p : points) {
+                SCOPED_TRACE(testing::Message() << "q.x " << q.x << " offset " << o.x << "," << o.y << "," << o.z << " point "
+                                                << p.x << "," << p.y << "," << p.z);
+                t.SetLocalRotation(q);
+                t.SetLocalPosition(o);
+                const glm::vec3 forward = q * (glm::vec3(1.f) * p) + o;
+                EXPECT_TRUE(sameBits(t.TransformPoint(p), forward));
+                const glm::vec3 back = glm::inverse(q) * (p - o);
+                EXPECT_TRUE(sameBits(t.InverseTransformPoint(p), back));
+            }
 }
