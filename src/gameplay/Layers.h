@@ -23,10 +23,13 @@ struct Layers {
     static constexpr std::uint32_t EnemyMask = ~PlayerSide;
 
     // The game's collision matrix: falling loot (and the enemy shots that travel as loot) passes
-    // enemies, player shots and other loot; it only meets the ship and the bounds.
+    // enemies, player shots and other loot; it only meets the ship and the bounds. Player shots
+    // only answer to enemies and the bounds, so they pass each other and the ship (a volley's
+    // overlapping shots would otherwise keep dozens of contacts nothing reads).
     static void SetUpCollisions() {
         engine::Physics2D::ResetLayerCollisions();
         for (int other : {Default, PlayerShot, Pickup}) engine::Physics2D::IgnoreLayerCollision(Pickup, other);
+        for (int other : {PlayerShot, Player}) engine::Physics2D::IgnoreLayerCollision(PlayerShot, other);
     }
 };
 
