@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Transform.h"
@@ -21,29 +22,48 @@ constexpr float kPoseEpsilon = 1e-5f;
 constexpr float kTwoPi = 6.28318530718f;
 
 b2BodyType TypeFor(PhysicsBody::Mode m) { return m == PhysicsBody::Mode::Static ? b2_staticBody : b2_dynamicBody; }
+
+glm::quat WorldRotation(const Transform& t) { return t.parent() ? t.rotation() : t.localRotation(); }
+glm::vec2 WorldPosition(const Transform& t) { return glm::vec2(t.parent() ? t.position() : t.localPosition()); }
+
+// Heading of the rotated x axis, so any tilt about x or y does not disturb the turn about z.
+float TurnOf(const glm::quat& q) { return std::atan2(2.f * (q.w * q.z + q.x * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z)); }
+
+// a - b within a half turn either way. std::remainder returns a difference already in that range
+// unchanged, so only the others pay for it.
+float TurnBetween(float a, float b) {
+    const float d = a - b;
+    return std::abs(d) <= 0.5f * kTwoPi ? d : std::remainder(d, kTwoPi);
+}
+
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
 void PhysicsBody::WorldPose(const Transform& t, glm::vec2& position, float& angle) {
-    glm::quat q;
-    if (!t.parent()) {
-        position = glm::vec2(t.localPosition());
-        q = t.localRotation();
-    } else {
-        position = glm::vec2(t.position());
-        q = t.rotation();
-    }
-    // Heading of the rotated x axis, so any tilt about x or y does not disturb the turn about z.
-    angle = std::atan2(2.f * (q.w * q.z + q.x * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z));
+    position = WorldPosition(t);
+    angle = TurnOf(WorldRotation(t));
 }
 
 void PhysicsBody::CurrentPose(glm::vec2& position, float& angle) {
     if (!posed_ || transform_->worldChangedAt() > poseAt_) {
-        WorldPose(*transform_, poseP_, poseA_);
+        poseP_ = WorldPosition(*transform_);
+        poseA_ = CurrentTurn();
         poseAt_ = Transform::poseChanges();
         posed_ = true;
     }
     position = poseP_;
     angle = poseA_;
+}
+
+float PhysicsBody::CurrentTurn() {
+    // Most moves leave the rotation as it was (shots fly straight): its turn is known then.
+    const glm::quat q = WorldRotation(*transform_);
+    if (!turned_ || !SameBits(q, turnQ_)) {
+        turnQ_ = q;
+        turnA_ = TurnOf(q);
+        turned_ = true;
+    }
+    return turnA_;
 }
 
 PhysicsBody::PhysicsBody(PhysicsWorld& world, Transform& transform, Rigidbody2D* rigidbody, Mode mode)
@@ -159,7 +179,7 @@ void PhysicsBody::PushPose(bool fixedStep, float dt) {
     float a;
     CurrentPose(p, a);
     const b2Vec2& bp = body_->GetPosition();
-    const float da = std::remainder(a - body_->GetAngle(), kTwoPi);
+    const float da = TurnBetween(a, body_->GetAngle());
     if (std::abs(p.x - bp.x) > kPoseEpsilon || std::abs(p.y - bp.y) > kPoseEpsilon || std::abs(da) > kPoseEpsilon) {
         // Sleeping bodies moved this way are not re-checked by Box2D unless woken.
         body_->SetTransform(b2Vec2(p.x, p.y), a);
@@ -191,12 +211,13 @@ void PhysicsBody::PullPose() {
     } else {
         transform_->SetLocalPosition({bp.x, bp.y, transform_->localPosition().z});
     }
+    const float da = TurnBetween(body_->GetAngle(), CurrentTurn());
+    if (std::abs(da) > 1e-7f)
+        transform_->SetRotation(glm::angleAxis(da, glm::vec3(0.f, 0.f, 1.f)) * transform_->rotation());
+    // Worked out once the pose is written, it serves the next push unless something else moves it first.
     glm::vec2 p;
     float a;
     CurrentPose(p, a);
-    const float da = std::remainder(body_->GetAngle() - a, kTwoPi);
-    if (std::abs(da) > 1e-7f)
-        transform_->SetRotation(glm::angleAxis(da, glm::vec3(0.f, 0.f, 1.f)) * transform_->rotation());
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // The turn about z of the body's transform as it stands now.
+    float CurrentTurn();
+
     PhysicsWorld* world_;
     Transform* transform_;
     Rigidbody2D* rigidbody_;
@@ -73,6 +77,9 @@ private:
     float poseA_ = 0.f;
     unsigned long long poseAt_ = 0;  // Transform::poseChanges() when poseP_ and poseA_ were taken
     bool posed_ = false;
+    glm::quat turnQ_{1.f, 0.f, 0.f, 0.f};  // the world rotation turnA_ was worked out from
+    float turnA_ = 0.f;
+    bool turned_ = false;
     int slot_ = -1;  // index in the world's active list
 };
 
