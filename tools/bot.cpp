@@ -20,6 +20,7 @@
 #include <iostream>
 #include <sstream>
 #include <typeinfo>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "app/GameScene.h"
@@ -804,9 +805,15 @@ int main(int argc, char** argv) {
 
     if (!report.empty()) return bot::WriteReport(report, campaignFile, md, png);
 
-    if (dataDir.empty()) {
-        dataDir = (std::filesystem::temp_directory_path() /
-                   ("vexar-bot-" + std::to_string(::getpid()) + "-" + std::to_string(level) + "-" + std::to_string(seed)))
+    const bool ownDataDir = dataDir.empty();
+    if (ownDataDir) {
+        // A store thrown away at the end needs no disk: in memory, its every durable write is not
+        // waited for.
+        std::error_code ec;
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path base =
+            std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK | X_OK) == 0 ? shm : std::filesystem::temp_directory_path();
+        dataDir = (base / ("vexar-bot-" + std::to_string(::getpid()) + "-" + std::to_string(level) + "-" + std::to_string(seed)))
                       .string();
         std::filesystem::remove_all(dataDir);
     }
@@ -950,7 +957,7 @@ int main(int argc, char** argv) {
         record["won"] = false;
         record["timeout"] = true;
     }
-    std::filesystem::remove_all(dataDir);
+    if (ownDataDir) std::filesystem::remove_all(dataDir);  // a directory given is the caller's to keep
     if (out.empty()) {
         std::cout << record.dump() << std::endl;
     } else {

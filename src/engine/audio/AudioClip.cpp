@@ -42,6 +42,9 @@ float Seconds(Uint32 bytes, SDL_AudioFormat format, int channels, int frequency)
 struct WavHeader {
     float seconds = 0.f;
     std::uint32_t bits = 0;  // per sample
+    // Whether SDL's own loader reads exactly this length from it: 8- or 16-bit samples of up to 8
+    // channels packed without padding, and every sample the header counts present in the file.
+    bool plain = false;
 };
 
 // Seconds of PCM in a WAV file, from its header alone; nullopt for anything but plain PCM.
@@ -53,7 +56,7 @@ std::optional<WavHeader> ReadWavHeader(const std::filesystem::path& file) {
     if (!in.read(reinterpret_cast<char*>(riff.data()), 12) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
         std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
         return std::nullopt;
-    std::uint32_t channels = 0, rate = 0, bits = 0;
+    std::uint32_t channels = 0, rate = 0, bits = 0, blockAlign = 0;
     for (int chunks = 0; chunks < 64; ++chunks) {
         std::array<unsigned char, 8> head{};
         if (!in.read(reinterpret_cast<char*>(head.data()), 8)) return std::nullopt;
@@ -63,12 +66,18 @@ std::optional<WavHeader> ReadWavHeader(const std::filesystem::path& file) {
             if (size < 16 || !in.read(reinterpret_cast<char*>(fmt.data()), 16) || u16(fmt.data()) != 1) return std::nullopt;
             channels = u16(fmt.data() + 2);
             rate = u32(fmt.data() + 4);
+            blockAlign = u16(fmt.data() + 12);
             bits = u16(fmt.data() + 14);
             in.seekg(std::streamoff(size - 16 + (size & 1)), std::ios::cur);
         } else if (std::memcmp(head.data(), "data", 4) == 0) {
             const std::uint32_t frameBytes = channels * (bits / 8);
             if (frameBytes == 0 || rate == 0) return std::nullopt;
-            return WavHeader{static_cast<float>(static_cast<double>(size / frameBytes) / rate), bits};
+            const auto at = static_cast<std::uintmax_t>(in.tellg());
+            std::error_code ec;
+            const std::uintmax_t fileBytes = std::filesystem::file_size(file, ec);
+            const bool plain = (bits == 8 || bits == 16) && channels <= 8 && blockAlign == frameBytes && !ec &&
+                               at + size <= fileBytes;
+            return WavHeader{static_cast<float>(static_cast<double>(size / frameBytes) / rate), bits, plain};
         } else {
             in.seekg(std::streamoff(size) + (size & 1), std::ios::cur);
         }
@@ -231,6 +240,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadFileAs(const std::filesystem::path& fi
         return std::shared_ptr<AudioClip>(new AudioClip(name, length, chunk));
     }
     if (file.extension() != ".wav") return fail("only WAV sounds can be read without an audio device");
+    // Only the length is wanted: a plain file's header gives it without reading the samples.
+    if (auto header = ReadWavHeader(file); header && header->plain)
+        return std::shared_ptr<AudioClip>(new AudioClip(name, header->seconds, nullptr));
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -166,6 +167,69 @@ TEST_F(AudioTest, LoadsWavLengthWithoutADevice) {
 
     EXPECT_FALSE(AudioClip::Load(kSounds + "no_such_sound", &error));
     EXPECT_NE(error.find("no_such_sound"), std::string::npos) << error;
+}
+
+// Without a device a clip's length comes from the header when SDL would read exactly that from
+// the samples; every other file is read by SDL. Either way the length is SDL's.
+TEST_F(AudioTest, WavLengthWithoutADeviceIsSdlsForEveryLayout) {
+    struct Case {
+        const char* what;
+        std::uint16_t channels, bits, blockAlign;
+        std::uint32_t dataBytes, presentBytes;
+        bool listFirst;
+    };
+    const Case cases[] = {
+        {"16-bit mono", 1, 16, 2, 4410, 4410, false},
+        {"8-bit stereo after a list chunk", 2, 8, 2, 3000, 3000, true},
+        {"a partial last frame", 2, 16, 4, 4003, 4003, false},
+        {"samples missing at the end", 1, 16, 2, 8000, 5000, false},
+        {"24-bit stereo", 2, 24, 6, 6000, 6000, false},
+        {"padded frames", 1, 16, 4, 4000, 4000, false},
+    };
+    const std::string dir = ::testing::TempDir() + "wav-layouts/";
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes;
+        auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i) & 0xff); };
+        auto u16 = [&](std::uint32_t v) { for (int i = 0; i < 2; ++i) bytes += static_cast<char>(v >> (8 * i) & 0xff); };
+        const std::uint32_t rate = 22050;
+        bytes += "RIFF";
+        u32(0);  // patched below
+        bytes += "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(c.channels);
+        u32(rate);
+        u32(rate * c.blockAlign);
+        u16(c.blockAlign);
+        u16(c.bits);
+        if (c.listFirst) {
+            bytes += "LIST";
+            u32(5);
+            bytes += std::string("INFOx\0", 6);  // odd size, one byte of padding
+        }
+        bytes += "data";
+        u32(c.dataBytes);
+        for (std::uint32_t i = 0; i < c.presentBytes; ++i) bytes += static_cast<char>(i * 7);
+        const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size() - 8);
+        for (int i = 0; i < 4; ++i) bytes[4 + static_cast<std::size_t>(i)] = static_cast<char>(riff >> (8 * i) & 0xff);
+        const std::string file = dir + "layout.wav";
+        std::ofstream(file, std::ios::binary) << bytes;
+
+        SDL_AudioSpec spec{};
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        const bool sdlReads = SDL_LoadWAV(file.c_str(), &spec, &samples, &length) != nullptr;
+        SDL_FreeWAV(samples);
+        std::string error;
+        auto clip = AudioClip::LoadFile(file, &error);
+        ASSERT_EQ(clip != nullptr, sdlReads) << error;
+        if (!clip) continue;
+        const Uint32 frameBytes = static_cast<Uint32>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
+        EXPECT_EQ(clip->length(), static_cast<float>(static_cast<double>(length / frameBytes) / spec.freq));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AudioTest, AssetClipsAreCachedByPath) {
