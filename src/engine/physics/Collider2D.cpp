@@ -22,7 +22,7 @@ bool Near(float a, float b, float tol) {
 bool SameFrame(const ColliderShapes::Frame& a, const ColliderShapes::Frame& b) {
     return Near(a.scale.x, b.scale.x, 1e-3f) && Near(a.scale.y, b.scale.y, 1e-3f) &&
            std::abs(a.origin.x - b.origin.x) <= 1e-4f && std::abs(a.origin.y - b.origin.y) <= 1e-4f &&
-           std::abs(std::remainder(a.angle - b.angle, 6.28318530718f)) <= 1e-4f;
+           std::abs(PhysicsBody::TurnBetween(a.angle, b.angle)) <= 1e-4f;
 }
 }  // namespace
 

@@ -29,15 +29,14 @@ glm::vec2 WorldPosition(const Transform& t) { return glm::vec2(t.parent() ? t.po
 // Heading of the rotated x axis, so any tilt about x or y does not disturb the turn about z.
 float TurnOf(const glm::quat& q) { return std::atan2(2.f * (q.w * q.z + q.x * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z)); }
 
-// a - b within a half turn either way. std::remainder returns a difference already in that range
-// unchanged, so only the others pay for it.
-float TurnBetween(float a, float b) {
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+float PhysicsBody::TurnBetween(float a, float b) {
+    // std::remainder returns a difference already within a half turn unchanged: only the others pay for it.
     const float d = a - b;
     return std::abs(d) <= 0.5f * kTwoPi ? d : std::remainder(d, kTwoPi);
 }
-
-bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
 
 void PhysicsBody::WorldPose(const Transform& t, glm::vec2& position, float& angle) {
     position = WorldPosition(t);

@@ -55,6 +55,8 @@ public:
     // Box2D -> transform after a step (simulated and kinematic bodies): x, y and the turn about z.
     void PullPose();
 
+    // a - b in radians, brought within a half turn either way.
+    static float TurnBetween(float a, float b);
     // World position and turn about z (radians) of a transform.
     static void WorldPose(const Transform& t, glm::vec2& position, float& angle);
     // WorldPose of the body's transform, worked out again only when it or an ancestor has moved.
