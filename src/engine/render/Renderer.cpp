@@ -313,6 +313,10 @@ bool Renderer::Init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* sur
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
     alive_.reset();  // textures still held elsewhere must not free themselves after this
+    for (StretchTarget& t : stretch_) {
+        if (t.pixels) SDL_FreeSurface(t.pixels);  // its pixels belong to the texture
+        if (t.texture && renderer_) SDL_DestroyTexture(t.texture);
+    }
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -555,15 +559,35 @@ void Renderer::Replay(size_t from) {
                 continue;
             }
             SDL_Rect src = c.src;
+            bool twin = false;
             if (windowCopies_)
-                if (SDL_Texture* w = WindowCopy(c, src)) t = w;
+                if (SDL_Texture* w = WindowCopy(c, src)) t = w, twin = true;
+            // What SDL would still stretch: the window copy drawn at its own size, centred on the
+            // rect it may miss by a pixel or a few, or the stretch done here.
+            SDL_FRect exact;
+            bool atExact = false;
+            if (window_ && software_) {
+                const SDL_Rect out = WindowRect(c.dst);
+                if (out.w != src.w || out.h != src.h) {
+                    if (twin && src.w <= out.w && src.h <= out.h) {
+                        exact = CanvasRectFor({out.x + (out.w - src.w) / 2, out.y + (out.h - src.h) / 2, src.w, src.h});
+                        atExact = true;
+                    } else if (!twin && StretchCopy(c, out)) {
+                        ++batches_;
+                        continue;
+                    }
+                }
+            }
             SDL_SetTextureBlendMode(t, c.mode);
             bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
             if (tinted) {
                 SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(t, c.color.a);
             }
-            SDL_RenderCopy(renderer_, t, &src, &c.dst);
+            if (atExact)
+                SDL_RenderCopyF(renderer_, t, &src, &exact);
+            else
+                SDL_RenderCopy(renderer_, t, &src, &c.dst);
             if (tinted) {
                 SDL_SetTextureColorMod(t, 255, 255, 255);
                 SDL_SetTextureAlphaMod(t, 255);
@@ -623,6 +647,10 @@ void Renderer::MakeWindowCopy(const Command& c) {
     // A copy drawn last frame stays (the texture is shown at two sizes); a size asked for in two
     // frames running is made, one that changes every frame (a sprite growing) is left to SDL.
     if (tex.twin_ && tex.twinUsed_ + 1 >= replays_) return;
+    // A small texture shown at ever new sizes (a flickering flame) is stretched on each draw
+    // instead (StretchCopy), which makes nothing.
+    constexpr int kRemakesBeforeStretching = 2;
+    if (tex.twin_ && tex.pixels() && tex.twinRemakes_ >= kRemakesBeforeStretching) return;
     if (!Serves(tex.missKx_, c.src.w, c.dst.w, outScaleX_) || !Serves(tex.missKy_, c.src.h, c.dst.h, outScaleY_)) {
         tex.missKx_ = kx;
         tex.missKy_ = ky;
@@ -650,7 +678,10 @@ void Renderer::MakeWindowCopy(const Command& c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
-    if (tex.twin_) SDL_DestroyTexture(tex.twin_);
+    if (tex.twin_) {
+        SDL_DestroyTexture(tex.twin_);
+        ++tex.twinRemakes_;
+    }
     tex.twin_ = made;
     tex.twinKx_ = static_cast<float>(w) / static_cast<float>(tex.width());
     tex.twinKy_ = static_cast<float>(h) / static_cast<float>(tex.height());
@@ -681,6 +712,79 @@ SDL_Texture* Renderer::WindowCopy(const Command& c, SDL_Rect& src) {
     src = {x0, y0, x1 - x0, y1 - y0};
     tex.twinUsed_ = replays_;
     return tex.twin_;
+}
+
+SDL_Rect Renderer::WindowRect(const SDL_Rect& r) const {
+    auto at = [](int v, float k) { return static_cast<int>(static_cast<float>(v) * k); };
+    return {at(r.x, outScaleX_), at(r.y, outScaleY_), at(r.w, outScaleX_), at(r.h, outScaleY_)};
+}
+
+SDL_FRect Renderer::CanvasRectFor(const SDL_Rect& out) const {
+    // Half a pixel inside, so that SDL's truncation toward zero lands on the whole pixel.
+    auto at = [](int v, float k) { return v == 0 ? 0.f : (static_cast<float>(v) + (v > 0 ? 0.5f : -0.5f)) / k; };
+    return {at(out.x, outScaleX_), at(out.y, outScaleY_), at(out.w, outScaleX_), at(out.h, outScaleY_)};
+}
+
+namespace {
+constexpr int kMaxStretchSide = 1024;
+}  // namespace
+
+bool Renderer::StretchCopy(const Command& c, const SDL_Rect& out) {
+    const SDL_Surface* px = c.texture->pixels();
+    if (!px || out.w <= 0 || out.h <= 0 || out.w > kMaxStretchSide || out.h > kMaxStretchSide) return false;
+    if (c.src.x < 0 || c.src.y < 0 || c.src.w <= 0 || c.src.h <= 0 || c.src.x + c.src.w > px->w ||
+        c.src.y + c.src.h > px->h)
+        return false;
+    constexpr SDL_BlendMode kModes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_MOD,
+                                        SDL_BLENDMODE_MUL};
+    const auto* mode = std::find(std::begin(kModes), std::end(kModes), c.mode);
+    if (mode == std::end(kModes)) return false;
+    const bool colour = c.color.r != 255 || c.color.g != 255 || c.color.b != 255;
+    const auto slot = static_cast<size_t>(mode - kModes) * 4 + (colour ? 2 : 0) + (c.color.a != 255 ? 1 : 0);
+    static_assert(std::size(kModes) * 4 == std::tuple_size_v<decltype(stretch_)>);
+    StretchTarget& st = stretch_[slot];
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (out.w > st.w || out.h > st.h) {
+        // Grown in powers of two, so that a sprite growing frame by frame makes it anew only a few times.
+        auto grow = [](int have, int need) {
+            int side = std::max(have, 64);
+            while (side < need) side *= 2;
+            return std::min(side, kMaxStretchSide);
+        };
+        const int w = grow(st.w, out.w), h = grow(st.h, out.h);
+        SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!made) return false;
+        SDL_Surface* view = nullptr;
+        if (SDL_LockTexture(made, nullptr, &pixels, &pitch) == 0) {
+            view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            SDL_UnlockTexture(made);
+        }
+        if (!view) {
+            SDL_DestroyTexture(made);
+            return false;
+        }
+        if (st.pixels) SDL_FreeSurface(st.pixels);
+        if (st.texture) SDL_DestroyTexture(st.texture);
+        SDL_SetTextureBlendMode(made, c.mode);
+        st = {made, view, w, h};
+    }
+    // Locking draws first whatever SDL still queues from the texture's last use.
+    if (SDL_LockTexture(st.texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (pitch != st.pixels->pitch) {
+        SDL_UnlockTexture(st.texture);
+        return false;
+    }
+    st.pixels->pixels = pixels;
+    SDL_Rect from = c.src, to{0, 0, out.w, out.h};
+    const int rc = SDL_SoftStretchLinear(const_cast<SDL_Surface*>(px), &from, st.pixels, &to);
+    SDL_UnlockTexture(st.texture);
+    if (rc != 0) return false;
+    SDL_SetTextureColorMod(st.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(st.texture, c.color.a);
+    const SDL_FRect at = CanvasRectFor(out);
+    SDL_RenderCopyF(renderer_, st.texture, &to, &at);
+    return true;
 }
 
 bool Renderer::CoversCanvas(const Texture* texture, const std::array<glm::vec2, 4>& c, SDL_Color col,
@@ -749,6 +853,43 @@ bool Renderer::SaveScreenshot(const std::string& path) {
 
 void Renderer::DrawGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
                             std::span<const int> indices, BlendMode blend) {
+    const int calls = drawCalls_;
+    if (DrawQuadsAsCopies(texture, vertices, indices, blend)) {
+        drawCalls_ = calls + 1;  // one call of ours, whatever it became
+        return;
+    }
+    RecordGeometry(texture, vertices, indices, blend);
+}
+
+bool Renderer::DrawQuadsAsCopies(const Texture* texture, std::span<const SDL_Vertex> v, std::span<const int> idx,
+                                 BlendMode blend) {
+    // The software window: SDL would turn each straight quad into a stretched copy of its own.
+    if (!software_ || !window_ || !texture || !texture->pixels() || v.empty() || v.size() % 4 != 0 ||
+        idx.size() != v.size() / 4 * 6)
+        return false;
+    auto same = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    for (size_t q = 0; q < v.size() / 4; ++q)
+        for (size_t k = 0; k < 6; ++k) {
+            if (idx[q * 6 + k] != static_cast<int>(q * 4) + kQuadIndices[k]) return false;
+            if (k < 4 && !same(v[q * 4 + k].color, v[q * 4].color)) return false;
+        }
+    for (size_t b = 0; b < v.size(); b += 4) {
+        const SDL_Color col = v[b].color;
+        if (col.a == 0 && blend == BlendMode::Alpha) continue;
+        std::array<glm::vec2, 4> c, uv;
+        for (size_t k = 0; k < 4; ++k) {
+            c[k] = {v[b + k].position.x, v[b + k].position.y};
+            uv[k] = {v[b + k].tex_coord.x, v[b + k].tex_coord.y};
+        }
+        if (!TryCopy(texture, c, uv, col, blend)) RecordGeometry(texture, v.subspan(b, 4), kQuadIndices, blend);
+    }
+    return true;
+}
+
+void Renderer::RecordGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices,
+                              std::span<const int> indices, BlendMode blend) {
     if (vertices.empty()) return;
     // A texture that could not be made (or whose renderer is gone) draws nothing, not a flat quad.
     if (texture && !texture->sdl()) return;

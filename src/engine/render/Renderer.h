@@ -188,6 +188,21 @@ private:
     // rect in its texels, or null.
     void MakeWindowCopy(const Command& c);
     SDL_Texture* WindowCopy(const Command& c, SDL_Rect& src);
+    // The window rect SDL blits a canvas rect into (scaled, then truncated), and the canvas rect
+    // (fractional) that SDL turns into exactly `out`.
+    SDL_Rect WindowRect(const SDL_Rect& canvas) const;
+    SDL_FRect CanvasRectFor(const SDL_Rect& out) const;
+    // A draw the software window would stretch: stretched here (SDL's own filter) into one kept
+    // streaming texture and blitted from it, where SDL would stretch it through scratch surfaces
+    // made and freed on every draw. False leaves it to SDL.
+    bool StretchCopy(const Command& c, const SDL_Rect& out);
+    // Draws a run of quads (four corners each, indices 0 1 2 0 2 3 from their first) of one colour
+    // each as copies where they are straight; the rest as triangles. False when the geometry is not
+    // such a run.
+    bool DrawQuadsAsCopies(const Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                           BlendMode blend);
+    void RecordGeometry(const Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                        BlendMode blend);
     void Record(Scene* scene);
     unsigned long long Signature() const;
     void Replay(size_t from);
@@ -243,6 +258,14 @@ private:
     std::string pendingScreenshot_;
     int drawCalls_ = 0;
     std::unordered_map<unsigned long long, std::shared_ptr<Texture>> turned_;  // by source, angle step, mirror
+    // StretchCopy's targets, grown as needed: one for each blend mode with or without colour and
+    // alpha modulation, as SDL makes a surface's blit anew (allocating) whenever those change.
+    struct StretchTarget {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // the texture's pixels, as a surface for SDL's stretch
+        int w = 0, h = 0;
+    };
+    std::array<StretchTarget, 20> stretch_{};
     long long turnedPixels_ = 0;
 };
 

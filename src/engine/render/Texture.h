@@ -76,6 +76,7 @@ private:
     mutable SDL_Texture* twin_ = nullptr;
     mutable float twinKx_ = 0.f, twinKy_ = 0.f, missKx_ = 0.f, missKy_ = 0.f;
     mutable unsigned long long twinUsed_ = 0;  // the renderer's replay count when last drawn from
+    mutable int twinRemakes_ = 0;              // copies made again at another size
     void Analyse(SDL_Surface* surface, const Renderer& renderer) const;
 };
 

@@ -346,6 +346,102 @@ TEST(WindowedRenderer, ScreenshotOfALetterboxedWindowIsCanvasSized) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The draws a scaled software window would stretch (scaled, tinted, added, partly off the window,
+// the quads of a particle batch) look as SDL's own stretch of them does.
+TEST(WindowedRenderer, StretchedDrawsLookAsSdlStretchesThem) {
+    rendertest::UseHeadlessDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    Renderer::WindowOptions opt;
+    opt.vsync = false;
+    opt.backend = Renderer::Backend::Software;
+    auto r = Renderer::CreateWindowed(opt);
+    if (!r) GTEST_SKIP() << "no window on this video driver";
+    ASSERT_TRUE(r->software());
+    r->clearColor = {0.f, 0.f, 0.f, 1.f};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(x * 12), static_cast<Uint8>(y * 15), 128,
+                            static_cast<Uint8>(x == 0 ? 0 : 120 + y * 8));
+    auto tex = Texture::FromSurface(*r, s);
+    SDL_FreeSurface(s);
+    ASSERT_TRUE(tex);
+    struct Case {
+        SDL_Rect dst;
+        SDL_Color col;
+        BlendMode blend;
+        bool quad;  // as one of a batch of quads (a particle system's) rather than a sprite
+    };
+    const Case cases[] = {{{100, 100, 50, 50}, {255, 255, 255, 255}, BlendMode::Alpha, false},
+                          {{300, 200, 33, 70}, {255, 128, 64, 200}, BlendMode::Alpha, false},
+                          {{-15, 500, 60, 60}, {255, 255, 255, 255}, BlendMode::Additive, false},
+                          {{690, 900, 64, 40}, {200, 200, 255, 255}, BlendMode::Additive, true},
+                          {{400, 1000, 37, 37}, {255, 255, 255, 128}, BlendMode::Additive, true},
+                          {{500, 300, 11, 9}, {255, 255, 255, 255}, BlendMode::Alpha, true}};
+    auto corners = [](const SDL_Rect& d) {
+        const float x0 = static_cast<float>(d.x), y0 = static_cast<float>(d.y);
+        const float x1 = x0 + static_cast<float>(d.w), y1 = y0 + static_cast<float>(d.h);
+        return std::array<glm::vec2, 4>{glm::vec2{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    const std::array<glm::vec2, 4> uv{glm::vec2{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+    auto quad = [&](const Case& c) {
+        std::array<SDL_Vertex, 4> v;
+        const auto p = corners(c.dst);
+        for (size_t k = 0; k < 4; ++k) v[k] = {{p[k].x, p[k].y}, c.col, {uv[k].x, uv[k].y}};
+        return v;
+    };
+    r->Clear();
+    std::vector<SDL_Vertex> batch;
+    std::vector<int> indices;
+    for (const Case& c : cases) {
+        if (!c.quad) {
+            r->DrawQuadCanvas(tex.get(), corners(c.dst), uv, glm::vec4(c.col.r, c.col.g, c.col.b, c.col.a) / 255.f,
+                              c.blend);
+            continue;
+        }
+        const auto v = quad(c);
+        const int base = 0;
+        r->DrawGeometry(tex.get(), v, std::array<int, 6>{base, 1, 2, 0, 2, 3}, c.blend);
+    }
+    r->Flush();
+    rendertest::Frame ours(*r);
+    ASSERT_TRUE(ours.ok());
+
+    // The same by SDL alone.
+    SDL_Renderer* sdl = r->sdl();
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    for (const Case& c : cases) {
+        const SDL_BlendMode mode = c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        SDL_SetTextureBlendMode(tex->sdl(), mode);
+        if (c.quad) {
+            const auto v = quad(c);
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(sdl, tex->sdl(), v.data(), 4, idx, 6);
+            continue;
+        }
+        SDL_SetTextureColorMod(tex->sdl(), c.col.r, c.col.g, c.col.b);
+        SDL_SetTextureAlphaMod(tex->sdl(), c.col.a);
+        SDL_RenderCopy(sdl, tex->sdl(), nullptr, &c.dst);
+        SDL_SetTextureColorMod(tex->sdl(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex->sdl(), 255);
+    }
+    rendertest::Frame theirs(*r);
+    ASSERT_TRUE(theirs.ok());
+    int differ = 0, lit = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const SDL_Color a = ours.At(x, y), b = theirs.At(x, y);
+            lit += b.r + b.g + b.b > 0 ? 1 : 0;
+            differ += rendertest::IsColor(a, b, 2) ? 0 : 1;
+        }
+    EXPECT_GT(lit, 5000);
+    EXPECT_EQ(differ, 0);
+    r.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 
 TEST(RendererBackend, GlRendererNamesOfCpuRasterisersAreRecognised) {
