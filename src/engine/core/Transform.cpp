@@ -50,7 +50,7 @@ glm::vec3 ToEuler(const glm::quat& q) {
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) {
     localRotation_ = FromEuler(d);
-    Touch();
+    TouchTurn();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -74,7 +74,7 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 glm::quat Transform::rotation() const {
     if (!parent_) return localRotation_;
-    if (rotationAt_ <= worldChangedAt()) {
+    if (rotationAt_ <= worldTurnedAt()) {
         worldRotation_ = parent_->rotation() * localRotation_;
         rotationAt_ = poseChanges_ + 1;
     }
@@ -82,7 +82,7 @@ glm::quat Transform::rotation() const {
 }
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q;
-    Touch();
+    TouchTurn();
 }
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(FromEuler(d)); }
@@ -97,11 +97,6 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 // Most parents (containers) neither turn nor scale. Rotating by an exact identity adds only zeros,
 // so leaving it out gives the same bits, save for the sign of a zero and for infinities: those take
 // the whole product.
-bool Transform::Unturned() const {
-    return localRotation_.w == 1.f && localRotation_.x == 0.f && localRotation_.y == 0.f && localRotation_.z == 0.f &&
-           localScale_.x == 1.f && localScale_.y == 1.f && localScale_.z == 1.f;
-}
-
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     const glm::vec3 v = Unturned() && Finite(p) && !AnyNegativeZero(localPosition_)
                             ? p + localPosition_
@@ -137,7 +132,7 @@ void Transform::Rotate(const glm::vec3& euler, bool worldSpace) {
 }
 
 void Transform::DetachFromParent() {
-    Touch();
+    TouchTurn();
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::find(c.begin(), c.end(), this));
@@ -155,7 +150,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     glm::vec3 ws = lossyScale();
     DetachFromParent();
     parent_ = p;
-    Touch();
+    TouchTurn();
     if (p)
         p->children_.push_back(this);
     else

@@ -22,7 +22,7 @@ public:
     const glm::quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q) {
         localRotation_ = q;
-        Touch();
+        TouchTurn();
     }
     const glm::vec3& localScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) {
@@ -81,7 +81,20 @@ private:
     friend class GameObject;
     void DetachFromParent();
     void Touch() { changedAt_ = ++poseChanges_; }
-    bool Unturned() const;  // no rotation, unit scale: exactly
+    // A change of the local rotation or of the parent: world rotations below change too.
+    void TouchTurn() { turnedAt_ = changedAt_ = ++poseChanges_; }
+    // The latest turnedAt_ of this transform and its ancestors (moves and scaling leave a world
+    // rotation as it was).
+    unsigned long long worldTurnedAt() const {
+        unsigned long long at = turnedAt_;
+        for (const Transform* t = parent_; t; t = t->parent_) at = t->turnedAt_ > at ? t->turnedAt_ : at;
+        return at;
+    }
+    // No rotation and unit scale, exactly.
+    bool Unturned() const {
+        return localRotation_.w == 1.f && localRotation_.x == 0.f && localRotation_.y == 0.f && localRotation_.z == 0.f &&
+               localScale_.x == 1.f && localScale_.y == 1.f && localScale_.z == 1.f;
+    }
 
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
@@ -89,6 +102,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     unsigned long long changedAt_ = 0;
+    unsigned long long turnedAt_ = 0;
     // The world position and rotation as last worked out, and poseChanges() + 1 then (0: never):
     // read again and again while nothing above moves, each is worked out once.
     mutable glm::vec3 worldPosition_{0.f};

@@ -338,6 +338,15 @@ TEST_F(LifecycleTest, WorldPoseReadAgainFollowsEveryAncestorsChange) {
     expectFresh("parent moved under another");
     t.SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
     expectFresh("itself turned");
+    d->transform().SetLocalEulerAngles({0, 0, 30});
+    expectFresh("new grandparent turned");
+    t.SetPosition({4, 4, 0});
+    b->transform().SetLocalScale({1, 3, 1});
+    expectFresh("itself moved, parent scaled again");
+    b->transform().SetParent(&a->transform(), false);
+    expectFresh("parent taken back under a turned one, keeping its local pose");
+    b->transform().SetParent(nullptr, false);
+    expectFresh("parent made a root");
 }
 
 // A parent that neither turns nor scales is passed through without rotating by it: the result must
