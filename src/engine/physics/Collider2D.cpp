@@ -137,7 +137,8 @@ void Collider2D::UpdateShapes(bool force) {
     if (!body_) return;
     // Neither this transform nor the body's has moved since the last look: the frame is the same.
     const Transform& own = transform();
-    if (!force && framed_ && own.worldChangedAt() <= framedAt_ && body_->transform().worldChangedAt() <= framedAt_)
+    const Transform& bodyT = body_->transform();
+    if (!force && framed_ && own.worldChangedAt() <= framedAt_ && (&own == &bodyT || bodyT.worldChangedAt() <= framedAt_))
         return;
     framed_ = true;
     framedAt_ = Transform::poseChanges();
