@@ -586,7 +586,10 @@ private:
             const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(c.x)} << 32 | std::bit_cast<std::uint32_t>(c.y);
             if (std::find(weighed_.begin(), weighed_.end(), key) != weighed_.end()) return;
             weighed_.push_back(key);
-            const float score = Value(s, c, gpm) - Danger(s, c);
+            // Danger is never negative: a spot whose value alone does not beat the best cannot win.
+            const float value = Value(s, c, gpm);
+            if (!(value > bestScore)) return;
+            const float score = value - Danger(s, c);
             if (score > bestScore) {
                 bestScore = score;
                 best = c;

@@ -98,20 +98,33 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 // so leaving it out gives the same bits, save for the sign of a zero and for infinities: those take
 // the whole product.
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    const glm::vec3 v = Unturned() && Finite(p) && !AnyNegativeZero(localPosition_)
-                            ? p + localPosition_
-                            : localRotation_ * (localScale_ * p) + localPosition_;
-    return parent_ ? parent_->TransformPoint(v) : v;
+    // This transform first, then each parent in turn (a loop, not a call per ancestor).
+    glm::vec3 v = p;
+    for (const Transform* t = this; t; t = t->parent_)
+        v = t->Unturned() && Finite(v) && !AnyNegativeZero(t->localPosition_)
+                ? v + t->localPosition_
+                : t->localRotation_ * (t->localScale_ * v) + t->localPosition_;
+    return v;
 }
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    glm::vec3 v = parent_ ? parent_->InverseTransformPoint(p) : p;
+glm::vec3 Transform::InverseFromParent(const glm::vec3& v) const {
     if (Unturned() && Finite(v)) {
         const glm::vec3 d = v - localPosition_;
         if (!AnyNegativeZero(d)) return d;
     }
-    v = glm::inverse(localRotation_) * (v - localPosition_);
+    const glm::vec3 u = glm::inverse(localRotation_) * (v - localPosition_);
     auto safe = [](float s) { return std::abs(s) > 1e-12f ? s : 1e-12f; };
-    return {v.x / safe(localScale_.x), v.y / safe(localScale_.y), v.z / safe(localScale_.z)};
+    return {u.x / safe(localScale_.x), u.y / safe(localScale_.y), u.z / safe(localScale_.z)};
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    // The root's undoing first, down to this transform's.
+    constexpr int kKept = 16;
+    const Transform* chain[kKept];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kKept; t = t->parent_) chain[n++] = t;
+    glm::vec3 v = t ? t->InverseTransformPoint(p) : p;  // deeper than kKept: the rest above first
+    while (n > 0) v = chain[--n]->InverseFromParent(v);
+    return v;
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }

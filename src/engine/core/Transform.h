@@ -90,6 +90,8 @@ private:
         for (const Transform* t = parent_; t; t = t->parent_) at = t->turnedAt_ > at ? t->turnedAt_ : at;
         return at;
     }
+    // A point in the parent's space in this transform's own.
+    glm::vec3 InverseFromParent(const glm::vec3& v) const;
     // No rotation and unit scale, exactly.
     bool Unturned() const {
         return localRotation_.w == 1.f && localRotation_.x == 0.f && localRotation_.y == 0.f && localRotation_.z == 0.f &&

@@ -376,3 +376,29 @@ TEST_F(LifecycleTest, UnturnedParentsKeepTheFullProductsBits) {
                 EXPECT_TRUE(sameBits(t.InverseTransformPoint(p), back));
             }
 }
+
+// Points in and out of chains as deep as a world ever makes them, and deeper, agree with the
+// chain's matrices.
+TEST_F(LifecycleTest, PointsThroughDeepChainsMatchTheMatrices) {
+    for (int depth : {1, 2, 16, 17, 40}) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        Scene s;
+        Transform* t = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            Transform& next = s.CreateObject("link", t)->transform();
+            next.SetLocalPosition({0.1f * static_cast<float>(i % 3), i % 2 ? 0.f : -0.2f, 0.f});
+            if (i % 4 == 1) next.SetLocalEulerAngles({0, 0, 7.f * static_cast<float>(i)});
+            if (i % 5 == 2) next.SetLocalScale({1.01f, 0.99f, 1.f});
+            t = &next;
+        }
+        const glm::vec3 p{0.5f, -1.25f, 0.f};
+        const glm::vec3 out = t->TransformPoint(p);
+        const glm::vec4 expectedOut = t->localToWorldMatrix() * glm::vec4(p, 1.f);
+        const glm::vec3 back = t->InverseTransformPoint(p);
+        const glm::vec4 expectedBack = t->worldToLocalMatrix() * glm::vec4(p, 1.f);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(out[k], expectedOut[k], 1e-4f);
+            EXPECT_NEAR(back[k], expectedBack[k], 1e-4f);
+        }
+    }
+}
