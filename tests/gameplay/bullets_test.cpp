@@ -127,6 +127,40 @@ TEST_F(BulletTest, TheAbsorberAboveTheFieldStopsBulletsBeforeEnemiesWaitingThere
     EXPECT_FALSE(b->gameObject().activeSelf());
 }
 
+// Counts the trigger contacts that reach its object.
+struct TriggerCounter : engine::Behaviour {
+    int enters = 0;
+    void OnTriggerEnter2D(engine::Collider2D*) override { ++enters; }
+};
+
+// A volley's shots overlap each other and the ship they leave: they meet neither, and every
+// shot still reaches the enemy above.
+TEST_F(BulletTest, AVolleysShotsPassEachOtherAndTheShipButNotAnEnemy) {
+    game::Layers::SetUpCollisions();
+    struct Reset {
+        ~Reset() { engine::Physics2D::ResetLayerCollisions(); }
+    } reset;
+    engine::GameObject* ship = scene->CreateObject("Player", &world->transform());
+    ship->SetTag("Player");
+    ship->SetLayer(game::Layers::Player);
+    ship->AddComponent<engine::BoxCollider2D>()->SetSize({1.f, 1.f});
+    auto* shipSeen = ship->AddComponent<TriggerCounter>();
+    weapon_test::HitCounter* enemy = AddEnemy({0.f, 3.f}, {3.f, 0.7f});
+    gpm->typeBullet = TypeBullet::Bullet1;
+    gpm->bullet = 5;
+    bm->AddBullet();
+    auto shots = Active<Bullet>(bm->transform());
+    ASSERT_GE(shots.size(), 3u);
+    std::vector<TriggerCounter*> shotSeen;
+    for (Bullet* b : shots) shotSeen.push_back(b->gameObject().AddComponent<TriggerCounter>());
+    Step(2);  // the shots still overlap the ship and each other
+    EXPECT_EQ(shipSeen->enters, 0);
+    for (TriggerCounter* c : shotSeen) EXPECT_EQ(c->enters, 0);
+    Run(1.f);
+    EXPECT_EQ(enemy->hits, static_cast<int>(shots.size()));
+    for (Bullet* b : shots) EXPECT_FALSE(b->gameObject().activeSelf());
+}
+
 // ---- Laser ----
 
 struct LaserTest : BulletTest {
