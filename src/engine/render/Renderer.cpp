@@ -528,9 +528,12 @@ void Renderer::Replay(size_t from) {
     if (window_ && software_) {
         SDL_RenderGetScale(renderer_, &outScaleX_, &outScaleY_);
         windowCopies_ = outScaleX_ != 1.f || outScaleY_ != 1.f;
-        if (windowCopies_)
+        if (windowCopies_) {
+            for (size_t i = start; i < end; ++i)
+                if (commands_[i].copy && commands_[i].texture) NoteTint(commands_[i]);
             for (size_t i = start; i < end; ++i)
                 if (commands_[i].copy && commands_[i].texture) MakeWindowCopy(commands_[i]);
+        }
     }
     if (clear) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -559,9 +562,9 @@ void Renderer::Replay(size_t from) {
                 continue;
             }
             SDL_Rect src = c.src;
-            bool twin = false;
+            bool twin = false, baked = false;
             if (windowCopies_)
-                if (SDL_Texture* w = WindowCopy(c, src)) t = w, twin = true;
+                if (SDL_Texture* w = WindowCopy(c, src, baked)) t = w, twin = true;
             // What SDL would still stretch: the window copy drawn at its own size, centred on the
             // rect it may miss by a pixel or a few, or the stretch done here.
             SDL_FRect exact;
@@ -579,7 +582,8 @@ void Renderer::Replay(size_t from) {
                 }
             }
             SDL_SetTextureBlendMode(t, c.mode);
-            bool tinted = c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255;
+            const bool tinted =
+                !baked && (c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255);
             if (tinted) {
                 SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(t, c.color.a);
@@ -634,27 +638,63 @@ bool Serves(float k, int srcTexels, int canvasPx, float outScale) {
 }
 }  // namespace
 
+namespace {
+std::uint32_t PackTint(SDL_Color c) {
+    return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+           static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+}  // namespace
+
+void Renderer::NoteTint(const Command& c) const {
+    const Texture& t = *c.texture;
+    const std::uint32_t tint = PackTint(c.color);
+    if (t.tintReplay_ != replays_) {
+        t.lastTint_ = t.tintReplay_ + 1 == replays_ ? t.frameTint_ : Texture::kMixedTint;
+        t.frameTint_ = tint;
+        t.tintReplay_ = replays_;
+    } else if (t.frameTint_ != tint) {
+        t.frameTint_ = Texture::kMixedTint;
+    }
+}
+
+std::uint32_t Renderer::WantedTint(const Texture& t) const {
+    // A tint is baked in once every draw of two frames running asks it; a texture whose tint
+    // keeps changing (a fade) gets a few copies, then an untinted one for good.
+    constexpr int kTintRemakes = 4;
+    if (t.frameTint_ == Texture::kMixedTint || t.frameTint_ != t.lastTint_ || t.tintRemakes_ >= kTintRemakes)
+        return Texture::kWhiteTint;
+    return static_cast<std::uint32_t>(t.frameTint_);
+}
+
 void Renderer::MakeWindowCopy(const Command& c) {
     const Texture& tex = *c.texture;
     if (c.src.w <= 0 || c.src.h <= 0 || tex.width() <= 0 || tex.height() <= 0) return;
     if (static_cast<int>(static_cast<float>(c.dst.w) * outScaleX_) == c.src.w &&
         static_cast<int>(static_cast<float>(c.dst.h) * outScaleY_) == c.src.h)
         return;  // SDL blits it as it is
-    if (tex.twin_ && Serves(tex.twinKx_, c.src.w, c.dst.w, outScaleX_) && Serves(tex.twinKy_, c.src.h, c.dst.h, outScaleY_))
-        return;
-    const float kx = static_cast<float>(c.dst.w) * outScaleX_ / static_cast<float>(c.src.w);
-    const float ky = static_cast<float>(c.dst.h) * outScaleY_ / static_cast<float>(c.src.h);
-    // A copy drawn last frame stays (the texture is shown at two sizes); a size asked for in two
-    // frames running is made, one that changes every frame (a sprite growing) is left to SDL.
-    if (tex.twin_ && tex.twinUsed_ + 1 >= replays_) return;
-    // A small texture shown at ever new sizes (a flickering flame) is stretched on each draw
-    // instead (StretchCopy), which makes nothing.
-    constexpr int kRemakesBeforeStretching = 2;
-    if (tex.twin_ && tex.pixels() && tex.twinRemakes_ >= kRemakesBeforeStretching) return;
-    if (!Serves(tex.missKx_, c.src.w, c.dst.w, outScaleX_) || !Serves(tex.missKy_, c.src.h, c.dst.h, outScaleY_)) {
-        tex.missKx_ = kx;
-        tex.missKy_ = ky;
-        return;
+    const std::uint32_t tint = WantedTint(tex);
+    float kx = 0.f, ky = 0.f;
+    if (tex.twin_ && Serves(tex.twinKx_, c.src.w, c.dst.w, outScaleX_) &&
+        Serves(tex.twinKy_, c.src.h, c.dst.h, outScaleY_)) {
+        if (tex.twinTint_ == tint) return;
+        kx = tex.twinKx_;  // the same size in another tint
+        ky = tex.twinKy_;
+        ++tex.tintRemakes_;
+    } else {
+        kx = static_cast<float>(c.dst.w) * outScaleX_ / static_cast<float>(c.src.w);
+        ky = static_cast<float>(c.dst.h) * outScaleY_ / static_cast<float>(c.src.h);
+        // A copy drawn last frame stays (the texture is shown at two sizes); a size asked for in two
+        // frames running is made, one that changes every frame (a sprite growing) is left to SDL.
+        if (tex.twin_ && tex.twinUsed_ + 1 >= replays_) return;
+        // A small texture shown at ever new sizes (a flickering flame) is stretched on each draw
+        // instead (StretchCopy), which makes nothing.
+        constexpr int kRemakesBeforeStretching = 2;
+        if (tex.twin_ && tex.pixels() && tex.twinRemakes_ >= kRemakesBeforeStretching) return;
+        if (!Serves(tex.missKx_, c.src.w, c.dst.w, outScaleX_) || !Serves(tex.missKy_, c.src.h, c.dst.h, outScaleY_)) {
+            tex.missKx_ = kx;
+            tex.missKy_ = ky;
+            return;
+        }
     }
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(tex.width()) * kx)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(tex.height()) * ky)));
@@ -670,10 +710,14 @@ void Renderer::MakeWindowCopy(const Command& c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
+    // Copied unblended, the tint lands in the pixels as SDL's blit would apply it to them.
     SDL_SetTextureBlendMode(orig, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(orig, static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
+                           static_cast<Uint8>(tint >> 8));
+    SDL_SetTextureAlphaMod(orig, static_cast<Uint8>(tint));
+    SDL_RenderCopy(renderer_, orig, nullptr, nullptr);
     SDL_SetTextureColorMod(orig, 255, 255, 255);
     SDL_SetTextureAlphaMod(orig, 255);
-    SDL_RenderCopy(renderer_, orig, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
@@ -683,14 +727,17 @@ void Renderer::MakeWindowCopy(const Command& c) {
         ++tex.twinRemakes_;
     }
     tex.twin_ = made;
+    tex.twinTint_ = tint;
     tex.twinKx_ = static_cast<float>(w) / static_cast<float>(tex.width());
     tex.twinKy_ = static_cast<float>(h) / static_cast<float>(tex.height());
     tex.twinUsed_ = replays_;
 }
 
-SDL_Texture* Renderer::WindowCopy(const Command& c, SDL_Rect& src) {
+SDL_Texture* Renderer::WindowCopy(const Command& c, SDL_Rect& src, bool& baked) {
     const Texture& tex = *c.texture;
     if (!tex.twin_ || c.src.w <= 0 || c.src.h <= 0) return nullptr;
+    baked = tex.twinTint_ != Texture::kWhiteTint;
+    if (baked && tex.twinTint_ != PackTint(c.color)) return nullptr;
     if (!Serves(tex.twinKx_, c.src.w, c.dst.w, outScaleX_) || !Serves(tex.twinKy_, c.src.h, c.dst.h, outScaleY_))
         return nullptr;
     const int w = static_cast<int>(std::lround(static_cast<float>(tex.width()) * tex.twinKx_));
@@ -739,10 +786,8 @@ bool Renderer::StretchCopy(const Command& c, const SDL_Rect& out) {
                                         SDL_BLENDMODE_MUL};
     const auto* mode = std::find(std::begin(kModes), std::end(kModes), c.mode);
     if (mode == std::end(kModes)) return false;
-    const bool colour = c.color.r != 255 || c.color.g != 255 || c.color.b != 255;
-    const auto slot = static_cast<size_t>(mode - kModes) * 4 + (colour ? 2 : 0) + (c.color.a != 255 ? 1 : 0);
-    static_assert(std::size(kModes) * 4 == std::tuple_size_v<decltype(stretch_)>);
-    StretchTarget& st = stretch_[slot];
+    static_assert(std::size(kModes) == std::tuple_size_v<decltype(stretch_)>);
+    StretchTarget& st = stretch_[static_cast<size_t>(mode - kModes)];
     void* pixels = nullptr;
     int pitch = 0;
     if (out.w > st.w || out.h > st.h) {
@@ -778,10 +823,20 @@ bool Renderer::StretchCopy(const Command& c, const SDL_Rect& out) {
     st.pixels->pixels = pixels;
     SDL_Rect from = c.src, to{0, 0, out.w, out.h};
     const int rc = SDL_SoftStretchLinear(const_cast<SDL_Surface*>(px), &from, st.pixels, &to);
+    if (rc == 0 && PackTint(c.color) != Texture::kWhiteTint) {
+        // The tint as SDL's modulating blit applies it, so that the plain blitter draws it.
+        const Uint32 mr = c.color.r, mg = c.color.g, mb = c.color.b, ma = c.color.a;
+        for (int y = 0; y < out.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+            for (int x = 0; x < out.w; ++x) {
+                const Uint32 p = row[x];
+                row[x] = ((p >> 24) * ma / 255) << 24 | ((p >> 16 & 0xFF) * mr / 255) << 16 |
+                         ((p >> 8 & 0xFF) * mg / 255) << 8 | (p & 0xFF) * mb / 255;
+            }
+        }
+    }
     SDL_UnlockTexture(st.texture);
     if (rc != 0) return false;
-    SDL_SetTextureColorMod(st.texture, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(st.texture, c.color.a);
     const SDL_FRect at = CanvasRectFor(out);
     SDL_RenderCopyF(renderer_, st.texture, &to, &at);
     return true;

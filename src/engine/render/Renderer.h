@@ -186,8 +186,12 @@ private:
     // stretch through scratch surfaces on every draw. MakeWindowCopy makes or remakes it for a
     // command (before the frame's drawing starts); WindowCopy gives it with the command's source
     // rect in its texels, or null.
+    // `baked`: the copy holds the command's tint, so it is drawn untinted.
     void MakeWindowCopy(const Command& c);
-    SDL_Texture* WindowCopy(const Command& c, SDL_Rect& src);
+    SDL_Texture* WindowCopy(const Command& c, SDL_Rect& src, bool& baked);
+    // Notes the tint a command draws its texture in this frame; the tint its window copy should hold.
+    void NoteTint(const Command& c) const;
+    std::uint32_t WantedTint(const Texture& texture) const;
     // The window rect SDL blits a canvas rect into (scaled, then truncated), and the canvas rect
     // (fractional) that SDL turns into exactly `out`.
     SDL_Rect WindowRect(const SDL_Rect& canvas) const;
@@ -258,14 +262,14 @@ private:
     std::string pendingScreenshot_;
     int drawCalls_ = 0;
     std::unordered_map<unsigned long long, std::shared_ptr<Texture>> turned_;  // by source, angle step, mirror
-    // StretchCopy's targets, grown as needed: one for each blend mode with or without colour and
-    // alpha modulation, as SDL makes a surface's blit anew (allocating) whenever those change.
+    // StretchCopy's targets, grown as needed: one for each blend mode, as SDL makes a surface's
+    // blit anew (allocating) whenever that changes. The tint is applied to the stretched pixels.
     struct StretchTarget {
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;  // the texture's pixels, as a surface for SDL's stretch
         int w = 0, h = 0;
     };
-    std::array<StretchTarget, 20> stretch_{};
+    std::array<StretchTarget, 5> stretch_{};
     long long turnedPixels_ = 0;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,7 +77,16 @@ private:
     mutable SDL_Texture* twin_ = nullptr;
     mutable float twinKx_ = 0.f, twinKy_ = 0.f, missKx_ = 0.f, missKy_ = 0.f;
     mutable unsigned long long twinUsed_ = 0;  // the renderer's replay count when last drawn from
-    mutable int twinRemakes_ = 0;              // copies made again at another size
+    mutable int twinRemakes_ = 0;              // copies made again at another size or tint
+    // The tint (packed RGBA, white for none) baked into the window copy, so that its draws in
+    // that tint are plain blits (SDL's modulating blitter costs several times its plain one); and
+    // the one tint this frame's draws and the last frame's asked (kMixedTint when they differed).
+    static constexpr std::uint32_t kWhiteTint = 0xFFFFFFFFu;
+    static constexpr std::uint64_t kMixedTint = 1ULL << 32;
+    mutable std::uint32_t twinTint_ = kWhiteTint;
+    mutable std::uint64_t frameTint_ = kMixedTint, lastTint_ = kMixedTint;
+    mutable unsigned long long tintReplay_ = 0;  // the replay frameTint_ belongs to
+    mutable int tintRemakes_ = 0;
     void Analyse(SDL_Surface* surface, const Renderer& renderer) const;
 };
 
