@@ -11,6 +11,10 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
+void Behaviour::Update() { gameObject().scene().NoteLacksStep(this, Scene::kUpdateStep); }
+void Behaviour::LateUpdate() { gameObject().scene().NoteLacksStep(this, Scene::kLateUpdateStep); }
+void Behaviour::FixedUpdate() { gameObject().scene().NoteLacksStep(this, Scene::kFixedUpdateStep); }
+
 void Behaviour::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;

@@ -183,6 +183,14 @@ void Scene::MarkMayRun(const Behaviour* b) {
     mayRun_[slot / 64] |= std::uint64_t{1} << (slot % 64);
 }
 
+void Scene::NoteLacksStep(const Behaviour* b, PassStep step) {
+    const auto slot = static_cast<std::size_t>(b->slot_);
+    if (b->slot_ < 0 || slot >= behaviours_.size() || behaviours_[slot] != b) return;
+    std::vector<std::uint64_t>& lacks = lacks_[step];
+    if (lacks.size() <= slot / 64) lacks.resize(slot / 64 + 1, 0);
+    lacks[slot / 64] |= std::uint64_t{1} << (slot % 64);
+}
+
 void Scene::MarkMayRun(GameObject* go) {
     for (auto& c : go->components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) MarkMayRun(b);
@@ -191,13 +199,14 @@ void Scene::MarkMayRun(GameObject* go) {
 // Calls `call` on behaviours_[0, n) that are started, enabled and active, in slot order, as a plain
 // pass over every slot would: a behaviour a call wakes further on is still reached.
 template <class F>
-void Scene::ForEachRunning(std::size_t n, F&& call) {
+void Scene::ForEachRunning(std::size_t n, PassStep step, F&& call) {
+    const std::vector<std::uint64_t>& lacks = lacks_[step];
     for (std::size_t w = 0; w * 64 < n && w < mayRun_.size(); ++w) {
         const std::size_t base = w * 64;
         const std::uint64_t inRange = n - base >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - base)) - 1;
         std::uint64_t seen = 0;  // bits of this word already visited
         for (;;) {
-            const std::uint64_t bits = mayRun_[w] & inRange & ~seen;
+            const std::uint64_t bits = mayRun_[w] & inRange & ~seen & ~(w < lacks.size() ? lacks[w] : 0);
             if (!bits) break;
             const int j = std::countr_zero(bits);
             const std::uint64_t bit = std::uint64_t{1} << j;
@@ -253,7 +262,7 @@ void Scene::Frame(float unscaledDt) {
         while (fixedAccumulator_ >= step - 1e-9) {
             fixedAccumulator_ -= step;
             Time::fixedTime += step;
-            ForEachRunning(behaviours_.size(), [](Behaviour* b) { b->FixedUpdate(); });
+            ForEachRunning(behaviours_.size(), kFixedUpdateStep, [](Behaviour* b) { b->FixedUpdate(); });
             for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
         }
         Time::inFixedStep = false;
@@ -262,11 +271,11 @@ void Scene::Frame(float unscaledDt) {
 
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PointerPhase();
     RunStarts();
-    ForEachRunning(behaviours_.size(), [](Behaviour* b) { b->Update(); });
+    ForEachRunning(behaviours_.size(), kUpdateStep, [](Behaviour* b) { b->Update(); });
     routines_->ResumeFrame();
     invokes_->Run();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->TweenPhase();
-    ForEachRunning(behaviours_.size(), [](Behaviour* b) { b->LateUpdate(); });
+    ForEachRunning(behaviours_.size(), kLateUpdateStep, [](Behaviour* b) { b->LateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->LatePhase();
 }
 
@@ -290,6 +299,7 @@ void Scene::EndFrame() {
         for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);
         // Slots moved: every one may run until a pass looks.
         mayRun_.assign((behaviours_.size() + 63) / 64, ~std::uint64_t{0});
+        for (auto& lacks : lacks_) lacks.clear();
         behavioursDirty_ = false;
     }
 }

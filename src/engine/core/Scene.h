@@ -90,6 +90,9 @@ public:
     void OnHierarchyChanged(GameObject* root);
     void OnComponentAttached(GameObject* go, Component* c);
     void OnBehaviourEnabledChanged(Behaviour* b);
+    // A behaviour's base, empty Update, LateUpdate or FixedUpdate ran: its kind has no such step.
+    enum PassStep { kUpdateStep, kLateUpdateStep, kFixedUpdateStep, kSteps };
+    void NoteLacksStep(const Behaviour* b, PassStep step);
     void RegisterRoot(Transform* t);
     void UnregisterRoot(Transform* t);
 
@@ -116,10 +119,13 @@ private:
     // One bit per slot of behaviours_, set whenever that behaviour may have become started, enabled
     // and active; a clear bit means it is not, so the frame's passes skip it without looking.
     std::vector<std::uint64_t> mayRun_;
+    // Per step, one bit per slot: set once that behaviour showed it has no such step, so that
+    // step's pass skips it without looking (cleared when slots move).
+    std::vector<std::uint64_t> lacks_[kSteps];
     void MarkMayRun(const Behaviour* b);
     void MarkMayRun(GameObject* go);
     template <class F>
-    void ForEachRunning(std::size_t n, F&& call);
+    void ForEachRunning(std::size_t n, PassStep step, F&& call);
     bool behavioursDirty_ = false;
     std::vector<Ref<Behaviour>> pendingStart_;
     struct PendingDestroy {

@@ -402,3 +402,30 @@ TEST_F(LifecycleTest, PointsThroughDeepChainsMatchTheMatrices) {
         }
     }
 }
+
+// Passes skip a behaviour whose kind has no such step; when the list closes up over destroyed
+// behaviours, the ones moved into their slots still get every step they have.
+TEST_F(LifecycleTest, StepsAKindLacksAreSkippedAndSlotsThatMoveKeepTheirSteps) {
+    struct Late : Behaviour {
+        int late = 0, fixed = 0;
+        void LateUpdate() override { ++late; }
+        void FixedUpdate() override { ++fixed; }
+    };
+    Scene s;
+    auto* plain = s.CreateObject("plain")->AddComponent<Probe>();  // Update only
+    auto* late = s.CreateObject("late")->AddComponent<Late>();
+    s.Begin();
+    for (int i = 0; i < 3; ++i) s.Step(0.025f);
+    EXPECT_EQ(Count("plain:Update"), 3);
+    EXPECT_EQ(late->late, 3);
+    EXPECT_GE(late->fixed, 2);
+    s.Destroy(&plain->gameObject());
+    s.Step(0.025f);  // the destroyed one's slot is closed up at the end of this frame
+    auto* second = s.CreateObject("second")->AddComponent<Late>();
+    const int fixedBefore = late->fixed;
+    for (int i = 0; i < 10; ++i) s.Step(0.025f);
+    EXPECT_EQ(late->late, 14);
+    EXPECT_GE(late->fixed - fixedBefore, 10);
+    EXPECT_EQ(second->late, 10);
+    EXPECT_GE(second->fixed, 9);
+}
