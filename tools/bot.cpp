@@ -575,7 +575,7 @@ private:
         }
         PrepareDanger(s);
         PrepareValue();
-        weighed_.clear();
+        weighed_.Clear(59 + rewards_.size() + enemies_.size());
         glm::vec2 best = s;
         float bestScore = -1e9f;
         auto consider = [&](glm::vec2 c) {
@@ -584,8 +584,7 @@ private:
             c.y = std::clamp(c.y, pc.dMinY, std::min(pc.dMaxY, -1.0f));
             // Spots clamped onto one already weighed score the same and cannot beat it.
             const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(c.x)} << 32 | std::bit_cast<std::uint32_t>(c.y);
-            if (std::find(weighed_.begin(), weighed_.end(), key) != weighed_.end()) return;
-            weighed_.push_back(key);
+            if (!weighed_.Insert(key)) return;
             // Danger is never negative: a spot whose value alone does not beat the best cannot win.
             const float value = Value(s, c, gpm);
             if (!(value > bestScore)) return;
@@ -637,7 +636,43 @@ private:
     };
     std::vector<Near> near_;
     std::vector<RewardBox> rewardBoxes_;  // one per reward, as PrepareValue found them
-    std::vector<std::uint64_t> weighed_;  // the spots weighed this frame, as their bits
+    // A set of 64-bit keys, emptied in constant time: open addressing, a slot counting as empty
+    // unless it was filled since the last Clear.
+    class KeySet {
+    public:
+        // Empties the set, with room for `most` keys.
+        void Clear(std::size_t most) {
+            std::size_t size = 16;
+            while (size < 2 * most) size *= 2;
+            if (size > keys_.size()) {
+                keys_.assign(size, 0);
+                filled_.assign(size, 0);
+                round_ = 0;
+            }
+            if (++round_ == 0) {  // the counter wrapped: no slot may look filled
+                std::fill(filled_.begin(), filled_.end(), 0);
+                round_ = 1;
+            }
+        }
+        // False when `key` was there already.
+        bool Insert(std::uint64_t key) {
+            const std::size_t mask = keys_.size() - 1;
+            for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask) {
+                if (filled_[i] != round_) {
+                    filled_[i] = round_;
+                    keys_[i] = key;
+                    return true;
+                }
+                if (keys_[i] == key) return false;
+            }
+        }
+
+    private:
+        std::vector<std::uint64_t> keys_;
+        std::vector<std::uint32_t> filled_;
+        std::uint32_t round_ = 0;
+    };
+    KeySet weighed_;  // the spots weighed this frame, as their bits
     Dice dice_{1};
     glm::vec2 noise_{0.f};
     int noiseFrames_ = 0, letGo_ = 0;
