@@ -71,15 +71,10 @@ bool GlIsEmulated(SDL_Renderer* r) {
     return name && Renderer::IsSoftwareGlName(reinterpret_cast<const char*>(name));
 }
 
-// `src` (ARGB8888) drawn with its x axis along the unit vector ax and y along ay (canvas px, y
-// down), about its centre, into a surface just large enough; bilinear, on premultiplied colour.
-SDL_Surface* TurnedCopy(const SDL_Surface* src, glm::vec2 ax, glm::vec2 ay) {
+// `src` (ARGB8888) sampled at texel coordinates (tx, ty) (texel centres at whole numbers),
+// bilinear on premultiplied colour, transparent outside.
+Uint32 Bilinear(const SDL_Surface* src, float tx, float ty) {
     const int sw = src->w, sh = src->h;
-    const float hw = static_cast<float>(sw) * 0.5f, hh = static_cast<float>(sh) * 0.5f;
-    const int w = static_cast<int>(std::ceil(std::abs(ax.x) * sw + std::abs(ay.x) * sh)) + 2;
-    const int h = static_cast<int>(std::ceil(std::abs(ax.y) * sw + std::abs(ay.y) * sh)) + 2;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
     auto texel = [&](int x, int y) -> glm::vec4 {
         if (x < 0 || y < 0 || x >= sw || y >= sh) return glm::vec4(0.f);
         const Uint32 p = static_cast<const Uint32*>(src->pixels)[y * (src->pitch / 4) + x];
@@ -87,29 +82,34 @@ SDL_Surface* TurnedCopy(const SDL_Surface* src, glm::vec2 ax, glm::vec2 ay) {
         return {static_cast<float>((p >> 16) & 0xFF) * a, static_cast<float>((p >> 8) & 0xFF) * a,
                 static_cast<float>(p & 0xFF) * a, a};
     };
+    const float fx = std::floor(tx), fy = std::floor(ty);
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    if (x0 < -1 || y0 < -1 || x0 >= sw || y0 >= sh) return 0;
+    const float u = tx - fx, v = ty - fy;
+    const glm::vec4 c = (texel(x0, y0) * (1.f - u) + texel(x0 + 1, y0) * u) * (1.f - v) +
+                        (texel(x0, y0 + 1) * (1.f - u) + texel(x0 + 1, y0 + 1) * u) * v;
+    if (c.a < 0.5f) return 0;
+    auto ch = [&](float premultiplied) {
+        return static_cast<Uint32>(std::clamp(std::lround(premultiplied / c.a), 0L, 255L));
+    };
+    return static_cast<Uint32>(std::lround(c.a)) << 24 | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
+}
+
+// `src` (ARGB8888) drawn with its x axis along the unit vector ax and y along ay (canvas px, y
+// down), about its centre, into a surface just large enough.
+SDL_Surface* TurnedCopy(const SDL_Surface* src, glm::vec2 ax, glm::vec2 ay) {
+    const int sw = src->w, sh = src->h;
+    const float hw = static_cast<float>(sw) * 0.5f, hh = static_cast<float>(sh) * 0.5f;
+    const int w = static_cast<int>(std::ceil(std::abs(ax.x) * sw + std::abs(ay.x) * sh)) + 2;
+    const int h = static_cast<int>(std::ceil(std::abs(ax.y) * sw + std::abs(ay.y) * sh)) + 2;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
     for (int j = 0; j < h; ++j) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + j * out->pitch);
         for (int i = 0; i < w; ++i) {
             const glm::vec2 d{static_cast<float>(i) + 0.5f - static_cast<float>(w) * 0.5f,
                               static_cast<float>(j) + 0.5f - static_cast<float>(h) * 0.5f};
-            const float tx = d.x * ax.x + d.y * ax.y + hw - 0.5f, ty = d.x * ay.x + d.y * ay.y + hh - 0.5f;
-            const float fx = std::floor(tx), fy = std::floor(ty);
-            const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-            if (x0 < -1 || y0 < -1 || x0 >= sw || y0 >= sh) {
-                row[i] = 0;
-                continue;
-            }
-            const float u = tx - fx, v = ty - fy;
-            const glm::vec4 c = (texel(x0, y0) * (1.f - u) + texel(x0 + 1, y0) * u) * (1.f - v) +
-                                (texel(x0, y0 + 1) * (1.f - u) + texel(x0 + 1, y0 + 1) * u) * v;
-            if (c.a < 0.5f) {
-                row[i] = 0;
-                continue;
-            }
-            auto ch = [&](float premultiplied) {
-                return static_cast<Uint32>(std::clamp(std::lround(premultiplied / c.a), 0L, 255L));
-            };
-            row[i] = static_cast<Uint32>(std::lround(c.a)) << 24 | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
+            row[i] = Bilinear(src, d.x * ax.x + d.y * ax.y + hw - 0.5f, d.x * ay.x + d.y * ay.y + hh - 0.5f);
         }
     }
     return out;
@@ -599,10 +599,15 @@ void Renderer::Replay(size_t from) {
             ++batches_;
             continue;
         }
+        if (c.turned && window_ && software_ && TurnedStretch(c)) {
+            ++batches_;
+            ++i;
+            continue;
+        }
         // A run of triangles on the same texture, blend and clip goes to SDL as one batch.
         size_t j = i + 1;
-        while (j < end && !commands_[j].copy && commands_[j].texture == c.texture && commands_[j].mode == c.mode &&
-               sameClip(commands_[j], c))
+        while (j < end && !commands_[j].copy && !commands_[j].turned && commands_[j].texture == c.texture &&
+               commands_[j].mode == c.mode && sameClip(commands_[j], c))
             ++j;
         if (t) SDL_SetTextureBlendMode(t, c.mode);
         else SDL_SetRenderDrawBlendMode(renderer_, c.mode);
@@ -776,58 +781,56 @@ namespace {
 constexpr int kMaxStretchSide = 1024;
 }  // namespace
 
-bool Renderer::StretchCopy(const Command& c, const SDL_Rect& out) {
-    const SDL_Surface* px = c.texture->pixels();
-    if (!px || out.w <= 0 || out.h <= 0 || out.w > kMaxStretchSide || out.h > kMaxStretchSide) return false;
-    if (c.src.x < 0 || c.src.y < 0 || c.src.w <= 0 || c.src.h <= 0 || c.src.x + c.src.w > px->w ||
-        c.src.y + c.src.h > px->h)
-        return false;
+Renderer::StretchTarget* Renderer::LockStretch(SDL_BlendMode blend, int w, int h, Uint32*& pixels, int& pitch) {
+    if (w <= 0 || h <= 0 || w > kMaxStretchSide || h > kMaxStretchSide) return nullptr;
     constexpr SDL_BlendMode kModes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_MOD,
                                         SDL_BLENDMODE_MUL};
-    const auto* mode = std::find(std::begin(kModes), std::end(kModes), c.mode);
-    if (mode == std::end(kModes)) return false;
+    const auto* mode = std::find(std::begin(kModes), std::end(kModes), blend);
+    if (mode == std::end(kModes)) return nullptr;
     static_assert(std::size(kModes) == std::tuple_size_v<decltype(stretch_)>);
     StretchTarget& st = stretch_[static_cast<size_t>(mode - kModes)];
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (out.w > st.w || out.h > st.h) {
+    void* locked = nullptr;
+    if (w > st.w || h > st.h) {
         // Grown in powers of two, so that a sprite growing frame by frame makes it anew only a few times.
         auto grow = [](int have, int need) {
             int side = std::max(have, 64);
             while (side < need) side *= 2;
             return std::min(side, kMaxStretchSide);
         };
-        const int w = grow(st.w, out.w), h = grow(st.h, out.h);
-        SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (!made) return false;
+        const int gw = grow(st.w, w), gh = grow(st.h, h);
+        SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, gw, gh);
+        if (!made) return nullptr;
         SDL_Surface* view = nullptr;
-        if (SDL_LockTexture(made, nullptr, &pixels, &pitch) == 0) {
-            view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+        if (SDL_LockTexture(made, nullptr, &locked, &pitch) == 0) {
+            view = SDL_CreateRGBSurfaceWithFormatFrom(locked, gw, gh, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
             SDL_UnlockTexture(made);
         }
         if (!view) {
             SDL_DestroyTexture(made);
-            return false;
+            return nullptr;
         }
         if (st.pixels) SDL_FreeSurface(st.pixels);
         if (st.texture) SDL_DestroyTexture(st.texture);
-        SDL_SetTextureBlendMode(made, c.mode);
-        st = {made, view, w, h};
+        SDL_SetTextureBlendMode(made, blend);
+        st = {made, view, gw, gh};
     }
     // Locking draws first whatever SDL still queues from the texture's last use.
-    if (SDL_LockTexture(st.texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_LockTexture(st.texture, nullptr, &locked, &pitch) != 0) return nullptr;
     if (pitch != st.pixels->pitch) {
         SDL_UnlockTexture(st.texture);
-        return false;
+        return nullptr;
     }
-    st.pixels->pixels = pixels;
-    SDL_Rect from = c.src, to{0, 0, out.w, out.h};
-    const int rc = SDL_SoftStretchLinear(const_cast<SDL_Surface*>(px), &from, st.pixels, &to);
-    if (rc == 0 && PackTint(c.color) != Texture::kWhiteTint) {
+    st.pixels->pixels = locked;
+    pixels = static_cast<Uint32*>(locked);
+    return &st;
+}
+
+void Renderer::DrawStretched(StretchTarget& st, Uint32* pixels, int pitch, const SDL_Rect& out, SDL_Color tint) {
+    if (PackTint(tint) != Texture::kWhiteTint) {
         // The tint as SDL's modulating blit applies it, so that the plain blitter draws it.
-        const Uint32 mr = c.color.r, mg = c.color.g, mb = c.color.b, ma = c.color.a;
+        const Uint32 mr = tint.r, mg = tint.g, mb = tint.b, ma = tint.a;
         for (int y = 0; y < out.h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+            Uint32* row = pixels + y * (pitch / 4);
             for (int x = 0; x < out.w; ++x) {
                 const Uint32 p = row[x];
                 row[x] = ((p >> 24) * ma / 255) << 24 | ((p >> 16 & 0xFF) * mr / 255) << 16 |
@@ -836,9 +839,71 @@ bool Renderer::StretchCopy(const Command& c, const SDL_Rect& out) {
         }
     }
     SDL_UnlockTexture(st.texture);
-    if (rc != 0) return false;
+    const SDL_Rect from{0, 0, out.w, out.h};
     const SDL_FRect at = CanvasRectFor(out);
-    SDL_RenderCopyF(renderer_, st.texture, &to, &at);
+    SDL_RenderCopyF(renderer_, st.texture, &from, &at);
+}
+
+bool Renderer::StretchCopy(const Command& c, const SDL_Rect& out) {
+    const SDL_Surface* px = c.texture->pixels();
+    if (!px || c.src.x < 0 || c.src.y < 0 || c.src.w <= 0 || c.src.h <= 0 || c.src.x + c.src.w > px->w ||
+        c.src.y + c.src.h > px->h)
+        return false;
+    Uint32* pixels = nullptr;
+    int pitch = 0;
+    StretchTarget* st = LockStretch(c.mode, out.w, out.h, pixels, pitch);
+    if (!st) return false;
+    SDL_Rect from = c.src, to{0, 0, out.w, out.h};
+    if (SDL_SoftStretchLinear(const_cast<SDL_Surface*>(px), &from, st->pixels, &to) != 0) {
+        SDL_UnlockTexture(st->texture);
+        return false;
+    }
+    DrawStretched(*st, pixels, pitch, out, c.color);
+    return true;
+}
+
+bool Renderer::TurnedStretch(const Command& c) {
+    const SDL_Surface* px = c.texture ? c.texture->pixels() : nullptr;
+    if (!px || c.vcount != 4) return false;
+    const SDL_Vertex* v = vertices_.data() + c.vbegin;
+    std::array<glm::vec2, 4> p;
+    glm::vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (size_t k = 0; k < 4; ++k) {
+        p[k] = {v[k].position.x * outScaleX_, v[k].position.y * outScaleY_};
+        lo = glm::min(lo, p[k]);
+        hi = glm::max(hi, p[k]);
+    }
+    const SDL_Rect out{static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)), 0, 0};
+    const SDL_Rect box{out.x, out.y, static_cast<int>(std::ceil(hi.x)) - out.x,
+                       static_cast<int>(std::ceil(hi.y)) - out.y};
+    const glm::vec2 e1 = p[1] - p[0], e2 = p[3] - p[0];
+    const float det = e1.x * e2.y - e1.y * e2.x;
+    if (box.w <= 0 || box.h <= 0 || std::abs(det) < 1e-6f) return true;  // covers no pixel
+    Uint32* pixels = nullptr;
+    int pitch = 0;
+    StretchTarget* st = LockStretch(c.mode, box.w, box.h, pixels, pitch);
+    if (!st) return false;
+    // Each pixel centre mapped back onto the quad (corner 0 plus s along 0->1 and t along 0->3),
+    // then into texels by the same affine map of the uvs.
+    const glm::vec2 uv0{v[0].tex_coord.x, v[0].tex_coord.y};
+    const glm::vec2 du = glm::vec2{v[1].tex_coord.x, v[1].tex_coord.y} - uv0;
+    const glm::vec2 dv = glm::vec2{v[3].tex_coord.x, v[3].tex_coord.y} - uv0;
+    const glm::vec2 size{static_cast<float>(px->w), static_cast<float>(px->h)};
+    for (int j = 0; j < box.h; ++j) {
+        Uint32* row = pixels + j * (pitch / 4);
+        for (int i = 0; i < box.w; ++i) {
+            const glm::vec2 d =
+                glm::vec2{static_cast<float>(box.x + i) + 0.5f, static_cast<float>(box.y + j) + 0.5f} - p[0];
+            const float s = (d.x * e2.y - d.y * e2.x) / det, t = (e1.x * d.y - e1.y * d.x) / det;
+            if (s < 0.f || s > 1.f || t < 0.f || t > 1.f) {
+                row[i] = 0;
+                continue;
+            }
+            const glm::vec2 texel = (uv0 + du * s + dv * t) * size - 0.5f;
+            row[i] = Bilinear(px, texel.x, texel.y);
+        }
+    }
+    DrawStretched(*st, pixels, pitch, box, c.color);
     return true;
 }
 
@@ -938,7 +1003,10 @@ bool Renderer::DrawQuadsAsCopies(const Texture* texture, std::span<const SDL_Ver
             c[k] = {v[b + k].position.x, v[b + k].position.y};
             uv[k] = {v[b + k].tex_coord.x, v[b + k].tex_coord.y};
         }
-        if (!TryCopy(texture, c, uv, col, blend)) RecordGeometry(texture, v.subspan(b, 4), kQuadIndices, blend);
+        if (TryCopy(texture, c, uv, col, blend)) continue;
+        const size_t before = commands_.size();
+        RecordGeometry(texture, v.subspan(b, 4), kQuadIndices, blend);
+        if (commands_.size() > before) commands_.back().turned = true;
     }
     return true;
 }

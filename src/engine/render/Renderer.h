@@ -200,6 +200,14 @@ private:
     // streaming texture and blitted from it, where SDL would stretch it through scratch surfaces
     // made and freed on every draw. False leaves it to SDL.
     bool StretchCopy(const Command& c, const SDL_Rect& out);
+    // A turned quad the same way: sampled here into a kept texture, where SDL would rasterise its
+    // triangles through scratch surfaces.
+    bool TurnedStretch(const Command& c);
+    struct StretchTarget;
+    // The kept texture for `blend`, at least w x h and locked; null when it cannot be had.
+    StretchTarget* LockStretch(SDL_BlendMode blend, int w, int h, Uint32*& pixels, int& pitch);
+    // Applies the tint to its w x h pixels, unlocks it and blits them to the window rect `out`.
+    void DrawStretched(StretchTarget& target, Uint32* pixels, int pitch, const SDL_Rect& out, SDL_Color tint);
     // Draws a run of quads (four corners each, indices 0 1 2 0 2 3 from their first) of one colour
     // each as copies where they are straight; the rest as triangles. False when the geometry is not
     // such a run.
@@ -219,6 +227,7 @@ private:
     struct Command {
         bool copy = false;
         bool cover = false;  // this command starts a group that hides everything before it
+        bool turned = false;  // a turned quad of its own (drawn by TurnedStretch where it can)
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         const Texture* texture = nullptr;
         bool clipped = false;

@@ -347,7 +347,8 @@ TEST(WindowedRenderer, ScreenshotOfALetterboxedWindowIsCanvasSized) {
 }
 
 // The draws a scaled software window would stretch (scaled, tinted, added, partly off the window,
-// the quads of a particle batch) look as SDL's own stretch of them does.
+// the quads of a particle batch) look as SDL's own stretch of them does; a turned quad covers
+// what SDL's triangles cover.
 TEST(WindowedRenderer, StretchedDrawsLookAsSdlStretchesThem) {
     rendertest::UseHeadlessDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
@@ -372,22 +373,32 @@ TEST(WindowedRenderer, StretchedDrawsLookAsSdlStretchesThem) {
         SDL_Color col;
         BlendMode blend;
         bool quad;  // as one of a batch of quads (a particle system's) rather than a sprite
+        float turn = 0.f;  // degrees, for a quad
     };
     const Case cases[] = {{{100, 100, 50, 50}, {255, 255, 255, 255}, BlendMode::Alpha, false},
                           {{300, 200, 33, 70}, {255, 128, 64, 200}, BlendMode::Alpha, false},
                           {{-15, 500, 60, 60}, {255, 255, 255, 255}, BlendMode::Additive, false},
                           {{690, 900, 64, 40}, {200, 200, 255, 255}, BlendMode::Additive, true},
                           {{400, 1000, 37, 37}, {255, 255, 255, 128}, BlendMode::Additive, true},
-                          {{500, 300, 11, 9}, {255, 255, 255, 255}, BlendMode::Alpha, true}};
-    auto corners = [](const SDL_Rect& d) {
+                          {{500, 300, 11, 9}, {255, 255, 255, 255}, BlendMode::Alpha, true},
+                          {{150, 700, 90, 60}, {255, 200, 100, 255}, BlendMode::Additive, true, 30.f},
+                          {{450, 650, 70, 70}, {255, 255, 255, 160}, BlendMode::Alpha, true, -65.f}};
+    auto corners = [](const SDL_Rect& d, float turn = 0.f) {
         const float x0 = static_cast<float>(d.x), y0 = static_cast<float>(d.y);
         const float x1 = x0 + static_cast<float>(d.w), y1 = y0 + static_cast<float>(d.h);
-        return std::array<glm::vec2, 4>{glm::vec2{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        std::array<glm::vec2, 4> q{glm::vec2{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const glm::vec2 mid{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+        const float a = glm::radians(turn);
+        for (glm::vec2& p : q) {
+            const glm::vec2 d0 = p - mid;
+            p = mid + glm::vec2{d0.x * std::cos(a) - d0.y * std::sin(a), d0.x * std::sin(a) + d0.y * std::cos(a)};
+        }
+        return q;
     };
     const std::array<glm::vec2, 4> uv{glm::vec2{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
     auto quad = [&](const Case& c) {
         std::array<SDL_Vertex, 4> v;
-        const auto p = corners(c.dst);
+        const auto p = corners(c.dst, c.turn);
         for (size_t k = 0; k < 4; ++k) v[k] = {{p[k].x, p[k].y}, c.col, {uv[k].x, uv[k].y}};
         return v;
     };
@@ -429,15 +440,33 @@ TEST(WindowedRenderer, StretchedDrawsLookAsSdlStretchesThem) {
     }
     rendertest::Frame theirs(*r);
     ASSERT_TRUE(theirs.ok());
-    int differ = 0, lit = 0;
+    // Outside the turned quads' boxes the pixels match; inside, what is lit (SDL samples the
+    // texture there more coarsely than a stretch does).
+    auto inTurned = [&](int x, int y) {
+        for (const Case& c : cases)
+            if (c.turn != 0.f &&
+                std::hypot(x - (c.dst.x + c.dst.w / 2), y - (c.dst.y + c.dst.h / 2)) < std::max(c.dst.w, c.dst.h))
+                return true;
+        return false;
+    };
+    int differ = 0, lit = 0, turnedOurs = 0, turnedTheirs = 0, turnedBoth = 0;
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x) {
             const SDL_Color a = ours.At(x, y), b = theirs.At(x, y);
-            lit += b.r + b.g + b.b > 0 ? 1 : 0;
+            const bool litA = a.r + a.g + a.b > 30, litB = b.r + b.g + b.b > 30;
+            if (inTurned(x, y)) {
+                turnedOurs += litA ? 1 : 0;
+                turnedTheirs += litB ? 1 : 0;
+                turnedBoth += litA && litB ? 1 : 0;
+                continue;
+            }
+            lit += litB ? 1 : 0;
             differ += rendertest::IsColor(a, b, 2) ? 0 : 1;
         }
     EXPECT_GT(lit, 5000);
     EXPECT_EQ(differ, 0);
+    EXPECT_GT(turnedTheirs, 4000);
+    EXPECT_GT(turnedBoth, 0.93 * std::max(turnedOurs, turnedTheirs)) << turnedOurs << " " << turnedTheirs;
     r.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
