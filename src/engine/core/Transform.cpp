@@ -97,7 +97,19 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 // Most parents (containers) neither turn nor scale. Rotating by an exact identity adds only zeros,
 // so leaving it out gives the same bits, save for the sign of a zero and for infinities: those take
 // the whole product.
+bool Transform::ChainNeutral() const {
+    if (neutralAt_ > worldChangedAt()) return chainNeutral_;
+    bool neutral = true;
+    for (const Transform* t = this; t && neutral; t = t->parent_)
+        neutral = t->Unturned() && t->localPosition_ == glm::vec3(0.f) && !AnyNegativeZero(t->localPosition_);
+    chainNeutral_ = neutral;
+    neutralAt_ = poseChanges_ + 1;
+    return neutral;
+}
+
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    // Through a neutral chain every step adds +0: once is the same.
+    if (Finite(p) && ChainNeutral()) return p + glm::vec3(0.f);
     // This transform first, then each parent in turn (a loop, not a call per ancestor).
     glm::vec3 v = p;
     for (const Transform* t = this; t; t = t->parent_)
@@ -116,6 +128,8 @@ glm::vec3 Transform::InverseFromParent(const glm::vec3& v) const {
     return {u.x / safe(localScale_.x), u.y / safe(localScale_.y), u.z / safe(localScale_.z)};
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    // Through a neutral chain every step takes +0 away, which changes nothing but a -0.
+    if (Finite(p) && !AnyNegativeZero(p) && ChainNeutral()) return p;
     // The root's undoing first, down to this transform's.
     constexpr int kKept = 16;
     const Transform* chain[kKept];

@@ -92,6 +92,9 @@ private:
     }
     // A point in the parent's space in this transform's own.
     glm::vec3 InverseFromParent(const glm::vec3& v) const;
+    // Whether this transform and every ancestor neither turn, scale nor move, exactly (the world's
+    // containers): points pass through the chain as they are, but for the sign of a zero.
+    bool ChainNeutral() const;
     // No rotation and unit scale, exactly.
     bool Unturned() const {
         return localRotation_.w == 1.f && localRotation_.x == 0.f && localRotation_.y == 0.f && localRotation_.z == 0.f &&
@@ -110,6 +113,8 @@ private:
     mutable glm::vec3 worldPosition_{0.f};
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable unsigned long long positionAt_ = 0, rotationAt_ = 0;
+    mutable unsigned long long neutralAt_ = 0;  // like positionAt_, for chainNeutral_
+    mutable bool chainNeutral_ = false;
     static inline unsigned long long poseChanges_ = 0;
 };
 
