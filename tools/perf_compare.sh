@@ -3,8 +3,9 @@
 # private Xvfb with the same software GL rasteriser. Prints cores in the home menu, in play and with
 # the pause panel open, CPU ms per drawn frame in play (both windows hold the same number of pixels),
 # launch -> first frame, and resident memory in play: medians of alternated rounds. Beside it, the
-# floor: tools/sdl_floor (a plain SDL program drawing as many sprites as the game's level 1 draws)
-# against the game in play; the system's mmap/munmap calls a frame in play and on the home screen
+# floor: tools/sdl_floor (a plain SDL program drawing as many sprites as the game's level 1 draws:
+# of 32 px under a full-window layer, and sharing out the px the game's frame blends) against the
+# game in play; the system's mmap/munmap calls a frame in play and on the home screen
 # (strace); and the cores of each screen one tap from the home screen, which rests when its
 # picture stands still.
 #   tools/perf_compare.sh [-r ROUNDS] [-s SECONDS] [-g GAME_BINARY] [-f FLOOR_BINARY]
@@ -152,11 +153,15 @@ printf '%s\n' '{"op":"set_pref","key":"TutGame","int":17}' '{"op":"quit"}' |
 
 declare -A V
 add() { V[$1]="${V[$1]:-} $2"; }
-# The draws a frame of level 1 records, 7 s in (headless), for the plain-SDL program to match.
-draws=$(printf '%s\n' '{"op":"step","frames":420}' '{"op":"screenshot","file":"'"$work"'/draws.png"}' '{"op":"state"}' '{"op":"quit"}' |
-  SDL_VIDEODRIVER=offscreen "$game" --assets "$repo/assets" --headless --automation --data-dir "$work/draws" --play-level 1 2>/dev/null |
-  grep -o '"drawCalls":[0-9]*' | cut -d: -f2)
+# The draws a frame of level 1 records, 7 s in (headless), and the canvas px they blend, for the
+# plain-SDL program to match (in px of our 450x800 window: 0.390625 a canvas px).
+state=$(printf '%s\n' '{"op":"step","frames":420}' '{"op":"screenshot","file":"'"$work"'/draws.png"}' '{"op":"state"}' '{"op":"quit"}' |
+  SDL_VIDEODRIVER=offscreen "$game" --assets "$repo/assets" --headless --automation --data-dir "$work/draws" --play-level 1 2>/dev/null)
+draws=$(grep -o '"drawCalls":[0-9]*' <<<"$state" | cut -d: -f2)
 [ -n "$draws" ] || { echo "perf_compare: the game did not say how many draws level 1 takes" >&2; exit 1; }
+blended=$(grep -o '"drawArea":{[^}]*}' <<<"$state" | grep -o '"blended":[0-9]*' | cut -d: -f2)
+[ -n "$blended" ] || { echo "perf_compare: the game did not say how many px level 1 blends" >&2; exit 1; }
+blended=$(( blended * 390625 / 1000000 ))
 # Screens one tap from the home screen (canvas px of their buttons), each left with Escape; the
 # daily reward last, as its popup waits for its own button.
 screens=("leaderboard 64 560" "lucky spin 653 707" "rate popup 64 707" "item shop 653 858"
@@ -187,6 +192,7 @@ for r in $(seq 1 "$rounds"); do
     sleep 2; measure; add "$who.pause" "$CORES"; stop
     if [ "$who" = ours ]; then
       start floor -n "$draws"; sleep "$warm"; measure; add floor.play "$CORES"; add floor.fps "$FPS"; stop
+      start floor -n "$draws" -a "$blended"; sleep "$warm"; measure; add floorpx.play "$CORES"; stop
     fi
   done
 done
@@ -209,13 +215,17 @@ row "frames a second, play" fps ""
 row "launch → first frame" launch " s"
 row "resident memory in play" rss " MB"
 echo
-echo "The floor: tools/sdl_floor, plain SDL drawing $draws sprites of 32 px (the draws of a level 1 frame) over an"
-echo "opaque background under one see-through full-window layer, 60 frames a second, software renderer"
+echo "The floor: tools/sdl_floor, plain SDL drawing $draws sprites (the draws of a level 1 frame) over an opaque"
+echo "background, 60 frames a second, software renderer: of 32 px under one see-through full-window layer, and"
+echo "of one size sharing out the $blended window px the game's frame blends, with no layer"
 echo
 echo "| | Vexar Raid | plain SDL | ratio |"
 echo "|---|---|---|---|"
-o=$(echo "${V[ours.play]:-}" | median); f=$(echo "${V[floor.play]:-}" | median)
-awk -v o="$o" -v f="$f" 'BEGIN { printf "| cores, play level 1 | %s | %s | %s |\n", o, f, (f + 0 > 0 ? sprintf("%.2f×", o / f) : "n/a") }'
+o=$(echo "${V[ours.play]:-}" | median)
+for mode in "floor:32-px sprites + layer" "floorpx:the game's blended px"; do
+  f=$(echo "${V[${mode%%:*}.play]:-}" | median)
+  awk -v o="$o" -v f="$f" -v n="${mode#*:}" 'BEGIN { printf "| cores, play level 1 (%s) | %s | %s | %s |\n", n, o, f, (f + 0 > 0 ? sprintf("%.2f×", o / f) : "n/a") }'
+done
 echo
 echo "| | mmap + munmap a frame |"
 echo "|---|---|"

@@ -2,9 +2,12 @@
 // the side-by-side script compares the game with. A 450x800 window drawn by SDL's software
 // renderer (straight to the window, as the game's is) 60 times a second: an opaque background,
 // N sprites of 32 px blended and moving, and one see-through full-window layer blended on top.
-//   sdl_floor [-n SPRITES] [-s SECONDS]     (default 305 sprites, until closed)
+// With -a, the sprites together cover as many window px as given (the px a frame of the game
+// blends) and no layer is drawn (the game's star layers are among its draws).
+//   sdl_floor [-n SPRITES] [-s SECONDS] [-a BLENDED_PX]     (default 305 sprites, until closed)
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,15 +44,19 @@ bool ReadInt(const char* text, long lo, long hi, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    long sprites = 305, seconds = -1;
+    long sprites = 305, seconds = -1, blended = -1;
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (std::strcmp(argv[i], "-n") == 0 && more && ReadInt(argv[i + 1], 0, 100000, sprites)) {
             ++i;
         } else if (std::strcmp(argv[i], "-s") == 0 && more && ReadInt(argv[i + 1], 0, 86400, seconds)) {
             ++i;
+        } else if (std::strcmp(argv[i], "-a") == 0 && more && ReadInt(argv[i + 1], 0, 100000000, blended)) {
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: sdl_floor [-n SPRITES (0 to 100000)] [-s SECONDS (0 to 86400)]\n");
+            std::fprintf(stderr,
+                         "usage: sdl_floor [-n SPRITES (0 to 100000)] [-s SECONDS (0 to 86400)] [-a BLENDED_PX "
+                         "(0 to 100000000)]\n");
             return 2;
         }
     }
@@ -68,10 +75,16 @@ int main(int argc, char** argv) {
     SDL_Texture* back = Make(r, kWidth, kHeight, [](int x, int y) {
         return 0xff000000u | static_cast<Uint32>(20 + y * 60 / kHeight) << 16 | static_cast<Uint32>(10 + x * 30 / kWidth) << 8 | 70u;
     });
-    SDL_Texture* sprite = Make(r, kSprite, kSprite, [](int x, int y) {
-        const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+    // The side of a sprite: 32 px, or what shares the blended px out among the sprites.
+    const int side =
+        blended < 0 || sprites == 0
+            ? kSprite
+            : std::clamp(static_cast<int>(std::lround(std::sqrt(static_cast<double>(blended) / sprites))), 1, kHeight);
+    const float half = static_cast<float>(side) * 0.5f;
+    SDL_Texture* sprite = Make(r, side, side, [half](int x, int y) {
+        const float dx = static_cast<float>(x) + 0.5f - half, dy = static_cast<float>(y) + 0.5f - half;
         const float d = std::sqrt(dx * dx + dy * dy);
-        const Uint32 a = d < 14.f ? 255u : d < 16.f ? static_cast<Uint32>((16.f - d) * 127.f) : 0u;
+        const Uint32 a = d < half - 2.f ? 255u : d < half ? static_cast<Uint32>((half - d) * 127.f) : 0u;
         return a << 24 | 0xff8040u;
     });
     // Stars: a pixel in 200 visible, the rest fully see-through.
@@ -96,7 +109,9 @@ int main(int argc, char** argv) {
         seed = seed * 1103515245u + 12345u;
         return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.f;
     };
-    for (Mover& m : movers) m = {rnd(0.f, kWidth - kSprite), rnd(0.f, kHeight - kSprite), rnd(-90.f, 90.f), rnd(-90.f, 90.f)};
+    const float spanX = static_cast<float>(std::max(0, kWidth - side)),
+                spanY = static_cast<float>(std::max(0, kHeight - side));
+    for (Mover& m : movers) m = {rnd(0.f, spanX), rnd(0.f, spanY), rnd(-90.f, 90.f), rnd(-90.f, 90.f)};
     const Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
     Uint64 next = start;
     const Uint64 period = freq / 60;
@@ -109,15 +124,15 @@ int main(int argc, char** argv) {
         constexpr float dt = 1.f / 60.f;
         for (Mover& m : movers) {
             m.x += m.vx * dt, m.y += m.vy * dt;
-            if (m.x < 0.f || m.x > kWidth - kSprite) m.vx = -m.vx;
-            if (m.y < 0.f || m.y > kHeight - kSprite) m.vy = -m.vy;
+            if (m.x < 0.f || m.x > spanX) m.vx = -m.vx;
+            if (m.y < 0.f || m.y > spanY) m.vy = -m.vy;
         }
         SDL_RenderCopy(r, back, nullptr, nullptr);
         for (const Mover& m : movers) {
-            const SDL_Rect d{static_cast<int>(m.x), static_cast<int>(m.y), kSprite, kSprite};
+            const SDL_Rect d{static_cast<int>(m.x), static_cast<int>(m.y), side, side};
             SDL_RenderCopy(r, sprite, nullptr, &d);
         }
-        SDL_RenderCopy(r, layer, nullptr, nullptr);
+        if (blended < 0) SDL_RenderCopy(r, layer, nullptr, nullptr);
         SDL_RenderPresent(r);
         // Paced to 60 frames a second as the game is, the wait ended early by input.
         next += period;

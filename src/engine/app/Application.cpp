@@ -566,6 +566,10 @@ nlohmann::json Application::State() const {
                    {"gamepads", Input::gamepadCount()},
                    {"renderer", renderer_ ? renderer_->backendName() : std::string()},
                    {"drawCalls", renderer_ ? renderer_->drawCallCount() : 0}};
+    if (renderer_) {
+        const Renderer::DrawArea area = renderer_->drawArea();
+        s["window"]["drawArea"] = {{"opaque", area.opaque}, {"blended", area.blended}};
+    }
     s["audioSuspended"] = AudioListener::suspended();
     s["audioDevice"] = Audio::deviceOpen();
     // The levels sound is played at (0..1), as the back end is given them.

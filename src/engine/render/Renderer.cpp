@@ -510,6 +510,38 @@ unsigned long long Renderer::Signature() const {
     return h ? h : 1;
 }
 
+Renderer::DrawArea Renderer::drawArea() const {
+    DrawArea area;
+    size_t first = 0;
+    for (size_t i = commands_.size(); i > 0; --i)
+        if (commands_[i - 1].cover) {
+            first = i - 1;
+            break;
+        }
+    const SDL_Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
+    for (size_t i = first; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        SDL_Rect r = c.dst;
+        if (!c.copy) {
+            glm::vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+            for (int k = 0; k < c.vcount; ++k) {
+                const SDL_FPoint& p = vertices_[static_cast<size_t>(c.vbegin + k)].position;
+                lo = glm::min(lo, glm::vec2{p.x, p.y});
+                hi = glm::max(hi, glm::vec2{p.x, p.y});
+            }
+            r = {static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)),
+                 static_cast<int>(std::ceil(hi.x - std::floor(lo.x))),
+                 static_cast<int>(std::ceil(hi.y - std::floor(lo.y)))};
+        }
+        SDL_Rect shown;
+        if (c.clipped && !SDL_IntersectRect(&r, &c.clip, &r)) continue;
+        if (!SDL_IntersectRect(&r, &canvas, &shown)) continue;
+        const long long px = static_cast<long long>(shown.w) * shown.h;
+        (c.copy && c.mode == SDL_BLENDMODE_NONE ? area.opaque : area.blended) += px;
+    }
+    return area;
+}
+
 void Renderer::Replay(size_t from) {
     const size_t end = commands_.size();
     size_t start = from;

@@ -152,6 +152,13 @@ public:
     void PopClip();
 
     int drawCallCount() const { return drawCalls_; }  // since the last Clear
+    // Canvas px the frame recorded since the last Clear covers, copied (opaque) and blended
+    // (every other draw, a triangle draw by its bounding box); none under a layer hiding the
+    // canvas, none outside it.
+    struct DrawArea {
+        long long opaque = 0, blended = 0;
+    };
+    DrawArea drawArea() const;
     // SDL draw calls of the last flush, after merging runs of the same texture and state.
     int batchCount() const { return batches_; }
     // Before a recorded texture is destroyed: draws what still needs it.

@@ -486,6 +486,30 @@ TEST(RendererBackend, GlRendererNamesOfCpuRasterisersAreRecognised) {
         EXPECT_EQ(engine::Renderer::IsSoftwareGlName(c.name), c.cpu) << c.name;
 }
 
+// What a frame's draws cover on the canvas: copies of opaque pixels apart from blends, the parts
+// off the canvas left out, nothing under a draw that hides the whole canvas.
+TEST_F(RendererTest, DrawAreaCountsWhatShowsOnTheCanvas) {
+    auto opaque = SolidSprite(*renderer, 8, 8, kRed);
+    auto seeThrough = SolidSprite(*renderer, 8, 8, {0, 255, 0, 128});
+    const std::array<glm::vec2, 4> uv{glm::vec2{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+    auto draw = [&](const Sprite& s, float x, float y, float w, float h) {
+        renderer->DrawQuadCanvas(s.texture.get(), {glm::vec2{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, uv,
+                                 glm::vec4(1.f));
+    };
+    renderer->Clear();
+    draw(*opaque, 10.f, 10.f, 100.f, 50.f);
+    draw(*seeThrough, -25.f, 100.f, 50.f, 40.f);  // half off the canvas
+    Renderer::DrawArea a = renderer->drawArea();
+    EXPECT_EQ(a.opaque, 100 * 50);
+    EXPECT_EQ(a.blended, 25 * 40);
+    draw(*opaque, 0.f, 0.f, 720.f, 1280.f);  // hides all before it
+    draw(*seeThrough, 700.f, 1270.f, 40.f, 40.f);
+    a = renderer->drawArea();
+    EXPECT_EQ(a.opaque, 720 * 1280);
+    EXPECT_EQ(a.blended, 20 * 10);
+    renderer->Flush();
+}
+
 // A sprite's see-through border is left out of the draw without moving what it shows.
 TEST_F(RendererTest, ASpriteDrawnWithoutItsTransparentBorderLandsWhereItDid) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
