@@ -521,10 +521,11 @@ private:
         }
     }
 
-    float Value(glm::vec2 s, glm::vec2 c, const game::GamePlayManager&) const {
+    // Value of flying from `s` to `c`; `candidates` lists, in order, every reward whose box may hold c.
+    float Value(glm::vec2 s, glm::vec2 c, const std::vector<std::uint32_t>& candidates) const {
         float v = 0.f;
         const float reach = glm::length(c - s) / kFingerSpeed;
-        for (std::size_t i = 0; i < rewards_.size(); ++i) {
+        for (const std::uint32_t i : candidates) {
             const Reward& r = rewards_[i];
             const RewardBox& box = rewardBoxes_[i];
             if (c.x < box.lo.x || c.y < box.lo.y || c.x > box.hi.x || c.y > box.hi.y) continue;
@@ -579,14 +580,11 @@ private:
         glm::vec2 best = s;
         float bestScore = -1e9f;
         auto consider = [&](glm::vec2 c) {
-            // Where the game lets the ship go.
-            c.x = std::clamp(c.x, pc.dMinX + 0.05f, pc.dMaxX - 0.05f);
-            c.y = std::clamp(c.y, pc.dMinY, std::min(pc.dMaxY, -1.0f));
             // Spots clamped onto one already weighed score the same and cannot beat it.
             const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(c.x)} << 32 | std::bit_cast<std::uint32_t>(c.y);
             if (!weighed_.Insert(key)) return;
             // Danger is never negative: a spot whose value alone does not beat the best cannot win.
-            const float value = Value(s, c, gpm);
+            const float value = Value(s, c, candidates_);
             if (!(value > bestScore)) return;
             const float score = value - Danger(s, c);
             if (score > bestScore) {
@@ -594,12 +592,44 @@ private:
                 best = c;
             }
         };
-        consider(s);
+        // Where the game lets the ship go.
+        auto place = [&](glm::vec2 c) {
+            c.x = std::clamp(c.x, pc.dMinX + 0.05f, pc.dMaxX - 0.05f);
+            c.y = std::clamp(c.y, pc.dMinY, std::min(pc.dMaxY, -1.0f));
+            return c;
+        };
+        // The spots, in the order they are weighed, in groups that lie close together: a group is
+        // weighed against only the rewards whose boxes reach its own.
+        spots_.clear();
+        std::size_t groups[4];
+        spots_.push_back(place(s));
         for (float dx : {-1.6f, -1.1f, -0.7f, -0.4f, -0.2f, 0.2f, 0.4f, 0.7f, 1.1f, 1.6f})
-            for (float dy : {-0.8f, -0.4f, 0.f, 0.4f, 0.8f}) consider(s + glm::vec2{dx, dy});
-        for (float x = -3.f; x <= 3.01f; x += 1.f) consider({x, homeY_});
-        for (const Reward& r : rewards_) consider({r.p.x + r.v.x * 0.3f, std::max(r.p.y + r.v.y * 0.3f, -5.9f)});
-        for (glm::vec2 e : enemies_) consider({e.x, homeY_});
+            for (float dy : {-0.8f, -0.4f, 0.f, 0.4f, 0.8f}) spots_.push_back(place(s + glm::vec2{dx, dy}));
+        groups[0] = spots_.size();
+        for (float x = -3.f; x <= 3.01f; x += 1.f) spots_.push_back(place({x, homeY_}));
+        groups[1] = spots_.size();
+        for (const Reward& r : rewards_) spots_.push_back(place({r.p.x + r.v.x * 0.3f, std::max(r.p.y + r.v.y * 0.3f, -5.9f)}));
+        groups[2] = spots_.size();
+        for (glm::vec2 e : enemies_) spots_.push_back(place({e.x, homeY_}));
+        groups[3] = spots_.size();
+        std::size_t from = 0;
+        for (int g = 0; g < 4; ++g) {
+            const std::size_t to = groups[g];
+            if (from == to) continue;
+            glm::vec2 lo = spots_[from], hi = spots_[from];
+            for (std::size_t k = from + 1; k < to; ++k) {
+                lo = glm::min(lo, spots_[k]);
+                hi = glm::max(hi, spots_[k]);
+            }
+            candidates_.clear();
+            for (std::size_t i = 0; i < rewardBoxes_.size(); ++i) {
+                const RewardBox& b = rewardBoxes_[i];
+                if (!(hi.x < b.lo.x || lo.x > b.hi.x || hi.y < b.lo.y || lo.y > b.hi.y))
+                    candidates_.push_back(static_cast<std::uint32_t>(i));
+            }
+            for (std::size_t k = from; k < to; ++k) consider(spots_[k]);
+            from = to;
+        }
         // Move the finger toward the chosen spot at a thumb's speed.
         best += AimNoise();
         best.x = std::clamp(best.x, pc.dMinX + 0.05f, pc.dMaxX - 0.05f);
@@ -673,6 +703,8 @@ private:
         std::uint32_t round_ = 0;
     };
     KeySet weighed_;  // the spots weighed this frame, as their bits
+    std::vector<glm::vec2> spots_;            // this frame's spots, in the order they are weighed
+    std::vector<std::uint32_t> candidates_;   // rewards that may count for the group of spots weighed
     Dice dice_{1};
     glm::vec2 noise_{0.f};
     int noiseFrames_ = 0, letGo_ = 0;
