@@ -337,10 +337,10 @@ private:
     }
 
     glm::vec2 Velocity(const void* key, glm::vec2 p) {
-        auto it = last_.find(key);
+        const auto [it, fresh] = last_.try_emplace(key, Seen{p, frames_});  // one look-up, not two
         glm::vec2 v{0.f};
-        if (it != last_.end() && it->second.frame == frames_ - 1) v = (p - it->second.p) / kFrame;
-        last_[key] = {p, frames_};
+        if (!fresh && it->second.frame == frames_ - 1) v = (p - it->second.p) / kFrame;
+        it->second = {p, frames_};
         return v;
     }
 

@@ -60,13 +60,20 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
+// A world value kept with the poseChanges() + 1 it was worked out at: worked out again when
+// something it depends on changed at that count or later.
+template <class T, class F>
+const T& Transform::Kept(T& value, unsigned long long& at, unsigned long long changedAt, F&& workOut) {
+    if (at <= changedAt) {
+        value = workOut();
+        at = poseChanges_ + 1;
+    }
+    return value;
+}
+
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    if (positionAt_ <= worldChangedAt()) {
-        worldPosition_ = parent_->TransformPoint(localPosition_);
-        positionAt_ = poseChanges_ + 1;
-    }
-    return worldPosition_;
+    return Kept(worldPosition_, positionAt_, worldChangedAt(), [this] { return parent_->TransformPoint(localPosition_); });
 }
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -74,11 +81,7 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 glm::quat Transform::rotation() const {
     if (!parent_) return localRotation_;
-    if (rotationAt_ <= worldTurnedAt()) {
-        worldRotation_ = parent_->rotation() * localRotation_;
-        rotationAt_ = poseChanges_ + 1;
-    }
-    return worldRotation_;
+    return Kept(worldRotation_, rotationAt_, worldTurnedAt(), [this] { return parent_->rotation() * localRotation_; });
 }
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q;
@@ -86,7 +89,10 @@ void Transform::SetRotation(const glm::quat& q) {
 }
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(FromEuler(d)); }
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    return Kept(worldScale_, scaleAt_, worldScaledAt(), [this] { return parent_->lossyScale() * localScale_; });
+}
 
 namespace {
 bool NegativeZero(float f) { return f == 0.f && std::signbit(f); }
@@ -159,7 +165,7 @@ void Transform::Rotate(const glm::vec3& euler, bool worldSpace) {
 }
 
 void Transform::DetachFromParent() {
-    TouchTurn();
+    TouchParent();
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::find(c.begin(), c.end(), this));
@@ -177,7 +183,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     glm::vec3 ws = lossyScale();
     DetachFromParent();
     parent_ = p;
-    TouchTurn();
+    TouchParent();
     if (p)
         p->children_.push_back(this);
     else
@@ -188,7 +194,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.f);
         auto safe = [](float s) { return std::abs(s) > 1e-12f ? s : 1e-12f; };
         localScale_ = {ws.x / safe(ps.x), ws.y / safe(ps.y), ws.z / safe(ps.z)};
-        Touch();
+        TouchScale();
     }
     gameObject().scene().OnHierarchyChanged(&gameObject());
 }

@@ -27,7 +27,7 @@ public:
     const glm::vec3& localScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) {
         localScale_ = s;
-        Touch();
+        TouchScale();
     }
     glm::vec3 localEulerAngles() const;           // degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -81,8 +81,18 @@ private:
     friend class GameObject;
     void DetachFromParent();
     void Touch() { changedAt_ = ++poseChanges_; }
-    // A change of the local rotation or of the parent: world rotations below change too.
+    // A change of the local rotation: world rotations below change too.
     void TouchTurn() { turnedAt_ = changedAt_ = ++poseChanges_; }
+    // A change of the local scale: world scales below change too.
+    void TouchScale() { scaledAt_ = changedAt_ = ++poseChanges_; }
+    // A change of the parent: every world value below may change.
+    void TouchParent() { scaledAt_ = turnedAt_ = changedAt_ = ++poseChanges_; }
+    // The latest scaledAt_ of this transform and its ancestors.
+    unsigned long long worldScaledAt() const {
+        unsigned long long at = scaledAt_;
+        for (const Transform* t = parent_; t; t = t->parent_) at = t->scaledAt_ > at ? t->scaledAt_ : at;
+        return at;
+    }
     // The latest turnedAt_ of this transform and its ancestors (moves and scaling leave a world
     // rotation as it was).
     unsigned long long worldTurnedAt() const {
@@ -95,6 +105,8 @@ private:
     // Whether this transform and every ancestor neither turn, scale nor move, exactly (the world's
     // containers): points pass through the chain as they are, but for the sign of a zero.
     bool ChainNeutral() const;
+    template <class T, class F>
+    static const T& Kept(T& value, unsigned long long& at, unsigned long long changedAt, F&& workOut);
     // No rotation and unit scale, exactly.
     bool Unturned() const {
         return localRotation_.w == 1.f && localRotation_.x == 0.f && localRotation_.y == 0.f && localRotation_.z == 0.f &&
@@ -108,11 +120,14 @@ private:
     std::vector<Transform*> children_;
     unsigned long long changedAt_ = 0;
     unsigned long long turnedAt_ = 0;
+    unsigned long long scaledAt_ = 0;
     // The world position and rotation as last worked out, and poseChanges() + 1 then (0: never):
     // read again and again while nothing above moves, each is worked out once.
     mutable glm::vec3 worldPosition_{0.f};
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable unsigned long long positionAt_ = 0, rotationAt_ = 0;
+    mutable glm::vec3 worldScale_{1.f};
+    mutable unsigned long long scaleAt_ = 0;
     mutable unsigned long long neutralAt_ = 0;  // like positionAt_, for chainNeutral_
     mutable bool chainNeutral_ = false;
     static inline unsigned long long poseChanges_ = 0;

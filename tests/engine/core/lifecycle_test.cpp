@@ -325,6 +325,11 @@ TEST_F(LifecycleTest, WorldPoseReadAgainFollowsEveryAncestorsChange) {
         const glm::quat q = t.parent()->parent() ? t.parent()->parent()->rotation() * t.parent()->localRotation() * t.localRotation()
                                                  : t.parent()->localRotation() * t.localRotation();
         EXPECT_NEAR(glm::dot(t.rotation(), q), 1.f, 1e-6f);
+        std::vector<const Transform*> chain;
+        for (const Transform* u = &t; u; u = u->parent()) chain.insert(chain.begin(), u);
+        glm::vec3 scale = chain.front()->localScale();
+        for (std::size_t i = 1; i < chain.size(); ++i) scale = scale * chain[i]->localScale();
+        EXPECT_EQ(t.lossyScale(), scale);
     };
     expectFresh("start");
     a->transform().SetLocalPosition({2, 3, 0});
