@@ -469,7 +469,9 @@ private:
 
     // Danger of flying from `s` to `c`: closest approaches of every threat over the next 0.8 s,
     // each 0.1-s stretch taken as straight relative motion so that fast shots cannot slip between samples.
-    float Danger(glm::vec2 s, glm::vec2 c) const {
+    // Adding up stops once `value` less the danger so far no longer beats `best`: every term is
+    // positive, so the whole could not either.
+    float Danger(glm::vec2 s, glm::vec2 c, float value, float best) const {
         const float len = glm::length(c - s);
         const float reach = std::max(len / kFingerSpeed, 1e-3f);
         auto ship = [&](float t) { return s + (c - s) * std::min(1.f, t / reach); };
@@ -503,6 +505,7 @@ private:
                 const float gap = BoxGap(a + ab * u) - n.r;
                 if (gap < 0.35f) danger += (gap < 0.f ? 120.f : 30.f * (0.35f - gap)) / (1.f + 2.f * (0.1f * static_cast<float>(k)));
             }
+            if (!(value - danger > best)) return danger;
         }
         // The walls leave no room to dodge.
         danger += (bossNow_ ? 8.f : 3.f) * std::max(0.f, std::fabs(c.x) - 2.4f);
@@ -586,7 +589,7 @@ private:
             // Danger is never negative: a spot whose value alone does not beat the best cannot win.
             const float value = Value(s, c, candidates_);
             if (!(value > bestScore)) return;
-            const float score = value - Danger(s, c);
+            const float score = value - Danger(s, c, value, bestScore);
             if (score > bestScore) {
                 bestScore = score;
                 best = c;
