@@ -60,6 +60,12 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
+namespace {
+bool NegativeZero(float f) { return f == 0.f && std::signbit(f); }
+bool AnyNegativeZero(const glm::vec3& v) { return NegativeZero(v.x) || NegativeZero(v.y) || NegativeZero(v.z); }
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
 // A world value kept with the poseChanges() + 1 it was worked out at: worked out again when
 // something it depends on changed at that count or later.
 template <class T, class F>
@@ -73,7 +79,12 @@ const T& Transform::Kept(T& value, unsigned long long& at, unsigned long long ch
 
 glm::vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Kept(worldPosition_, positionAt_, worldChangedAt(), [this] { return parent_->TransformPoint(localPosition_); });
+    // The parents' changes are looked up once, for both what is kept here and in them.
+    const unsigned long long parentAt = parent_->worldChangedAt();
+    return Kept(worldPosition_, positionAt_, std::max(changedAt_, parentAt), [&] {
+        return Finite(localPosition_) && parent_->ChainNeutralAt(parentAt) ? localPosition_ + glm::vec3(0.f)
+                                                                            : parent_->TransformPoint(localPosition_);
+    });
 }
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -94,17 +105,13 @@ glm::vec3 Transform::lossyScale() const {
     return Kept(worldScale_, scaleAt_, worldScaledAt(), [this] { return parent_->lossyScale() * localScale_; });
 }
 
-namespace {
-bool NegativeZero(float f) { return f == 0.f && std::signbit(f); }
-bool AnyNegativeZero(const glm::vec3& v) { return NegativeZero(v.x) || NegativeZero(v.y) || NegativeZero(v.z); }
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
-
 // Most parents (containers) neither turn nor scale. Rotating by an exact identity adds only zeros,
 // so leaving it out gives the same bits, save for the sign of a zero and for infinities: those take
 // the whole product.
-bool Transform::ChainNeutral() const {
-    if (neutralAt_ > worldChangedAt()) return chainNeutral_;
+bool Transform::ChainNeutral() const { return ChainNeutralAt(worldChangedAt()); }
+
+bool Transform::ChainNeutralAt(unsigned long long changedAt) const {
+    if (neutralAt_ > changedAt) return chainNeutral_;
     bool neutral = true;
     for (const Transform* t = this; t && neutral; t = t->parent_)
         neutral = t->Unturned() && t->localPosition_ == glm::vec3(0.f) && !AnyNegativeZero(t->localPosition_);

@@ -105,6 +105,7 @@ private:
     // Whether this transform and every ancestor neither turn, scale nor move, exactly (the world's
     // containers): points pass through the chain as they are, but for the sign of a zero.
     bool ChainNeutral() const;
+    bool ChainNeutralAt(unsigned long long changedAt) const;  // given worldChangedAt()
     template <class T, class F>
     static const T& Kept(T& value, unsigned long long& at, unsigned long long changedAt, F&& workOut);
     // No rotation and unit scale, exactly.
