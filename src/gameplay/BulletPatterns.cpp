@@ -67,7 +67,8 @@ BulletPatterns::Weapons BulletPatterns::Load(engine::AssetFields& f) {
 const BulletPatterns::Weapons& BulletPatterns::Get() {
     static std::optional<Weapons> cached;
     static std::string cachedRoot;
-    const std::string root = engine::Resources::root().string();
+    // Asked on every volley: the root is compared in place, not copied.
+    const std::string& root = engine::Resources::root().native();
     if (!cached || root != cachedRoot) {
         engine::AssetFields fields(std::string(kAsset) + ".json");
         cached = Load(fields);
