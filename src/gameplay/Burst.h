@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-#include <string>
+#include <string_view>
 
 #include "engine/render/ParticleSystem.h"
 
@@ -15,7 +15,7 @@ class GameObject;
 namespace game {
 
 struct BurstDef {
-    std::string sprite;
+    std::string_view sprite;  // a path that outlives the call (a literal)
     int count = 16;  // particles, all emitted at once
     glm::vec2 speed{1.f, 3.f};
     glm::vec2 size{0.15f, 0.3f};

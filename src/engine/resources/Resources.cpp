@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <thread>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -420,7 +422,10 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, Variant variant) {
         s.generation = renderer->generation();
     }
     if (scale <= 0.f) scale = s.rasterScale;
-    std::string key = fmt::format("{}|{}|{}", path, scale, static_cast<int>(variant));
+    // Looked up on every spawn of a sprite: the key is built on the stack, copied only when stored.
+    fmt::memory_buffer keyText;
+    fmt::format_to(std::back_inserter(keyText), "{}|{}|{}", path, scale, static_cast<int>(variant));
+    const std::string_view key(keyText.data(), keyText.size());
     if (auto it = s.sprites.find(key); it != s.sprites.end()) return it->second;
 
     std::optional<fs::path> file;
@@ -467,7 +472,7 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, Variant variant) {
                                                         return out;
                                                     });
                     s.ahead.push_back({*file, scale, sp->texture});
-                    s.sprites.emplace(std::move(key), sp);
+                    s.sprites.emplace(std::string(key), sp);
                     return sp;
                 }
             }
@@ -492,7 +497,7 @@ SpritePtr LoadSpriteImpl(std::string_view path, float scale, Variant variant) {
         }
     }
     if (!result) result = Resources::MissingSprite();
-    s.sprites.emplace(std::move(key), result);  // a failure is remembered, so it logs once
+    s.sprites.emplace(std::string(key), result);  // a failure is remembered, so it logs once
     return result;
 }
 
