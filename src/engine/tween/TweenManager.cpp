@@ -19,20 +19,30 @@ Tween& TweenManager::Create() {
         t = free_.back();
         free_.pop_back();
     } else {
-        storage_.push_back(std::unique_ptr<Tween>(new Tween()));
-        t = storage_.back().get();
-        t->manager_ = this;
-        t->index_ = static_cast<std::uint32_t>(storage_.size() - 1);
-        free_.reserve(storage_.size());
+        if (handedOut_ == slots_.size()) Grow();
+        t = slots_[handedOut_++];
     }
     t->state_ = Tween::State::Active;
     active_.push_back(t);
     return *t;
 }
 
+void TweenManager::Grow() {
+    // Made a chunk at a time: a wave starting many tweens at once costs one allocation, not one each.
+    std::unique_ptr<Tween[]> made(new Tween[kChunk]);
+    Tween* chunk = made.get();
+    chunks_.push_back(std::move(made));
+    for (std::size_t i = 0; i < kChunk; ++i) {
+        chunk[i].manager_ = this;
+        chunk[i].index_ = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back(&chunk[i]);
+    }
+    free_.reserve(slots_.size());
+}
+
 Tween* TweenManager::Resolve(std::uint32_t index, std::uint32_t generation) const {
-    if (index >= storage_.size()) return nullptr;
-    Tween* t = storage_[index].get();
+    if (index >= handedOut_) return nullptr;
+    Tween* t = slots_[index];
     return t->generation_ == generation ? t : nullptr;
 }
 

@@ -29,8 +29,8 @@ public:
 
     // Tweens running or paused, sequences counted once.
     std::size_t activeCount() const;
-    // Tween objects made so far (active or pooled).
-    std::size_t poolSize() const { return storage_.size(); }
+    // Tweens handed out so far (active or back in the pool).
+    std::size_t poolSize() const { return handedOut_; }
 
     void TweenPhase() override;
 
@@ -42,8 +42,12 @@ private:
     static bool Matches(const Tween& t, const Object* target);
     void Recycle(Tween* t);
     void Purge();
+    void Grow();
 
-    std::vector<std::unique_ptr<Tween>> storage_;
+    static constexpr std::size_t kChunk = 64;
+    std::vector<std::unique_ptr<Tween[]>> chunks_;
+    std::vector<Tween*> slots_;  // every tween made, by index; the first handedOut_ have been used
+    std::size_t handedOut_ = 0;
     std::vector<Tween*> free_;
     std::vector<Tween*> active_;
     std::shared_ptr<TweenManager*> token_;
