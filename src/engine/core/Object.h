@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine {
 
@@ -16,6 +19,10 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+    // Game objects and components are made and destroyed by the hundred while playing; each
+    // one's own size comes back on delete (the destructor is virtual).
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Give(p, size); }
 
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
