@@ -98,7 +98,7 @@ void GamePlay::DisableItemEnemy() {
     }
     if (links::IsWaveBoss()) {
         if (engine::Transform* pool = links::BossBulletPool()) {
-            const std::vector<engine::Transform*> shots = pool->children();
+            const std::vector<engine::Transform*> shots(pool->children().begin(), pool->children().end());
             for (engine::Transform* s : shots) s->gameObject().SetActive(false);
         }
     }

@@ -10,7 +10,7 @@ namespace game {
 
 void BaseManager::ClearAllChilds() {
     engine::Transform& t = transform();
-    const std::vector<engine::Transform*> children = t.children();
+    const std::vector<engine::Transform*> children(t.children().begin(), t.children().end());
     for (auto i = children.size(); i-- > 0;) {
         engine::Transform* child = children[i];
         child->SetParent(nullptr);

@@ -39,7 +39,7 @@ void ScreenManager::ShowScreen(const std::string& screenName, const std::vector<
     }
     engine::GameObject* screen = it->second.get();
     if (Group) {
-        const std::vector<engine::Transform*> children = Group->children();
+        const std::vector<engine::Transform*> children(Group->children().begin(), Group->children().end());
         for (engine::Transform* child : children)
             if (child->gameObject().name().find(screenName) == std::string::npos) child->gameObject().SetActive(false);
     }

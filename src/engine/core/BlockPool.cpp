@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kClass = alignof(std::max_align_t);  // every block keeps the heap's alignment
 constexpr std::size_t kClasses = kLargest / kClass;
-constexpr std::size_t kChunkBytes = 16 * 1024;
+constexpr std::size_t kChunkBytes = 16 * 1024;  // at least 4 blocks of the largest class
 
 struct Node {
     Node* next;

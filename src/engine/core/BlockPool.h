@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <vector>
 
 namespace engine {
 
@@ -8,7 +9,7 @@ namespace engine {
 // are carved from chunks, so a wave of spawns after warm-up reaches the heap rarely or never.
 // Blocks above kLargest bytes come straight from the heap. Safe to use from any thread.
 namespace BlockPool {
-constexpr std::size_t kLargest = 1024;
+constexpr std::size_t kLargest = 4096;
 void* Take(std::size_t size);
 // size: the size the block was taken with.
 void Give(void* p, std::size_t size) noexcept;
@@ -28,5 +29,9 @@ struct PoolAllocator {
         return true;
     }
 };
+
+// A vector whose storage comes from the pool (up to kLargest bytes).
+template <class T>
+using PoolVector = std::vector<T, PoolAllocator<T>>;
 
 }  // namespace engine

@@ -13,6 +13,8 @@ namespace engine {
 
 class Scene;
 
+using ComponentList = PoolVector<std::unique_ptr<Component>>;
+
 class GameObject final : public Object {
 public:
     GameObject(Scene* scene, std::string name);
@@ -74,7 +76,7 @@ public:
             if (auto* c = t->gameObject().GetComponent<T>()) return c;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // Calls OnMessage on every enabled behaviour; nothing happens on an inactive object.
     void SendMessage(Msg name, const MsgArg& arg = {});
@@ -94,7 +96,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set when attached to the scene
     int slot_ = -1;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 }  // namespace engine

@@ -207,9 +207,11 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
 }
 
 int Transform::GetSiblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : gameObject().scene().roots();
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+    const auto index = [this](const auto& list) {
+        auto it = std::find(list.begin(), list.end(), this);
+        return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+    };
+    return parent_ ? index(parent_->children_) : index(gameObject().scene().roots());
 }
 
 void Transform::SetSiblingIndex(int index) {

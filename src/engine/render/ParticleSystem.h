@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldRenderer.h"
@@ -47,7 +48,7 @@ public:
     glm::vec2 rotationSpeed{0.f, 0.f};  // degrees per second
     float gravityModifier = 0.f;        // times 9.81 units/s^2 downwards
     float rateOverTime = 10.f;          // particles per second
-    std::vector<Burst> bursts;
+    PoolVector<Burst> bursts;
     Shape shape = Shape::Cone;
     float coneAngle = 25.f;             // half-angle around up, degrees
     float radius = 0.f;                 // cone base / circle radius
@@ -92,7 +93,7 @@ private:
     float Range(glm::vec2 r);
     glm::vec2 WorldPoint(glm::vec2 p) const;
 
-    std::vector<Particle> particles_;
+    PoolVector<Particle> particles_;
     int count_ = 0;
     int maxParticles_ = 1000;
     bool playing_ = false;
