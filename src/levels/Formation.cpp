@@ -24,7 +24,7 @@ glm::vec3 Formation::MeteorDirection(int idThienThach) {
     return glm::normalize(glm::vec3(3.f, -6.4f, 0.f));
 }
 
-std::vector<glm::vec3> Formation::MovePath0(glm::vec2 posStart, const InfoEnemy& info, glm::vec3 containerPos,
+FlightPath Formation::MovePath0(glm::vec2 posStart, const InfoEnemy& info, glm::vec3 containerPos,
                                             float distance, int width) {
     const glm::vec3 g = GridToVector(static_cast<float>(info.dx), static_cast<float>(info.dy), distance, width);
     const glm::vec2 v = posStart - glm::vec2(containerPos);
@@ -32,7 +32,7 @@ std::vector<glm::vec3> Formation::MovePath0(glm::vec2 posStart, const InfoEnemy&
     return {{v.x * a, v.y, 0.f}, {3.f * a, v.y, 0.f}, {3.f * a, g.y, 0.f}, g};
 }
 
-std::vector<glm::vec3> Formation::MovePath1(glm::vec2 posStart, const InfoEnemy& info, float distance, int width) {
+FlightPath Formation::MovePath1(glm::vec2 posStart, const InfoEnemy& info, float distance, int width) {
     const glm::vec3 g = GridToVector(static_cast<float>(info.dx), static_cast<float>(info.dy), distance, width);
     glm::vec3 p(posStart, 0.f);
     if (info.Arrow == -1) p.x = -p.x;
@@ -46,7 +46,7 @@ std::vector<glm::vec3> Formation::MovePath1(glm::vec2 posStart, const InfoEnemy&
             g};
 }
 
-std::vector<glm::vec3> Formation::MovePath2(int dx, int dy, glm::vec2 posStart, float distance, int width) {
+FlightPath Formation::MovePath2(int dx, int dy, glm::vec2 posStart, float distance, int width) {
     const glm::vec3 g = GridToVector(static_cast<float>(dx), static_cast<float>(dy), distance, width);
     glm::vec3 p(posStart, 0.f);
     if (dx >= width / 2) p.x = -p.x;
@@ -60,7 +60,7 @@ std::vector<glm::vec3> Formation::MovePath2(int dx, int dy, glm::vec2 posStart, 
             g};
 }
 
-std::vector<glm::vec3> Formation::MoveDontSort(int dx, int dy, float distance, int width) {
+FlightPath Formation::MoveDontSort(int dx, int dy, float distance, int width) {
     const glm::vec3 g = GridToVector(static_cast<float>(dx), static_cast<float>(dy), distance, width);
     const float fdy = static_cast<float>(dy);
     glm::vec3 start;
@@ -71,7 +71,7 @@ std::vector<glm::vec3> Formation::MoveDontSort(int dx, int dy, float distance, i
     return {start, g};
 }
 
-std::vector<glm::vec3> Formation::EntryPath(int typeSort, glm::vec2 posStart, const InfoEnemy& info,
+FlightPath Formation::EntryPath(int typeSort, glm::vec2 posStart, const InfoEnemy& info,
                                             glm::vec3 containerPos, float distance, int width) {
     switch (typeSort) {
         case 0: return MovePath0(posStart, info, containerPos, distance, width);

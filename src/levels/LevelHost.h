@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/Formation.h"
 #include "levels/InfoEnemy.h"
 #include "common/GameTypes.h"
 
@@ -16,7 +17,7 @@ namespace game {
 // The entry of a grid enemy: its flight path into the slot (last point), its record and the
 // wave's entry-time factor. What the "Init" message of a grid wave carries.
 struct EnemyEntry {
-    std::vector<glm::vec3> path;
+    FlightPath path;
     InfoEnemy info;
     float time = 1.f;
 };

@@ -46,16 +46,16 @@ glm::vec3 LoadMap::GridToVector2(float dx, float dy, float dis) {
     return Formation::GridToVector2(dx, dy, dis == -1.f ? distance : dis, width);
 }
 
-std::vector<glm::vec3> LoadMap::MovePath0(glm::vec2 posStart, const InfoEnemy& info) const {
+FlightPath LoadMap::MovePath0(glm::vec2 posStart, const InfoEnemy& info) const {
     return Formation::MovePath0(posStart, info, const_cast<LoadMap*>(this)->transform().position(), distance, width);
 }
-std::vector<glm::vec3> LoadMap::MovePath1(glm::vec2 posStart, const InfoEnemy& info) const {
+FlightPath LoadMap::MovePath1(glm::vec2 posStart, const InfoEnemy& info) const {
     return Formation::MovePath1(posStart, info, distance, width);
 }
-std::vector<glm::vec3> LoadMap::MovePath2(int dx, int dy, glm::vec2 posStart) const {
+FlightPath LoadMap::MovePath2(int dx, int dy, glm::vec2 posStart) const {
     return Formation::MovePath2(dx, dy, posStart, distance, width);
 }
-std::vector<glm::vec3> LoadMap::MoveDontSort(int dx, int dy) const { return Formation::MoveDontSort(dx, dy, distance, width); }
+FlightPath LoadMap::MoveDontSort(int dx, int dy) const { return Formation::MoveDontSort(dx, dy, distance, width); }
 
 // ---- level run ----
 

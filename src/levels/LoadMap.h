@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/TweenHandle.h"
+#include "levels/Formation.h"
 #include "levels/MapData.h"
 #include "common/GameTypes.h"
 
@@ -81,10 +82,10 @@ public:
     // Formation placement, with the current width and distance (`dis` -1: the current distance).
     static glm::vec3 GridToVector(float dx, float dy, float dis);
     static glm::vec3 GridToVector2(float dx, float dy, float dis);
-    std::vector<glm::vec3> MovePath0(glm::vec2 posStart, const InfoEnemy& info) const;
-    std::vector<glm::vec3> MovePath1(glm::vec2 posStart, const InfoEnemy& info) const;
-    std::vector<glm::vec3> MovePath2(int dx, int dy, glm::vec2 posStart) const;
-    std::vector<glm::vec3> MoveDontSort(int dx, int dy) const;
+    FlightPath MovePath0(glm::vec2 posStart, const InfoEnemy& info) const;
+    FlightPath MovePath1(glm::vec2 posStart, const InfoEnemy& info) const;
+    FlightPath MovePath2(int dx, int dy, glm::vec2 posStart) const;
+    FlightPath MoveDontSort(int dx, int dy) const;
     // Carrier draws of the current wave; `total` is its Count.
     std::vector<int> InitBonus(int total);
     // The bonus type of one carrier, drawn from the current wave's Bonus list.

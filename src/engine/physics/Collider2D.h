@@ -73,7 +73,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<PhysicsBody> ownBody_;  // when no Rigidbody2D carries this collider
     PhysicsBody* body_ = nullptr;           // the body the shapes are on, while attached
-    std::vector<b2Fixture*> fixtures_;
+    PoolVector<b2Fixture*> fixtures_;
     ColliderShapes::Frame builtFrame_;
     unsigned long long framedAt_ = 0;  // Transform::poseChanges() at the last UpdateShapes
     bool framed_ = false;

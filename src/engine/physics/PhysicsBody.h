@@ -1,7 +1,10 @@
 #pragma once
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
+#include <cstddef>
 #include <vector>
+
+#include "engine/core/BlockPool.h"
 
 class b2Body;
 
@@ -29,6 +32,9 @@ public:
     ~PhysicsBody();
     PhysicsBody(const PhysicsBody&) = delete;
     PhysicsBody& operator=(const PhysicsBody&) = delete;
+    // One per collider or rigidbody that spawns with its object.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Give(p, size); }
 
     b2Body* body() const { return body_; }
     Transform& transform() const { return *transform_; }
@@ -47,7 +53,7 @@ public:
 
     void AddCollider(Collider2D* c);
     void RemoveCollider(Collider2D* c);
-    const std::vector<Collider2D*>& colliders() const { return colliders_; }
+    const PoolVector<Collider2D*>& colliders() const { return colliders_; }
 
     // Transform -> Box2D (before a step, or before a query). A fixed step also estimates the
     // driven velocity and sets the kinematic one.
@@ -72,7 +78,7 @@ private:
     Rigidbody2D* rigidbody_;
     Mode mode_;
     b2Body* body_ = nullptr;
-    std::vector<Collider2D*> colliders_;
+    PoolVector<Collider2D*> colliders_;
     glm::vec2 lastStepPos_{0.f};
     glm::vec2 drivenVelocity_{0.f};
     glm::vec2 poseP_{0.f};

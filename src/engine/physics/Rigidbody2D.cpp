@@ -79,7 +79,7 @@ void Rigidbody2D::OnDisable() {
 void Rigidbody2D::OnDestroy() {
     destroying_ = true;
     if (!body_) return;
-    std::vector<Collider2D*> colliders = body_->colliders();
+    const PoolVector<Collider2D*> colliders = body_->colliders();
     for (Collider2D* c : colliders) c->Reattach();
     body_.reset();
 }

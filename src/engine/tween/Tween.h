@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
@@ -136,7 +137,7 @@ private:
     std::function<void()> onStepComplete_;
 
     Tween* parent_ = nullptr;  // owning sequence
-    std::vector<Entry> entries_;
+    PoolVector<Entry> entries_;
     double seqTime_ = 0.0;
     double seqEnd_ = 0.0;
     double lastStart_ = 0.0;
