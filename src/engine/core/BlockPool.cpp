@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t kClass = alignof(std::max_align_t);  // every block keeps the heap's alignment
 constexpr std::size_t kClasses = kLargest / kClass;
+static_assert(kClasses > 0 && kLargest % kClass == 0, "the largest block is a whole number of classes");
 constexpr std::size_t kChunkBytes = 16 * 1024;  // at least 4 blocks of the largest class
 
 struct Node {

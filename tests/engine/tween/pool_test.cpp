@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "TweenFixture.h"
 
@@ -32,6 +33,15 @@ using namespace engine;
 
 namespace {
 
+template <class F>
+long AllocationsOf(F&& run) {
+    g_allocations = 0;
+    g_counting = true;
+    run();
+    g_counting = false;
+    return g_allocations;
+}
+
 using PoolTest = TweenFixture;
 
 TEST_F(PoolTest, NoAllocationPerTweenAfterWarmUp) {
@@ -49,13 +59,43 @@ TEST_F(PoolTest, NoAllocationPerTweenAfterWarmUp) {
     };
     round();
     const std::size_t pool = tweens().poolSize();
-    g_allocations = 0;
-    g_counting = true;
-    round();
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(AllocationsOf(round), 0);
     EXPECT_EQ(done, 64);
     EXPECT_EQ(tweens().poolSize(), pool);
+}
+
+struct Mover : Behaviour {};
+
+// A wave as enemies make it: objects with children and components, a sequence with a callback
+// flying each in, all destroyed before the next; the second wave finds all its memory pooled.
+TEST_F(PoolTest, NoAllocationPerSpawnedObjectAfterTheFirstWave) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer pooled blocks come from the heap";
+#endif
+    int arrived = 0;
+    std::vector<GameObject*> spawned;
+    spawned.reserve(16);
+    auto wave = [&] {
+        spawned.clear();
+        for (int i = 0; i < 16; ++i) {
+            GameObject* go = scene->CreateObject("enemy", &tr());
+            go->AddComponent<Mover>();
+            for (int k = 0; k < 3; ++k) scene->CreateObject("part", &go->transform())->AddComponent<Mover>();
+            Tween& seq = Tweens::Sequence();
+            seq.Append(Tweens::LocalMove(go->transform(), {1, 0, 0}, 0.1f));
+            seq.Append(Tweens::LocalMove(go->transform(), {1, 1, 0}, 0.1f));
+            seq.AppendCallback([&arrived] { ++arrived; });
+            seq.SetTarget(go);
+            spawned.push_back(go);
+        }
+        Run(0.3f);
+        for (GameObject* go : spawned) scene->Destroy(go);
+        Run(0.1f);
+    };
+    wave();
+    EXPECT_EQ(AllocationsOf(wave), 0);
+    EXPECT_EQ(arrived, 32);
+    EXPECT_EQ(tr().childCount(), 0);
 }
 
 }  // namespace
