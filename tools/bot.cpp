@@ -36,6 +36,8 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiQuery.h"
 #include "gameplay/GamePlayManager.h"
 #include "gameplay/GameplayAutomation.h"
 #include "gameplay/GameplayLinks.h"
@@ -136,6 +138,7 @@ public:
         bossStart_ = -1;
         bossEnd_ = -1;
         held_ = false;
+        ReleaseRocketKey();
         coinsAtStart_ = game::links::Coin();
         last_.clear();
         stall_ = {};
@@ -144,7 +147,8 @@ public:
         noise_ = {0.f, 0.f};
         noiseFrames_ = 0;
         letGo_ = 0;
-        continuePending_ = false;
+        pendingFrames_ = 0;
+        pendingChoice_ = 0;
     }
 
     // Runs `fn` `frames` frames from now (the next level starts from a clean screen change).
@@ -199,22 +203,34 @@ public:
         if (panel == "saveme") {
             Release();
             auto* offer = gpm->panelSaveMe;
-            if (!offer || continuePending_) return;  // a coin continue is on its way (the press feedback)
+            if (!offer) return;
+            // Every choice is a tap on the offer's button, as a player would make it, so that the
+            // attempt's recorded input holds it; a full-screen ad in front is closed first.
+            if (pendingFrames_ > 0) {
+                --pendingFrames_;  // the press feedback of the last tap
+                return;
+            }
+            if (CloseAd()) return;
+            engine::Button* choice = offer->btnClose;
             if (result.continues < maxContinues && game::links::SaveMe() > 0) {
-                ++result.continues;
-                offer->ButtonClickSaveMe();
+                choice = offer->ButtonSaveMe;
             } else if (result.continues < maxContinues && payContinues &&
                        game::links::Coin() >= game::Economy::Get().continuePrice) {
-                ++result.continues;
-                ++result.paidContinues;
-                continuePending_ = true;
-                offer->ClickBuyCoin(offer->btnBuyCoin);
-            } else {
-                offer->ButtonClose();
+                choice = offer->btnBuyCoin;
+            }
+            if (Tap(choice)) {
+                pendingFrames_ = kTapFrames;
+                pendingChoice_ = choice == offer->btnClose ? 0 : choice == offer->btnBuyCoin ? 2 : 1;
             }
             return;
         }
-        continuePending_ = false;
+        // The offer went: the last choice made was taken.
+        if (pendingChoice_ > 0) {
+            ++result.continues;
+            if (pendingChoice_ == 2) ++result.paidContinues;
+        }
+        pendingChoice_ = 0;
+        pendingFrames_ = 0;
         if (GamePlayManager::state == StateGame::NEXTLEVEL) {
             if (bossStart_ >= 0 && bossEnd_ < 0) bossEnd_ = frames_;
             if (result.seconds == 0) result.seconds = (frames_ - playFrames_) * kFrame;
@@ -330,7 +346,31 @@ private:
 
     static glm::vec2 ToCanvas(glm::vec2 w) { return {(w.x + 3.6f) * 100.f, (6.4f - w.y) * 100.f}; }
 
+    // A press and its release on a shown button, through the real input. False while it is not shown.
+    static bool Tap(engine::Button* button) {
+        auto* app = engine::Application::current();
+        return button && app && app->scene() && button->gameObject().activeInHierarchy() &&
+               engine::UiQuery::Click(*app->scene(), button->gameObject());
+    }
+
+    // Taps the close button of a full-screen ad on screen; false when none shows.
+    bool CloseAd() {
+        auto* app = engine::Application::current();
+        if (!app || !app->scene()) return false;
+        engine::GameObject* ad = engine::UiQuery::FindByPath(*app->scene(), "Canvas/HouseAds/AdOverlay");
+        if (!ad || !ad->activeInHierarchy()) return false;
+        engine::GameObject* close = engine::UiQuery::FindByPath(*app->scene(), "Canvas/HouseAds/AdOverlay/btnClose");
+        if (close && close->activeInHierarchy() && engine::UiQuery::Click(*app->scene(), *close)) pendingFrames_ = kTapFrames;
+        return true;
+    }
+
+    void ReleaseRocketKey() {
+        if (rocketKeyDown_) engine::Input::InjectKey(engine::KeyCode::Fire, false);
+        rocketKeyDown_ = false;
+    }
+
     void Release() {
+        ReleaseRocketKey();
         if (!held_) return;
         engine::Input::InjectPointer(engine::TouchPhase::Ended, ToCanvas(finger_));
         held_ = false;
@@ -567,13 +607,17 @@ private:
         Gather();
         SeeLate();
         homeY_ = bossNow_ ? pc.dMinY + 0.15f : pc.dMinY + 0.5f;
-        // Swarmed: a rocket clears the field.
+        // The rocket key pressed last frame is let go (a press is one frame's edge).
+        ReleaseRocketKey();
+        // Swarmed: a rocket clears the field. Fired by its key, as a player would, so that the
+        // attempt's recorded input holds it.
         if (gpm.rocket > 0 && frames_ - lastRocket_ > 120) {
             int near = 0;
             for (const Threat& th : threats_)
                 if (glm::length(th.p - s) < 2.2f) ++near;
             if (enemies_.size() >= 16 || near >= 7) {
-                pc.ClickRocket();
+                engine::Input::InjectKey(engine::KeyCode::Fire, true);
+                rocketKeyDown_ = true;
                 lastRocket_ = frames_;
             }
         }
@@ -711,7 +755,8 @@ private:
     Dice dice_{1};
     glm::vec2 noise_{0.f};
     int noiseFrames_ = 0, letGo_ = 0;
-    bool continuePending_ = false;
+    static constexpr int kTapFrames = 30;  // frames given to a tap's answer before another
+    int pendingFrames_ = 0, pendingChoice_ = 0;  // 1 a token, 2 coins
     std::unordered_map<const void*, Seen> last_;
     std::vector<std::pair<int, std::function<void()>>> later_;
     std::vector<Threat> threats_;
@@ -722,7 +767,7 @@ private:
     glm::vec2 lastShip_{0.f};
     float homeY_ = -4.6f;
     bool bossNow_ = false;
-    bool held_ = false;
+    bool held_ = false, rocketKeyDown_ = false;
     bool wasDead_ = false;
     long long frames_ = 0, playFrames_ = -1, bossStart_ = -1, bossEnd_ = -1, lastRocket_ = -1000;
     int coinsAtStart_ = 0;
