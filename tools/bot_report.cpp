@@ -35,6 +35,7 @@ struct Row {
     double deaths = 0;     // mean deaths per run
     double bossDeaths = 0;  // mean deaths per run once the boss was in the field
     double time = 0, boss = 0, coins = 0, score = 0;
+    double waves = 0;  // median of each won run's time before its boss came
     bool hasBoss = false;
 };
 
@@ -44,7 +45,7 @@ std::vector<Row> Rows(const std::map<int, std::vector<json>>& byLevel) {
     for (const auto& [level, runs] : byLevel) {
         Row r;
         r.level = level;
-        std::vector<double> t, b, coins, score;
+        std::vector<double> t, b, w, coins, score;
         double cont = 0, deaths = 0, bossDeaths = 0;
         for (const json& j : runs) {
             if (j.value("stalled", false)) {
@@ -64,6 +65,7 @@ std::vector<Row> Rows(const std::map<int, std::vector<json>>& byLevel) {
                 coins.push_back(j.value("coins", 0));
                 score.push_back(j.value("score", 0));
                 if (j.value("bossSeconds", 0.0) > 0) b.push_back(j.value("bossSeconds", 0.0));
+                w.push_back(j.value("seconds", 0.0) - j.value("bossSeconds", 0.0));
             }
         }
         const int n = std::max(1, r.runs);
@@ -72,6 +74,8 @@ std::vector<Row> Rows(const std::map<int, std::vector<json>>& byLevel) {
         r.bossDeaths = bossDeaths / n;
         r.time = Median(t);
         r.boss = Median(b);
+        // Per run: fight times differ by the weapon held, so the difference of the two medians says little.
+        r.waves = Median(w);
         r.hasBoss = level % 5 == 0;
         r.coins = Median(coins);
         r.score = Median(score);
@@ -230,7 +234,7 @@ int WriteReport(const std::string& results, const std::string& campaign, const s
                              (r.stalled > 1 ? "s" : "") + " stalled");
         if (r.level <= 3 && r.cleanWins / runs < 0.9) missed.push_back("level " + std::to_string(r.level) + " won without continue in under 90 %");
         if (r.wins / runs < 0.6) missed.push_back("level " + std::to_string(r.level) + " won with ≤ 2 continues in under 60 %");
-        const double normal = r.hasBoss ? r.time - r.boss : r.time;
+        const double normal = r.waves;
         if (normal < 60 || normal > 150) missed.push_back("level " + std::to_string(r.level) + " waves last " + F(normal) + " s");
         if (r.hasBoss && (r.boss < 40 || r.boss > 120)) missed.push_back("level " + std::to_string(r.level) + " boss fight lasts " + F(r.boss) + " s");
         xs.push_back(r.level);

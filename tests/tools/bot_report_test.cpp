@@ -119,3 +119,25 @@ TEST(BotReport, ChaptersAndShipsComeFromTheHumanPilotAndTheHeldCoins) {
     EXPECT_NE(md.find("- missed: third ship bought never, not by level 35"), std::string::npos) << md;
     EXPECT_EQ(md.find("level 1 pays the most per minute"), std::string::npos) << md;
 }
+
+// A boss level's waves are timed per run: with fights of very different lengths the median of the
+// totals less the median of the fights would count another run's waves.
+TEST(BotReport, ABossLevelsWavesAreTimedRunByRun) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vexar-bot-waves-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream f(dir / "runs.jsonl");
+        // {waves, fight}: totals 140, 210, 260 (median 210), fights median 45; waves median 120.
+        const int runs[][2] = {{120, 20}, {165, 45}, {110, 150}};
+        int seed = 0;
+        for (const auto& r : runs)
+            f << R"({"level":5,"seed":)" << ++seed << R"(,"won":true,"continues":0,"seconds":)" << r[0] + r[1]
+              << R"(,"bossSeconds":)" << r[1] << R"(,"score":400,"coins":200})" "\n";
+    }
+    bot::WriteReport((dir / "runs.jsonl").string(), "", (dir / "balance.md").string(), "");
+    const std::string md = Slurp(dir / "balance.md");
+    std::filesystem::remove_all(dir);
+
+    EXPECT_EQ(md.find("level 5 waves last"), std::string::npos) << md;
+    EXPECT_EQ(md.find("level 5 boss fight lasts"), std::string::npos) << md;
+}
