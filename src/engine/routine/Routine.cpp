@@ -2,57 +2,18 @@
 
 #include <spdlog/spdlog.h>
 
-#include <array>
 #include <exception>
 #include <new>
-#include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
 
 namespace engine {
 
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer frames come straight from the heap, so a frame used after its routine
-// ended is reported instead of hidden by the pool.
-void* Routine::promise_type::operator new(std::size_t size) { return ::operator new(size); }
-void Routine::promise_type::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-#else
-namespace {
-// Size classes of 64 bytes up to 4 KiB; larger frames use the global heap.
-constexpr std::size_t kClass = 64;
-constexpr std::size_t kClasses = 64;
-std::array<std::vector<void*>, kClasses>& FramePool() {
-    // Never destroyed: frames may still be returned by objects torn down at exit.
-    static auto* pool = new std::array<std::vector<void*>, kClasses>();
-    return *pool;
-}
-std::size_t ClassOf(std::size_t size) { return (size + kClass - 1) / kClass - 1; }
-}  // namespace
-
-void* Routine::promise_type::operator new(std::size_t size) {
-    std::size_t c = ClassOf(size);
-    if (c >= kClasses) return ::operator new(size);
-    auto& bucket = FramePool()[c];
-    if (!bucket.empty()) {
-        void* p = bucket.back();
-        bucket.pop_back();
-        return p;
-    }
-    bucket.reserve(bucket.capacity() + 16);
-    return ::operator new((c + 1) * kClass);
-}
-
-void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
-    std::size_t c = ClassOf(size);
-    if (c >= kClasses) {
-        ::operator delete(p);
-        return;
-    }
-    FramePool()[c].push_back(p);  // capacity reserved when the frame was made
-}
-#endif
+// Routines start with every spawn (entries, deaths, waits): their frames come from the block pool.
+void* Routine::promise_type::operator new(std::size_t size) { return BlockPool::Take(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { BlockPool::Give(p, size); }
 
 void Routine::promise_type::unhandled_exception() noexcept {
     try {
