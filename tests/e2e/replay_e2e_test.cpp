@@ -320,6 +320,42 @@ TEST(Replay, ChangedTuningIsRefusedAndCaughtAtTheFirstDivergentStep) {
 }
 
 // A file the game cannot read says which part is at fault and exits 2.
+// The balance bot plays as a player does (its rocket, the continue offer and an ad's close button
+// pressed through the input), so the attempt it keeps re-runs to the same end: a clean win, and a
+// loss after both continues were taken and the offer then closed.
+TEST(Replay, TheBotsKeptAttemptVerifies) {
+    struct Case {
+        int level, seed;
+        const char* pilot;
+        bool won;
+        int continues;
+    };
+    const fs::path dir = e2e::TempDir("replay-bot");
+    for (const Case& c : {Case{1, 1, "super", true, 0}, Case{5, 1, "human", false, 2}}) {
+        const std::string name = "level" + std::to_string(c.level) + "-" + c.pilot;
+        SCOPED_TRACE(name);
+        const fs::path file = dir / (name + ".vxr"), out = dir / (name + ".json");
+        const e2e::Result played = e2e::Shell(
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VEXAR_BOT_PROGRAM) + " --level " +
+            std::to_string(c.level) + " --seed " + std::to_string(c.seed) + " --pilot " + c.pilot + " --assets '" +
+            VEXAR_SOURCE_DIR + "/assets' --replay '" + file.string() + "' --out '" + out.string() + "' 2>/dev/null");
+        ASSERT_EQ(played.status, 0) << played.out;
+        const json bot = json::parse(e2e::Slurp(out), nullptr, false);
+        ASSERT_TRUE(bot.is_object()) << e2e::Slurp(out);
+        EXPECT_EQ(bot["won"], c.won);
+        EXPECT_EQ(bot["continues"], c.continues);
+
+        const e2e::Result v = Verify(file);
+        const json j = json::parse(v.out, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << v.out;
+        EXPECT_EQ(j["verified"], true);
+        EXPECT_EQ(j["continues"], bot["continues"]);
+        EXPECT_EQ(j["score"], bot["score"]);
+        EXPECT_EQ(j["outcome"], bot["won"].get<bool>() ? "won" : "lost");
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Replay, UnreadableFilesNameTheirFault) {
     const fs::path dir = e2e::TempDir("replay-bad");
     struct Case {
