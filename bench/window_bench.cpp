@@ -47,7 +47,7 @@ namespace {
 constexpr int kWarmUpFrames = 240;
 
 // Runs the game on the home screen or in `level`, then times single frames.
-void SteadyFrames(benchmark::State& state, int level) {
+void SteadyFrames(benchmark::State& state, int level, int warmUpFrames = kWarmUpFrames) {
     const std::string dir = (std::filesystem::temp_directory_path() / "vexar-bench-window").string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -80,7 +80,7 @@ void SteadyFrames(benchmark::State& state, int level) {
         return;
     }
     constexpr float kFrame = 1.f / 60.f;
-    for (int i = 0; i < kWarmUpFrames; ++i) app.StepFrame(kFrame, true);
+    for (int i = 0; i < warmUpFrames; ++i) app.StepFrame(kFrame, true);
     long long allocations = 0, presented = 0;
     for (auto _ : state) {
         const long long before = g_allocations.load(std::memory_order_relaxed);
@@ -97,10 +97,14 @@ void SteadyFrames(benchmark::State& state, int level) {
 
 void WindowHomeScreen(benchmark::State& state) { SteadyFrames(state, 0); }
 void WindowPlayLevel1(benchmark::State& state) { SteadyFrames(state, 1); }
+// The same play 25 s in, once every sprite of the level's opening has been drawn (and so read
+// from the raster cache) and every pool has grown to what the play needs.
+void WindowPlayLevel1After25s(benchmark::State& state) { SteadyFrames(state, 1, 1500); }
 
 }  // namespace
 
 BENCHMARK(WindowHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(WindowPlayLevel1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(WindowPlayLevel1After25s)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 BENCHMARK_MAIN();
