@@ -17,12 +17,9 @@
 #include <functional>
 #include <string>
 
-#include "app/GameScene.h"
-#include "app/Wiring.h"
+#include "WindowGame.h"
 #include "data/DataManager.h"
-#include "engine/app/Application.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "gameplay/GameplayAutomation.h"
 #include "gameplay/PlayerController.h"
 #include "shell/Config.h"
 #include "shell/GameManager.h"
@@ -62,18 +59,8 @@ bool RunOnce(int level, bool shipped, double& launchMs, const std::function<doub
     else
         setenv("VEXAR_RASTER_CACHE", "", 1);
     const auto start = Clock::now();
-    engine::AppOptions options;
-    options.headless = true;
-    options.offscreenWindow = true;
-    options.seed = 5;
-    options.now = "2027-01-05T09:30:00";
-    options.dataDir = data.string();
-    options.assets = VEXAR_SOURCE_DIR "/assets";
-    options.frames = 0;
-    engine::Application app(std::move(options));
-    game::WireUpwardCalls();
-    app.SetSceneBuilder([](engine::Scene& scene) { game::BuildGameScene(scene); });
-    if (level > 0) app.AddStartHook([level](engine::Scene&) { game::PlayLevelFromStart(level); });
+    const auto made = bench::MakeWindowGame(data.string(), level);
+    engine::Application& app = *made;
     if (app.Run() != 0 || !app.scene()) return false;
     app.StepFrame(kFrame, true);
     launchMs = Ms(Clock::now() - start);

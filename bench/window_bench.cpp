@@ -11,12 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/GameScene.h"
-#include "app/Wiring.h"
+#include "WindowGame.h"
 #include "data/DataManager.h"
-#include "engine/app/Application.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "gameplay/GameplayAutomation.h"
 
 // ---- Allocation counting: every allocation of the process goes through these ----
 
@@ -63,18 +60,8 @@ void SteadyFrames(benchmark::State& state, int level, int warmUpFrames = kWarmUp
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::AppOptions options;
-    options.headless = true;
-    options.offscreenWindow = true;
-    options.seed = 5;
-    options.now = "2027-01-05T09:30:00";
-    options.dataDir = dir;
-    options.assets = VEXAR_SOURCE_DIR "/assets";
-    options.frames = 0;
-    engine::Application app(std::move(options));
-    game::WireUpwardCalls();
-    app.SetSceneBuilder([](engine::Scene& scene) { game::BuildGameScene(scene); });
-    if (level > 0) app.AddStartHook([level](engine::Scene&) { game::PlayLevelFromStart(level); });
+    const auto made = bench::MakeWindowGame(dir, level);
+    engine::Application& app = *made;
     if (app.Run() != 0 || !app.scene()) {
         state.SkipWithError("the game did not start");
         return;
