@@ -70,11 +70,7 @@ public:
     static unsigned long long poseChanges() { return poseChanges_; }
     // The poseChanges() count at the last change of this transform's or an ancestor's local pose
     // or parent: a world pose worked out at a later count still holds.
-    unsigned long long worldChangedAt() const {
-        unsigned long long at = changedAt_;
-        for (const Transform* t = parent_; t; t = t->parent_) at = t->changedAt_ > at ? t->changedAt_ : at;
-        return at;
-    }
+    unsigned long long worldChangedAt() const { return LatestUp<&Transform::changedAt_>(); }
 
 private:
     friend class Scene;
@@ -88,16 +84,15 @@ private:
     // A change of the parent: every world value below may change.
     void TouchParent() { scaledAt_ = turnedAt_ = changedAt_ = ++poseChanges_; }
     // The latest scaledAt_ of this transform and its ancestors.
-    unsigned long long worldScaledAt() const {
-        unsigned long long at = scaledAt_;
-        for (const Transform* t = parent_; t; t = t->parent_) at = t->scaledAt_ > at ? t->scaledAt_ : at;
-        return at;
-    }
+    unsigned long long worldScaledAt() const { return LatestUp<&Transform::scaledAt_>(); }
     // The latest turnedAt_ of this transform and its ancestors (moves and scaling leave a world
     // rotation as it was).
-    unsigned long long worldTurnedAt() const {
-        unsigned long long at = turnedAt_;
-        for (const Transform* t = parent_; t; t = t->parent_) at = t->turnedAt_ > at ? t->turnedAt_ : at;
+    unsigned long long worldTurnedAt() const { return LatestUp<&Transform::turnedAt_>(); }
+    // The latest of one change stamp over this transform and its ancestors.
+    template <unsigned long long Transform::*Stamp>
+    unsigned long long LatestUp() const {
+        unsigned long long at = this->*Stamp;
+        for (const Transform* t = parent_; t; t = t->parent_) at = t->*Stamp > at ? t->*Stamp : at;
         return at;
     }
     // A point in the parent's space in this transform's own.
